@@ -1,0 +1,24 @@
+// Scene palettes: one colour per stream frame, read from IDR_SCEN<n>COLOR
+// (float32 red, green, blue per colour, no header), brought at start-up to
+// one common lightness: twice the mean lightness of every colour.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/show_types.h"
+
+// Hue offsets of green and blue, as single-precision constants.
+inline constexpr float kHueGreen = 0.33f;
+inline constexpr float kHueBlue = 0.66f;
+
+// Entry i belongs to scene i; appended in scene order at start-up.
+extern std::vector<ScenePalette> palettes;
+
+// Reads scene n's (1..42) colour list and appends it to palettes.
+void loadScenePalette(uint32_t sceneNumber);
+// Returns (hue, lightness, saturation).
+Vec3 rgbToHsl(float red, float green, float blue);
+// Returns (red, green, blue).
+Vec3 hslToRgb(float hue, float lightness, float saturation);
+void normalisePaletteLightness();
