@@ -15,10 +15,15 @@ inline constexpr float kHueBlue = 0.66f;
 // Entry i belongs to scene i; appended in scene order at start-up.
 extern std::vector<ScenePalette> palettes;
 
+// The colours of a colour list, 12 bytes each; a trailing partial colour is
+// ignored.
+ScenePalette decodeColourList(const std::vector<uint8_t>& bytes);
 // Reads scene n's (1..42) colour list and appends it to palettes.
 void loadScenePalette(uint32_t sceneNumber);
 // Returns (hue, lightness, saturation).
 Vec3 rgbToHsl(float red, float green, float blue);
 // Returns (red, green, blue).
 Vec3 hslToRgb(float hue, float lightness, float saturation);
+// Brings every colour of palettes to twice the mean lightness of all of
+// them, keeping hue and saturation; with no colour at all, changes nothing.
 void normalisePaletteLightness();

@@ -24,5 +24,6 @@ extern const size_t kEmbeddedResourceCount;
 const EmbeddedResource* findResource(std::string_view name);
 
 // Copies the named resource into buffer, resized to exactly its size. A name
-// that is not embedded leaves the buffer empty. True once bytes were copied.
+// that is not embedded leaves the buffer empty and returns false; true once
+// the resource (possibly of 0 bytes) was copied.
 bool loadResource(std::string name, std::vector<uint8_t>& buffer);

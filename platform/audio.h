@@ -26,6 +26,9 @@ enum AudioActivity : int {
 // Opens the default output at sampleRate Hz. Without any output device the
 // engine falls back to its silent output and still returns true.
 bool audioInit(uint32_t sampleRate);
+// True when the engine plays into its silent output (no device opened),
+// whose time is the monotonic clock.
+bool audioSilentOutput();
 // Creates a stream over MP3 bytes that stay valid and unchanged for the
 // stream's life (nothing is copied). The whole MP3 is scanned first so that
 // positions and seeks are exact. Returns 0 for data that cannot be decoded.

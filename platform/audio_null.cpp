@@ -27,6 +27,8 @@ bool audioInit(uint32_t sampleRate) {
   return true;
 }
 
+bool audioSilentOutput() { return true; }
+
 AudioStream audioStreamFromMemory(const void* data, size_t size) {
   if (nullAudio.failStream || data == nullptr || size == 0) return 0;
   nullAudio.streamMade = true;

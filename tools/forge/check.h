@@ -1,10 +1,15 @@
 // Validation of the show's data files against every rule of their formats.
+// A validator reports the first fault only: its byte offset and the rule
+// broken, in words. Nothing here reads outside the span it is given.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 enum class DataKind { Stream, ColourList, PointSet, Mp3 };
 
@@ -18,3 +23,26 @@ CheckResult checkStream(std::span<const uint8_t> bytes);
 CheckResult checkColourList(std::span<const uint8_t> bytes);
 CheckResult checkPointSet(std::span<const uint8_t> bytes);
 CheckResult checkMp3(std::span<const uint8_t> bytes);
+// The validator of that kind.
+CheckResult checkData(DataKind kind, std::span<const uint8_t> bytes);
+
+// The kind a file's name implies: ...KANTSMART a stream, ...COLOR a colour
+// list, ...FRAME a point set, IDR_MUSIC or *.mp3 an MP3; nothing otherwise.
+std::optional<DataKind> dataKindFromName(std::string_view fileName);
+// Best guess from the bytes alone, for files named otherwise.
+DataKind dataKindFromContent(std::span<const uint8_t> bytes);
+// "stream", "colours", "points", "mp3" and back.
+std::string_view dataKindName(DataKind kind);
+std::optional<DataKind> parseDataKind(std::string_view word);
+
+// A decoded MP3: interleaved float samples, gapless (encoder delay and
+// padding removed when the file carries its encoder's Info tag).
+struct DecodedMp3 {
+  long rate = 0;             // Hz
+  int channels = 0;
+  uint64_t frames = 0;       // samples per channel
+  std::vector<float> samples;  // frames * channels values, -1..1
+};
+// Decodes the whole MP3 from memory. On failure returns false with the byte
+// offset reached and the decoder's reason in `fault`.
+bool decodeMp3(std::span<const uint8_t> bytes, DecodedMp3& out, CheckResult& fault);

@@ -1,0 +1,25 @@
+// Puts every piece of global show state the shell touches back to its
+// start-of-process value, so each test starts from a fresh process.
+#pragma once
+
+#include <algorithm>
+
+#include "app/show_loop.h"
+#include "app/show_window.h"
+#include "clock/music.h"
+#include "platform/audio_null.h"
+#include "platform/platform_null.h"
+#include "tests/support/gl_recorder.h"
+
+inline void resetShellState() {
+  nullPlatformReset();
+  nullAudioReset();
+  glRecorderReset();
+  std::fill(std::begin(keys), std::end(keys), false);
+  active = true;
+  fullscreen = false;
+  windowHandle = deviceContext = renderingContext = false;
+  musicTime = previousMusicTime = 0.0;
+  sceneIndex = 0;
+  musicChannel = 0;
+}

@@ -1,0 +1,180 @@
+// The loop's music steps through the null platform and the null audio,
+// whose clock moves only when a test moves it: pause and resume, the seek
+// keys, F10, Esc, the end of the show and the catch-up past it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "app/show_loop.h"
+#include "app/show_window.h"
+#include "clock/music.h"
+#include "clock/timetable.h"
+#include "platform/audio_null.h"
+#include "platform/platform_null.h"
+#include "tests/support/gl_recorder.h"
+
+namespace {
+
+constexpr double kBeat = 5.0 / 12.0;
+constexpr uint32_t kVkF2 = 113, kVkF3 = 114, kVkF4 = 115, kVkF5 = 116, kVkF7 = 118, kVkF9 = 120;
+
+double positionSeconds() {
+  return static_cast<double>(nullAudio.positionBytes / 4) / nullAudio.sampleRate;
+}
+
+class PlaybackKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nullPlatformReset();
+    nullAudioReset();
+    glRecorderReset();
+    glRecording = false;
+    buildSceneTimetable();
+    std::fill(std::begin(keys), std::end(keys), false);
+    active = true;
+    sceneIndex = 0;
+    musicTime = 0.0;
+    previousMusicTime = 0.0;
+    static const uint8_t kSomeBytes[] = {1, 2, 3};
+    ASSERT_TRUE(audioInit(kOutputRate));
+    musicChannel = audioStreamFromMemory(kSomeBytes, sizeof kSomeBytes);
+    ASSERT_NE(musicChannel, 0u);
+    ASSERT_TRUE(audioPlay(musicChannel, false));
+  }
+  void TearDown() override {
+    std::fill(std::begin(keys), std::end(keys), false);
+    musicChannel = 0;
+    glRecording = true;
+  }
+  // Puts the music at `seconds`, playing or paused.
+  void startAt(double seconds, bool playing) {
+    ASSERT_TRUE(audioSetPositionBytes(musicChannel, audioSecondsToBytes(musicChannel, seconds)));
+    if (!playing) {
+      ASSERT_TRUE(audioPause(musicChannel));
+    }
+    musicTime = previousMusicTime = seconds;
+    nullAudio.playCalls = nullAudio.pauseCalls = 0;
+  }
+  void hold(std::initializer_list<uint32_t> codes) {
+    for (uint32_t code : codes) keys[code] = true;
+  }
+};
+
+TEST_F(PlaybackKeysTest, KeysActOnTheMusicInOnePass) {
+  struct KeyCase {
+    const char* what;
+    std::initializer_list<uint32_t> held;
+    bool playing;          // before the pass
+    int activity;          // after the pass
+    double seconds;        // music position after the pass
+    int scene;             // sceneIndex after the pass, -1: not looked at
+    bool presented;        // a frame was swapped
+    int pauses, plays;     // engine calls made
+    PassResult result;
+  };
+  const KeyCase cases[] = {
+      {"Space pauses while playing", {kVkSpace}, true, kAudioPaused, 3.0, -1, true, 1, 0, PassResult::Continue},
+      {"Space while paused does nothing", {kVkSpace}, false, kAudioPaused, 3.0, -1, true, 0, 0, PassResult::Continue},
+      {"F11 resumes while paused", {kVkF11}, false, kAudioPlaying, 3.0, -1, true, 0, 1, PassResult::Continue},
+      {"F11 while playing does nothing", {kVkF11}, true, kAudioPlaying, 3.0, -1, true, 0, 0, PassResult::Continue},
+      {"Space and F11 together keep playing", {kVkSpace, kVkF11}, true, kAudioPlaying, 3.0, -1, true, 1, 1, PassResult::Continue},
+      {"a seek while paused stays paused", {kVkF5}, false, kAudioPaused, 60 * kBeat, 16, true, 0, 0, PassResult::Continue},
+      {"a seek while playing plays on", {kVkF3}, true, kAudioPlaying, 23.5 * kBeat, 8, true, 0, 0, PassResult::Continue},
+      {"several seek keys: the highest wins", {kVkF2, kVkF9, kVkF7}, true, kAudioPlaying, 136.5 * kBeat, 32, true, 0, 0, PassResult::Continue},
+      {"F10 seeks and skips the frame and Space", {kVkF10, kVkSpace}, true, kAudioPlaying, 154 * kBeat, 36, false, 0, 0, PassResult::Continue},
+      {"F10 beats the other seek keys", {kVkF10, kVkF9}, false, kAudioPaused, 154 * kBeat, 36, false, 0, 0, PassResult::Continue},
+      {"Esc still finishes the pass", {kVkEscape, kVkSpace}, true, kAudioPaused, 3.0, -1, true, 1, 0, PassResult::Done},
+      {"Esc with F10", {kVkEscape, kVkF10}, true, kAudioPlaying, 154 * kBeat, 36, false, 0, 0, PassResult::Done},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    startAt(3.0, c.playing);
+    hold(c.held);
+    const int swaps = nullPlatform.swaps;
+    EXPECT_EQ(runLoopPass(), c.result);
+    EXPECT_EQ(audioActivity(musicChannel), c.activity);
+    EXPECT_NEAR(positionSeconds(), c.seconds, 1.0 / kOutputRate);
+    if (c.scene >= 0) {
+      EXPECT_EQ(sceneIndex, static_cast<uint32_t>(c.scene));
+    }
+    EXPECT_EQ(nullPlatform.swaps - swaps, c.presented ? 1 : 0);
+    EXPECT_EQ(nullAudio.pauseCalls, c.pauses);
+    EXPECT_EQ(nullAudio.playCalls, c.plays);
+    // A frame took the position as the new previous time; a skipped frame
+    // leaves the seek's lead behind it.
+    if (c.presented) {
+      EXPECT_NEAR(previousMusicTime, c.seconds, 1.0 / kOutputRate);
+    } else {
+      EXPECT_NEAR(previousMusicTime, c.seconds - kSeekLead, 1.0 / kOutputRate);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(PlaybackKeysTest, PausedMusicHoldsTheClockUntilF11) {
+  startAt(10.0, true);
+  keys[kVkSpace] = true;
+  runLoopPass();
+  keys[kVkSpace] = false;
+  ASSERT_EQ(audioActivity(musicChannel), kAudioPaused);
+  for (int pass = 0; pass < 3; ++pass) {
+    nullAudioAdvance(0.5);  // time passes, the paused music does not
+    runLoopPass();
+    EXPECT_NEAR(musicTime, 10.0, 1.0 / kOutputRate);
+    EXPECT_DOUBLE_EQ(musicTime, previousMusicTime);
+  }
+  keys[kVkF11] = true;
+  runLoopPass();
+  keys[kVkF11] = false;
+  EXPECT_EQ(audioActivity(musicChannel), kAudioPlaying);
+  nullAudioAdvance(0.25);
+  runLoopPass();
+  EXPECT_NEAR(musicTime, 10.25, 1.0 / kOutputRate);
+}
+
+TEST_F(PlaybackKeysTest, HeldSeekKeyRestartsTheSceneEveryPass) {
+  startAt(20.0, true);
+  keys[kVkF4] = true;
+  for (int pass = 0; pass < 3; ++pass) {
+    runLoopPass();
+    EXPECT_EQ(sceneIndex, 12u);
+    EXPECT_NEAR(musicTime, 15.0, 1.0 / kOutputRate);
+    nullAudioAdvance(0.3);
+  }
+}
+
+TEST_F(PlaybackKeysTest, TheShowEndsFourBeatsAfterTheLastScene) {
+  startAt(171.5 * kBeat, true);
+  sceneIndex = 42;
+  EXPECT_EQ(runLoopPass(), PassResult::Continue);
+  nullAudioAdvance(0.5 * kBeat);
+  EXPECT_EQ(runLoopPass(), PassResult::Done);
+  EXPECT_EQ(sceneIndex, 43u);
+}
+
+TEST_F(PlaybackKeysTest, PastTheEndWithoutMusicEachFrameMovesOneScene) {
+  // Restored after the soundtrack stopped beyond beat 172 with scene 39 on.
+  startAt(173 * kBeat, false);
+  sceneIndex = 39;
+  for (uint32_t expected = 40; expected <= 43; ++expected) {
+    const PassResult result = runLoopPass();
+    EXPECT_EQ(sceneIndex, expected);
+    EXPECT_EQ(result, expected > 42 ? PassResult::Done : PassResult::Continue);
+  }
+}
+
+TEST_F(PlaybackKeysTest, MinimisedPassesLeaveTheMusicAlone) {
+  startAt(5.0, true);
+  active = false;
+  keys[kVkSpace] = true;
+  keys[kVkF5] = true;
+  EXPECT_EQ(runLoopPass(), PassResult::Continue);
+  EXPECT_EQ(audioActivity(musicChannel), kAudioPlaying);
+  EXPECT_NEAR(positionSeconds(), 5.0, 1.0 / kOutputRate);
+  EXPECT_EQ(nullPlatform.swaps, 0);
+}
+
+}  // namespace

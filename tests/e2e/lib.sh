@@ -1,0 +1,78 @@
+# Shared steps of the end-to-end tests: a private X server, the show under
+# test, and waiting for what a viewer would see.
+# Usage: source lib.sh; needs WIREFOLK and PROBE in the environment.
+set -euo pipefail
+
+work=$(mktemp -d)
+xvfb_pid=""
+show_pid=""
+
+cleanup() {
+  [[ -n "$show_pid" ]] && kill -9 "$show_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_xvfb WxHxD: a private X server on a free display number.
+start_xvfb() {
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 "$1" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local number=""
+  for _ in $(seq 100); do
+    read -r -t 0.1 number <&"$display_fd" && break || true
+  done
+  [[ -n "$number" ]] || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+}
+
+# start_show: the real show with sound going to a file.
+start_show() {
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$WIREFOLK" >"$work/show.log" 2>&1 &
+  show_pid=$!
+}
+
+# wait_window TITLE SECONDS: until a window of that title is mapped.
+wait_window() {
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    "$PROBE" find "$1" >/dev/null 2>&1 && return 0
+    kill -0 "$show_pid" 2>/dev/null || fail "the show ended before window '$1' appeared"
+    sleep 0.1
+  done
+  fail "no window '$1' within $2 s"
+}
+
+# wait_exit SECONDS: the show's exit code, or a failure if it keeps running.
+wait_exit() {
+  local deadline=$((SECONDS * 10 + $1 * 10)) now
+  while kill -0 "$show_pid" 2>/dev/null; do
+    now=$(date +%s%1N)
+    (( ${#start_tenths} )) || true
+    sleep 0.1
+    deadline=$((deadline - 1))
+    ((deadline > SECONDS * 10)) || fail "the show did not end within $1 s"
+  done
+  local code=0
+  wait "$show_pid" || code=$?
+  show_pid=""
+  echo "$code"
+}
+
+# press KEY: a key press and release for the focused window.
+press() {
+  xdotool key --delay 30 "$1"
+}
+
+# focus TITLE: give the window of that title the keyboard focus.
+focus() {
+  local id
+  id=$("$PROBE" find "$1") || fail "no window '$1' to focus"
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+}

@@ -1,0 +1,201 @@
+// MP3 decoding with exact positions: length, click placement, seeks, the
+// stream's end, resampling and bad input, on LAME-made fixtures.
+#include "platform/mp3_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/mp3_fixture.h"
+
+namespace {
+
+constexpr uint32_t kOutputRate = 48000;
+// libmpg123's synthesis delay: an MP3 without the Info tag is not trimmed,
+// so its audio starts this many samples after the encoder's delay.
+constexpr uint64_t kDecoderDelay = 529;
+constexpr uint64_t kSamplesPerMpegFrame = 1152;
+
+struct FixtureCase {
+  const char* name;
+  uint32_t rate;
+  int channels;
+  bool infoTag;
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.name; }
+
+const FixtureCase kFixtures[] = {
+    {"Tagged48k", 48000, 2, true},
+    {"Untagged48k", 48000, 2, false},
+    {"Tagged44k", 44100, 2, true},
+    {"Untagged44k", 44100, 2, false},
+    {"TaggedMono44k", 44100, 1, true},
+};
+
+// 1.2 s with clicks at 0.1 s, 0.5 s, 0.7 s and 10 ms before the end; every
+// click lies on a whole output frame (44100 Hz frames in steps of 147).
+Mp3FixtureSpec specFor(const FixtureCase& c) {
+  Mp3FixtureSpec spec;
+  spec.rate = c.rate;
+  spec.channels = c.channels;
+  spec.infoTag = c.infoTag;
+  spec.frames = c.rate * 6 / 5;
+  spec.clicks = {c.rate / 10, c.rate / 2, c.rate * 7 / 10, spec.frames - c.rate / 100};
+  return spec;
+}
+
+uint64_t toOutputFrames(uint64_t sourceFrames, uint32_t rate) {
+  return (sourceFrames * kOutputRate + rate - 1) / rate;
+}
+
+// Where a source click is heard in the decoded output (nearest frame).
+uint64_t expectedClick(const FixtureCase& c, const Mp3Fixture& fixture, uint64_t click) {
+  const uint64_t source = c.infoTag ? click : click + static_cast<uint64_t>(fixture.encoderDelay) + kDecoderDelay;
+  return (source * kOutputRate + c.rate / 2) / c.rate;
+}
+
+uint64_t expectedLength(const FixtureCase& c, const Mp3Fixture& fixture, const Mp3FixtureSpec& spec) {
+  const uint64_t source = c.infoTag ? spec.frames : static_cast<uint64_t>(fixture.mpegFrames) * kSamplesPerMpegFrame;
+  return toOutputFrames(source, c.rate);
+}
+
+// Everything from the current position to the end, read in odd-sized
+// pieces so that reads straddle the decoder's own chunks.
+std::vector<int16_t> readToEnd(Mp3Decoder& decoder) {
+  std::vector<int16_t> all;
+  std::vector<int16_t> piece(2 * 997);
+  for (;;) {
+    const size_t got = mp3Read(decoder, piece.data(), 997);
+    all.insert(all.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(2 * got));
+    if (got < 997) break;
+  }
+  return all;
+}
+
+void expectClicksNear(const std::vector<uint64_t>& found, const std::vector<uint64_t>& expected) {
+  ASSERT_EQ(found.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_LE(found[i], expected[i] + 1) << "click " << i;
+    EXPECT_GE(found[i] + 1, expected[i]) << "click " << i;
+  }
+}
+
+class Mp3DecoderTest : public ::testing::TestWithParam<FixtureCase> {
+ protected:
+  void SetUp() override {
+    spec = specFor(GetParam());
+    fixture = makeMp3Fixture(spec);
+    ASSERT_EQ(fixture.error, "");
+    std::string error;
+    ASSERT_TRUE(mp3Open(decoder, fixture.bytes.data(), fixture.bytes.size(), kOutputRate, error)) << error;
+    for (uint64_t click : spec.clicks) clicks.push_back(expectedClick(GetParam(), fixture, click));
+  }
+  void TearDown() override { mp3Close(decoder); }
+
+  Mp3FixtureSpec spec;
+  Mp3Fixture fixture;
+  Mp3Decoder decoder;
+  std::vector<uint64_t> clicks;  // expected output frames
+};
+
+TEST_P(Mp3DecoderTest, DecodesWholeLengthWithClicksInPlace) {
+  const uint64_t length = expectedLength(GetParam(), fixture, spec);
+  EXPECT_EQ(decoder.lengthFrames, length);
+  const std::vector<int16_t> all = readToEnd(decoder);
+  EXPECT_EQ(all.size(), 2 * length);
+  // The last click lies 10 ms before the end: the stream's final samples
+  // are there.
+  expectClicksNear(findClicks(all), clicks);
+  int16_t after[2] = {1, 1};
+  EXPECT_EQ(mp3Read(decoder, after, 1), 0u);
+  if (GetParam().channels == 1) {
+    for (size_t i = 0; i < all.size(); i += 2) ASSERT_EQ(all[i], all[i + 1]) << "frame " << i / 2;
+  }
+}
+
+TEST_P(Mp3DecoderTest, SeekGivesTheSameFramesAsPlayingOn) {
+  const std::vector<int16_t> whole = readToEnd(decoder);
+  // Targets before, on and after clicks (so that a click falls in the
+  // resampler's history), and the very end.
+  const uint64_t targets[] = {clicks[1] - 1000, clicks[0], clicks[0] + 1, clicks[0] + 20,
+                              clicks[0] + 26, clicks[0] + 32, 0, clicks[2] - 1,
+                              clicks[3] - 5, decoder.lengthFrames};
+  for (uint64_t target : targets) {
+    SCOPED_TRACE("seek to frame " + std::to_string(target));
+    ASSERT_TRUE(mp3Seek(decoder, target));
+    EXPECT_EQ(decoder.nextFrame, target);
+    const std::vector<int16_t> rest = readToEnd(decoder);
+    ASSERT_EQ(rest.size() / 2, decoder.lengthFrames - target);
+    // The next click arrives on time.
+    const auto next = std::find_if(clicks.begin(), clicks.end(), [&](uint64_t c) { return c >= target; });
+    if (next != clicks.end()) {
+      const std::vector<uint64_t> found = findClicks(rest);
+      ASSERT_FALSE(found.empty());
+      EXPECT_LE(found[0] + target, *next + 1);
+      EXPECT_GE(found[0] + target + 1, *next);
+    }
+    // Sample for sample what playing on gave: a seek leaves no trace.
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<std::ptrdiff_t>(2 * target)));
+  }
+  EXPECT_FALSE(mp3Seek(decoder, decoder.lengthFrames + 1));
+  EXPECT_EQ(decoder.nextFrame, decoder.lengthFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3DecoderTest, ::testing::ValuesIn(kFixtures),
+                         [](const ::testing::TestParamInfo<FixtureCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST(Mp3DecoderBadInput, FailsCleanlyOrKeepsItsLength) {
+  Mp3FixtureSpec spec;
+  spec.frames = 48000;
+  spec.clicks = {4800};
+  const Mp3Fixture good = makeMp3Fixture(spec);
+  ASSERT_EQ(good.error, "");
+  const size_t half = good.bytes.size() / 2;
+
+  struct BadCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool mustFail;
+  };
+  std::vector<BadCase> cases;
+  cases.push_back({"empty", {}, true});
+  const std::string text = "This is a plain text file, not an MPEG audio stream. ";
+  std::vector<uint8_t> textBytes;
+  for (int i = 0; i < 40; ++i) textBytes.insert(textBytes.end(), text.begin(), text.end());
+  cases.push_back({"text", textBytes, true});
+  cases.push_back({"first 100 bytes", {good.bytes.begin(), good.bytes.begin() + 100}, true});
+  cases.push_back({"first half", {good.bytes.begin(), good.bytes.begin() + static_cast<std::ptrdiff_t>(half)}, false});
+  std::vector<uint8_t> damaged = good.bytes;
+  for (size_t i = half; i < half + 700 && i < damaged.size(); ++i) damaged[i] = static_cast<uint8_t>(i * 37);
+  cases.push_back({"damaged middle", damaged, false});
+
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mp3Decoder decoder;
+    std::string error;
+    const bool opened = mp3Open(decoder, c.bytes.empty() ? nullptr : c.bytes.data(), c.bytes.size(), kOutputRate, error);
+    if (c.mustFail) {
+      EXPECT_FALSE(opened);
+    }
+    if (!opened) {
+      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(decoder.handle, nullptr);
+      int16_t frame[2];
+      EXPECT_EQ(mp3Read(decoder, frame, 1), 0u);
+      EXPECT_FALSE(mp3Seek(decoder, 0));
+      continue;
+    }
+    // Whatever libmpg123 makes of the damage, the length scanned is what
+    // is played, so positions stay consistent to the end.
+    EXPECT_EQ(readToEnd(decoder).size(), 2 * decoder.lengthFrames);
+    mp3Close(decoder);
+  }
+}
+
+}  // namespace
