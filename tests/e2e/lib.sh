@@ -49,20 +49,22 @@ wait_window() {
   fail "no window '$1' within $2 s"
 }
 
-# wait_exit SECONDS: the show's exit code, or a failure if it keeps running.
+# now_ms: monotonic-enough wall time in milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_exit SECONDS: sets exit_code to the show's exit code; fails if it
+# keeps running.
 wait_exit() {
-  local deadline=$((SECONDS * 10 + $1 * 10)) now
+  local deadline=$(($(now_ms) + $1 * 1000))
   while kill -0 "$show_pid" 2>/dev/null; do
-    now=$(date +%s%1N)
-    (( ${#start_tenths} )) || true
-    sleep 0.1
-    deadline=$((deadline - 1))
-    ((deadline > SECONDS * 10)) || fail "the show did not end within $1 s"
+    if (($(now_ms) > deadline)); then
+      fail "the show did not end within $1 s"
+    fi
+    sleep 0.05
   done
-  local code=0
-  wait "$show_pid" || code=$?
+  exit_code=0
+  wait "$show_pid" || exit_code=$?
   show_pid=""
-  echo "$code"
 }
 
 # press KEY: a key press and release for the focused window.

@@ -15,10 +15,11 @@
 namespace {
 
 Window findMapped(Display* display, Window window, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-    const bool same = std::strcmp(name, title) == 0;
-    XFree(name);
+  // The name's bytes, whatever its encoding: the titles looked for are ASCII.
+  XTextProperty name{};
+  if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
+    const bool same = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+    XFree(name.value);
     XWindowAttributes attributes;
     if (same && XGetWindowAttributes(display, window, &attributes) != 0 &&
         attributes.map_state == IsViewable)
