@@ -114,10 +114,12 @@ std::vector<Vec3> fixtureColours(uint32_t scene) {
   std::vector<Vec3> colours;
   colours.reserve(frames);
   // Each scene starts at its own hue (golden-ratio steps keep neighbours
-  // apart) and sweeps a third of a turn over its frames.
+  // apart) and sweeps a third of a turn over its frames. A value of 0.7
+  // gives a lightness of 0.35: the show lifts every colour to twice the
+  // mean lightness, and 0.7 keeps the lines vivid rather than white.
   const double baseHue = 0.618033988749895 * scene;
   for (uint32_t k = 0; k < frames; ++k)
-    colours.push_back(saturatedColour(baseHue + 0.33 * k / frames, 0.95));
+    colours.push_back(saturatedColour(baseHue + 0.33 * k / frames, 0.7));
   return colours;
 }
 
