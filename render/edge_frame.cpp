@@ -1,5 +1,150 @@
+// Drawing one frame of an edge animation as jittered GL line strips, and the
+// time-driven part of its jitter state (countdown, per-frame renew flags,
+// offsets). Touches only the animation it is called on, randomInt and the
+// GL calls glColor4f, glBegin, glVertex3f and glEnd.
 #include <GL/gl.h>
 
+#include <cstring>
+
+#include "app/random.h"
 #include "data/edge_animation.h"
 
-void EdgeAnimation::drawFrame(uint32_t, float, const Rgba&, float, float, float, float) {}
+namespace {
+
+// Stream values are read as unsigned: both markers are then the largest
+// values, and everything from kPolylineEnd up ends a polyline.
+constexpr uint32_t kPolylineEndValue = 0xFFFFFFFEu;
+constexpr uint32_t kFrameEndValue = 0xFFFFFFFFu;
+// Values from here up are never counted as coordinates for the point count.
+constexpr uint32_t kCountedValueLimit = 0xFFFFFFF0u;
+
+// Reads frame data in [cursor, end). A read at or past the end yields
+// kFrameEnd, so a frame cut short ends where its bytes end instead of
+// reading on into the next frame or past the buffer.
+struct FrameReader {
+  const uint8_t* bytes;
+  uint32_t cursor;  // byte offset of the next value
+  uint32_t end;     // byte offset just past the frame's last value; cursor <= end
+
+  uint32_t next() {
+    if (end - cursor < 4) return kFrameEndValue;
+    uint32_t value;
+    std::memcpy(&value, bytes + cursor, sizeof value);
+    cursor += 4;
+    return value;
+  }
+};
+
+// True when `frame` can be drawn without any read or write leaving the
+// animation's buffers: the frame index, the renew flags and the offset
+// array were built for this stream, and the picture has a size.
+bool frameDrawable(const EdgeAnimation& a, uint32_t frame) {
+  if (frame >= a.frameCount || a.width <= 0 || a.height <= 0) return false;
+  if (a.frameStarts.size() < static_cast<size_t>(a.frameCount) + 2) return false;
+  if (a.renewJitter.size() < a.frameCount || a.jitter.size() < a.frameCount) return false;
+  const uint32_t start = a.frameStarts[frame];
+  const uint32_t end = a.frameStarts[frame + 1];
+  if (start > end || end > a.stream.size() || end - start < 4) return false;
+  // One offset per value of the frame without its closing kFrameEnd.
+  const size_t values = (end - start) / 4 - 1;
+  return a.jitter[frame].size() >= values;
+}
+
+}  // namespace
+
+void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, float jitterAmplitude,
+                              float jitterPeriod, float elapsedMs, float reveal) {
+  if (!frameDrawable(*this, frame)) return;
+
+  // Aspect fit: the shorter side spans `size`, the other keeps the picture's
+  // proportions. Scales are drawing units per picture width / height.
+  float xScale;
+  float yScale;
+  if (width >= height) {
+    const float ratio = static_cast<float>(static_cast<double>(width) / height);
+    xScale = ratio * size;
+    yScale = size;
+  } else {
+    const float ratio = static_cast<float>(static_cast<double>(height) / width);
+    xScale = size;
+    yScale = ratio * size;
+  }
+
+  // The countdown is float64 milliseconds. The call that finds it run out
+  // only re-arms it; the overshoot below zero is dropped on purpose.
+  if (jitterCountdown > 0.0) {
+    jitterCountdown -= static_cast<double>(elapsedMs);
+  } else {
+    for (uint32_t k = 0; k < frameCount; ++k) renewJitter[k] = true;
+    jitterCountdown = static_cast<double>(jitterPeriod);
+  }
+
+  const uint32_t start = frameStarts[frame];
+  const uint32_t end = frameStarts[frame + 1];
+  JitterOffset* const offsets = jitter[frame].data();
+
+  // Lazy renewal: only the frame on screen draws new offsets. The offsets
+  // lie in 0 .. 1.5 x amplitude (right and down the picture), one per value
+  // without the closing kFrameEnd, which is more than there are points.
+  if (renewJitter[frame]) {
+    const uint32_t values = (end - start) / 4 - 1;
+    const double spread = 2.0 * jitterAmplitude - 0.5 * jitterAmplitude;
+    for (uint32_t k = 0; k < values; ++k) {
+      const int r1 = randomInt();
+      const int r2 = randomInt();
+      offsets[k].dx = static_cast<float>(spread * r1 / kRandomMax);
+      offsets[k].dy = static_cast<float>(spread * r2 / kRandomMax);
+    }
+    renewJitter[frame] = false;
+  }
+
+  // Point count for the reveal limit: every value below the marker range
+  // is a coordinate, two per point.
+  FrameReader reader{stream.data(), start, end};
+  uint32_t coordinates = 0;
+  for (uint32_t value = reader.next();; value = reader.next()) {
+    if (value < kCountedValueLimit) ++coordinates;
+    if (value == kFrameEndValue) break;
+  }
+  const uint32_t points = coordinates / 2;
+  if (reveal > 1.0f) reveal = 1.0f;
+  if (reveal < 0.0f) reveal = 0.0f;
+  const float limit = static_cast<float>(static_cast<double>(points) * reveal);
+
+  // Picture centre in source pixels (integer halves), and the turn of y:
+  // the stream's y runs down the picture, the drawing's y runs up.
+  const double halfWidth = static_cast<double>(width / 2);
+  const double halfHeight = static_cast<double>(height / 2);
+  const double w = static_cast<double>(width);
+  const double h = static_cast<double>(height);
+  const double xs = static_cast<double>(xScale);
+  const double ys = static_cast<double>(yScale);
+  const int64_t flip = height;
+
+  reader.cursor = start;
+  uint32_t point = 0;  // index of the next point across the frame's polylines
+  for (;;) {
+    uint32_t x = reader.next();
+    uint32_t y = x < kPolylineEndValue ? reader.next() : 0;
+    glColor4f(colour.red, colour.green, colour.blue, colour.alpha);
+    glBegin(GL_LINE_STRIP);
+    while (x < kPolylineEndValue) {
+      const JitterOffset& d = offsets[point];
+      const double up = static_cast<double>(flip - static_cast<int64_t>(y));
+      const auto vx = static_cast<float>((x + static_cast<double>(d.dx) - halfWidth) / w * xs);
+      const auto vy = static_cast<float>((up - static_cast<double>(d.dy) - halfHeight) / h * ys);
+      glVertex3f(vx, vy, 0.0f);
+      x = reader.next();
+      if (x < kPolylineEndValue) y = reader.next();
+      ++point;
+      if (static_cast<float>(point) > limit) {
+        glEnd();
+        cursor = reader.cursor;
+        return;
+      }
+    }
+    glEnd();
+    if (x == kFrameEndValue) break;
+  }
+  cursor = reader.cursor;
+}

@@ -1,5 +1,5 @@
 // The scene renderer: one picture of the show per call, chosen by the music
-// position alone.
+// position alone, and the colour and projection helpers the finale shares.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,14 @@
 // test. elapsedSeconds: music seconds since the previous call.
 void renderFrame(double elapsedSeconds);
 // Colour of frame row `row`: colour 0 for row 0, else the mean of colours
-// row - 1 and row.
+// row - 1 and row. A row past the palette's end takes its last colour; an
+// empty palette gives white.
 Vec3 pickFrameColour(const ScenePalette& palette, uint32_t row);
-// Pushes the projection matrix and installs the 1024 x 600 screen projection.
+// palettes[scene], or an empty palette when the scene has none.
+const ScenePalette& scenePalette(uint32_t scene);
+// Pushes the projection matrix and installs the 1024 x 600 screen projection
+// (y up, near 1, far 100); leaves the model-view matrix selected.
 void pushScreenProjection();
+// Restores the projection pushed by pushScreenProjection; leaves the
+// model-view matrix selected.
 void popScreenProjection();

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <initializer_list>
+
 std::vector<GlCall> glCalls;
 bool glRecording = true;
 
@@ -21,8 +23,10 @@ std::vector<GlCall> glCallsNamed(const std::string& name) {
 }
 
 namespace {
-void record(const char* name, std::vector<double> args = {}) {
-  if (glRecording) glCalls.push_back({name, std::move(args)});
+// Nothing is allocated while recording is off, so code under an allocation
+// count can run against this GL.
+void record(const char* name, std::initializer_list<double> args = {}) {
+  if (glRecording) glCalls.push_back({name, std::vector<double>(args)});
 }
 }  // namespace
 

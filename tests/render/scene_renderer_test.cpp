@@ -1,0 +1,290 @@
+// renderFrame against the recording GL and the null audio clock: which scene,
+// row and colour a music time shows, the black frames of a paused music, the
+// end-of-show step; pickFrameColour and the screen projection.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/show_loop.h"
+#include "clock/music.h"
+#include "clock/timetable.h"
+#include "data/palette.h"
+#include "finale/particle_field.h"
+#include "platform/audio_null.h"
+#include "render/scene_renderer.h"
+#include "tests/render/animation_fixture.h"
+#include "tests/support/gl_recorder.h"
+
+namespace {
+
+constexpr double kBeat = 5.0 / 12.0;  // seconds at 144 beats per minute
+constexpr uint32_t kRows = 5;         // drawable frames of most test scenes
+constexpr uint32_t kLongScene = 18;   // has 42 drawable frames, as in the show
+
+// Scene i's colour k: red names the scene, green the colour.
+Vec3 sceneColour(uint32_t scene, uint32_t k) {
+  return {static_cast<float>(scene + 1) / 64.0f, static_cast<float>(k + 1) / 256.0f, 0.5f};
+}
+
+float mean(float a, float b) {
+  return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
+}
+
+Vec3 expectedColour(uint32_t scene, uint32_t row) {
+  if (row == 0) return sceneColour(scene, 0);
+  const Vec3 a = sceneColour(scene, row - 1);
+  const Vec3 b = sceneColour(scene, row);
+  return {mean(a.x, b.x), mean(a.y, b.y), mean(a.z, b.z)};
+}
+
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    buildSceneTimetable();
+    palettes.clear();
+    for (uint32_t i = 0; i < kSceneCount; ++i) {
+      // Frame k is one strip of k + 1 points, so the vertex count names the row.
+      const uint32_t rows = i == kLongScene ? 42 : kRows;
+      std::vector<fixture::Frame> frames;
+      for (uint32_t k = 0; k < rows; ++k) {
+        fixture::Polyline strip;
+        for (uint32_t p = 0; p <= k; ++p) strip.push_back({static_cast<int32_t>(p), 10});
+        frames.push_back({strip});
+      }
+      edgeAnimations[i] = fixture::animation(474, 354, frames);
+      ScenePalette palette;
+      for (uint32_t k = 0; k <= rows; ++k) palette.push_back(sceneColour(i, k));
+      palettes.push_back(palette);
+    }
+    particles.clear();
+    nullAudioReset();
+    nullAudio.streamMade = true;
+    nullAudio.activity = kAudioPlaying;
+    musicChannel = 1;
+    sceneIndex = 0;
+    musicTime = 0.0;
+    glRecorderReset();
+  }
+  void TearDown() override {
+    for (EdgeAnimation& a : edgeAnimations) a.reset();
+    palettes.clear();
+    nullAudioReset();
+    musicChannel = 0;
+    glRecorderReset();
+  }
+};
+
+struct SceneCase {
+  const char* name;
+  uint32_t sceneBefore;
+  double musicSeconds;
+  uint32_t scene;
+  uint32_t row;
+};
+
+TEST_F(SceneRendererTest, MusicTimeChoosesSceneRowAndColour) {
+  const SceneCase cases[] = {
+      {"start of the show", 0, 0.0, 0, 0},
+      {"exactly at a scene's start", 0, 4 * kBeat, 1, 0},
+      {"just before a scene's start", 0, std::nextafter(4 * kBeat, 0.0), 0, kRows - 1},
+      {"30 s: three quarters of scene 18", 0, 30.0, 18, 31},
+      {"several scenes passed in one call", 2, 69 * kBeat, 18, 0},
+      {"middle of the last scene", 40, 166 * kBeat, 41, 2},
+      {"just before the last scene ends", 41, std::nextafter(168 * kBeat, 0.0), 41, kRows - 1},
+      {"slightly before the current scene", 18, 69 * kBeat - 0.001, 18, 0},
+      {"a whole row before the current scene", 18, 60 * kBeat, 18, 0},
+  };
+  for (const SceneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    glRecorderReset();
+    sceneIndex = c.sceneBefore;
+    musicTime = c.musicSeconds;
+    renderFrame(0.0167);
+    EXPECT_EQ(sceneIndex, c.scene);
+    EXPECT_EQ(glCallsNamed("glVertex3f").size(), c.row + 1);
+    const std::vector<GlCall> colours = glCallsNamed("glColor4f");
+    ASSERT_EQ(colours.size(), 1u);
+    const Vec3 expected = expectedColour(c.scene, c.row);
+    EXPECT_EQ(colours[0].args, (std::vector<double>{expected.x, expected.y, expected.z, 1.0}));
+  }
+}
+
+TEST_F(SceneRendererTest, SceneFrameIsDrawnInTheScreenProjection) {
+  musicTime = 0.5;
+  renderFrame(0.0167);
+  const std::vector<GlCall> expectedHead = {
+      {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}},
+      {"glLoadIdentity", {}},
+      {"glMatrixMode", {GL_PROJECTION}},
+      {"glPushMatrix", {}},
+      {"glLoadIdentity", {}},
+      {"glOrtho", {0, 1024, 0, 600, 1, 100}},
+      {"glMatrixMode", {GL_MODELVIEW}},
+      {"glTranslatef", {512, 300, -1}},
+      {"glColor4f", {}},
+  };
+  const std::vector<GlCall> expectedTail = {
+      {"glEnd", {}},
+      {"glMatrixMode", {GL_PROJECTION}},
+      {"glPopMatrix", {}},
+      {"glMatrixMode", {GL_MODELVIEW}},
+      {"glFlush", {}},
+  };
+  ASSERT_GE(glCalls.size(), expectedHead.size() + expectedTail.size());
+  for (size_t k = 0; k < expectedHead.size(); ++k) {
+    EXPECT_EQ(glCalls[k].name, expectedHead[k].name) << k;
+    if (!expectedHead[k].args.empty()) {
+      EXPECT_EQ(glCalls[k].args, expectedHead[k].args) << k;
+    }
+  }
+  const size_t tail = glCalls.size() - expectedTail.size();
+  for (size_t k = 0; k < expectedTail.size(); ++k) {
+    EXPECT_EQ(glCalls[tail + k].name, expectedTail[k].name) << k;
+    EXPECT_EQ(glCalls[tail + k].args, expectedTail[k].args) << k;
+  }
+}
+
+TEST_F(SceneRendererTest, ElapsedMusicTimeDrivesTheCountdown) {
+  musicTime = 0.5;
+  edgeAnimations[0].jitterCountdown = 30.0;
+  renderFrame(0.0125);
+  EXPECT_EQ(edgeAnimations[0].jitterCountdown, 30.0 - static_cast<double>(12.5f));
+  EXPECT_EQ(edgeAnimations[1].jitterCountdown, 0.0);  // other scenes stand still
+}
+
+TEST_F(SceneRendererTest, MusicNotPlayingGivesBlackFrames) {
+  const int states[] = {kAudioPaused, kAudioStopped, kAudioStalled};
+  for (int state : states) {
+    SCOPED_TRACE(state);
+    glRecorderReset();
+    nullAudio.activity = state;
+    sceneIndex = 3;
+    musicTime = 30.0;  // far into the show: the scene would advance if it played
+    edgeAnimations[3].jitterCountdown = 20.0;
+    renderFrame(0.0167);
+    ASSERT_EQ(glCalls.size(), 3u);
+    EXPECT_EQ(glCalls[0].name, "glClear");
+    EXPECT_EQ(glCalls[1].name, "glLoadIdentity");
+    EXPECT_EQ(glCalls[2].name, "glFlush");
+    EXPECT_EQ(sceneIndex, 3u);
+    EXPECT_EQ(edgeAnimations[3].jitterCountdown, 20.0);
+  }
+}
+
+struct EndCase {
+  const char* name;
+  bool playing;
+  uint32_t sceneBefore;
+  double musicSeconds;
+  uint32_t sceneAfter;
+  bool finaleDrawn;
+};
+
+TEST_F(SceneRendererTest, ShowEndsFourBeatsAfterTheLastScene) {
+  const EndCase cases[] = {
+      {"finale frame at beat 172 ends the show", true, 42, 172 * kBeat, 43, true},
+      {"finale frame just before beat 172", true, 42, std::nextafter(172 * kBeat, 0.0), 42, true},
+      {"last scene passes into the finale", true, 41, 168 * kBeat, 42, true},
+      {"a stall past the end still draws the finale once", true, 30, 180 * kBeat, 43, true},
+      {"ended show draws nothing, steps on", true, 43, 172 * kBeat, 44, false},
+      {"paused past the end steps on", false, 42, 172 * kBeat, 43, false},
+      {"paused before the end stays", false, 42, 171 * kBeat, 42, false},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    glRecorderReset();
+    nullAudio.activity = c.playing ? kAudioPlaying : kAudioPaused;
+    sceneIndex = c.sceneBefore;
+    musicTime = c.musicSeconds;
+    renderFrame(0.0167);
+    EXPECT_EQ(sceneIndex, c.sceneAfter);
+    EXPECT_EQ(glCallsNamed("glPointSize").size(), c.finaleDrawn ? 1u : 0u);
+    if (!c.finaleDrawn) {
+      EXPECT_TRUE(glCallsNamed("glBegin").empty());
+    }
+    ASSERT_FALSE(glCalls.empty());
+    EXPECT_EQ(glCalls.back().name, "glFlush");
+  }
+}
+
+TEST_F(SceneRendererTest, EndStepRepeatsWhileTheMusicDoesNotPlay) {
+  nullAudio.activity = kAudioStopped;
+  sceneIndex = 43;
+  musicTime = 172 * kBeat;
+  for (uint32_t expected = 44; expected <= 46; ++expected) {
+    renderFrame(0.0);
+    EXPECT_EQ(sceneIndex, expected);
+  }
+}
+
+TEST_F(SceneRendererTest, SceneWithoutFramesDrawsNothing) {
+  edgeAnimations[0] = fixture::animationFromValues(474, 354, {{1, 1, kFrameEnd}});
+  musicTime = 0.5;
+  renderFrame(0.0167);
+  EXPECT_EQ(sceneIndex, 0u);
+  EXPECT_TRUE(glCallsNamed("glBegin").empty());
+  EXPECT_TRUE(glCallsNamed("glVertex3f").empty());
+}
+
+TEST_F(SceneRendererTest, SceneWithoutPaletteDrawsWhite) {
+  palettes.resize(3);  // scenes 3 and up have no colour list
+  sceneIndex = 5;
+  musicTime = 14 * kBeat;  // start of scene 5
+  renderFrame(0.0167);
+  EXPECT_EQ(sceneIndex, 5u);
+  const std::vector<GlCall> colours = glCallsNamed("glColor4f");
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(colours[0].args, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+}
+
+struct ColourCase {
+  const char* name;
+  ScenePalette palette;
+  uint32_t row;
+  Vec3 expected;
+};
+
+TEST(PickFrameColour, RowsPickTheMeanOfTheirTwoColours) {
+  const Vec3 c0{0.1f, 0.2f, 0.3f};
+  const Vec3 c1{0.3f, 0.7f, 0.9f};
+  const Vec3 c2{1.0f, 0.0f, 0.55f};
+  const ScenePalette three = {c0, c1, c2};
+  const ColourCase cases[] = {
+      {"row 0 is colour 0 unchanged", three, 0, c0},
+      {"row 1", three, 1, {mean(0.1f, 0.3f), mean(0.2f, 0.7f), mean(0.3f, 0.9f)}},
+      {"last row", three, 2, {mean(0.3f, 1.0f), mean(0.7f, 0.0f), mean(0.9f, 0.55f)}},
+      {"one past the end takes the last colour", three, 3, c2},
+      {"far past the end takes the last colour", three, 1000, c2},
+      {"single colour", {c1}, 4, c1},
+      {"empty palette draws white", {}, 0, {1.0f, 1.0f, 1.0f}},
+      {"empty palette, any row", {}, 7, {1.0f, 1.0f, 1.0f}},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 got = pickFrameColour(c.palette, c.row);
+    EXPECT_EQ(got.x, c.expected.x);
+    EXPECT_EQ(got.y, c.expected.y);
+    EXPECT_EQ(got.z, c.expected.z);
+  }
+}
+
+TEST(ScreenProjection, PushInstallsTheScreenAndPopRestores) {
+  glRecorderReset();
+  pushScreenProjection();
+  popScreenProjection();
+  const std::vector<GlCall> expected = {
+      {"glMatrixMode", {GL_PROJECTION}}, {"glPushMatrix", {}},
+      {"glLoadIdentity", {}},           {"glOrtho", {0, 1024, 0, 600, 1, 100}},
+      {"glMatrixMode", {GL_MODELVIEW}}, {"glMatrixMode", {GL_PROJECTION}},
+      {"glPopMatrix", {}},              {"glMatrixMode", {GL_MODELVIEW}},
+  };
+  ASSERT_EQ(glCalls.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(glCalls[k].name, expected[k].name) << k;
+    EXPECT_EQ(glCalls[k].args, expected[k].args) << k;
+  }
+  glRecorderReset();
+}
+
+}  // namespace
