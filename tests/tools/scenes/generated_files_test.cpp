@@ -1,0 +1,176 @@
+// The show data the build generated: every file follows its format and the
+// show's shape, the colours stay vivid after the show's normalisation, the
+// finale's point set keeps its rules, and the bytes match the golden table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/forge/check.h"
+#include "tools/scenes/scene_build.h"
+#include "tools/tracer/scene_sizes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kShowData = WIREFOLK_SHOW_DATA;
+const fs::path kGoldenTable = WIREFOLK_SCENE_HASHES;
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int32_t int32At(const std::vector<uint8_t>& bytes, size_t offset) {
+  int32_t v = 0;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+
+float floatAt(const std::vector<uint8_t>& bytes, size_t offset) {
+  float v = 0;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+
+std::string streamName(uint32_t n) { return "IDR_SCEN" + std::to_string(n) + "KANTSMART"; }
+std::string colourName(uint32_t n) { return "IDR_SCEN" + std::to_string(n) + "COLOR"; }
+const char* const kPointSetName = "IDR_SCEN42FRAME";
+
+class GeneratedFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::is_directory(kShowData)) << kShowData << " missing: build wirefolk_scenes";
+  }
+};
+
+TEST_F(GeneratedFilesTest, StreamsHaveTheScenesShapeAndPassTheValidator) {
+  size_t total = 0;
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    SCOPED_TRACE("scene " + std::to_string(n));
+    const std::vector<uint8_t> bytes = readFile(kShowData / streamName(n));
+    ASSERT_GE(bytes.size(), 26u + 8u);
+    total += bytes.size();
+    const CheckResult check = checkStream(bytes);
+    EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
+    EXPECT_EQ(int32At(bytes, 0), 26);
+    EXPECT_EQ(int32At(bytes, 4), n == 1 ? 480 : 474);
+    EXPECT_EQ(int32At(bytes, 8), n == 1 ? 360 : 354);
+    const uint8_t reserved[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    EXPECT_EQ(std::memcmp(bytes.data() + 12, reserved, sizeof reserved), 0);
+    // Frames end in -1 and the stream in one more -1: frames = markers - 1.
+    size_t frameEnds = 0;
+    for (size_t at = 26; at + 4 <= bytes.size(); at += 4) frameEnds += int32At(bytes, at) == -1;
+    EXPECT_EQ(frameEnds - 1, size_t{sceneShape(n).frameCount} + 1);
+  }
+  // The show embeds all 42 streams; they stay under 50 MB together.
+  EXPECT_LT(total, size_t{50} * 1000 * 1000);
+}
+
+// The show brings every colour to twice the mean lightness of all of them,
+// keeping hue and saturation: the colours must be saturated and that target
+// must stay clear of white for the lines to stay vivid.
+TEST_F(GeneratedFilesTest, ColourListsMatchTheStreamsAndStayVividAfterNormalising) {
+  double lightnessSum = 0.0;
+  size_t colours = 0;
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    SCOPED_TRACE("scene " + std::to_string(n));
+    const std::vector<uint8_t> bytes = readFile(kShowData / colourName(n));
+    const CheckResult check = checkColourList(bytes);
+    EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
+    ASSERT_EQ(bytes.size(), 12u * (sceneShape(n).frameCount + 1));
+    for (size_t at = 0; at < bytes.size(); at += 12) {
+      const float r = floatAt(bytes, at), g = floatAt(bytes, at + 4), b = floatAt(bytes, at + 8);
+      for (float c : {r, g, b}) {
+        EXPECT_TRUE(std::isfinite(c));
+        EXPECT_GE(c, 0.0f);
+        EXPECT_LE(c, 1.0f);
+      }
+      const double high = std::max({r, g, b}), low = std::min({r, g, b});
+      const double lightness = (high + low) / 2.0;
+      const double saturation =
+          high == low ? 0.0
+                      : (lightness < 0.5 ? (high - low) / (high + low) : (high - low) / (2.0 - high - low));
+      EXPECT_GT(saturation, 0.35) << "colour " << at / 12;
+      lightnessSum += lightness;
+      ++colours;
+    }
+  }
+  ASSERT_GT(colours, 0u);
+  const double target = 2.0 * lightnessSum / static_cast<double>(colours);
+  EXPECT_GT(target, 0.45);
+  EXPECT_LT(target, 0.85);
+}
+
+TEST_F(GeneratedFilesTest, PointSetFollowsTheFinaleRules) {
+  const std::vector<uint8_t> bytes = readFile(kShowData / kPointSetName);
+  const CheckResult check = checkPointSet(bytes);
+  EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
+  ASSERT_EQ(bytes.size(), 8u + 8u * 5500u);
+  EXPECT_EQ(int32At(bytes, 0), 474);
+  EXPECT_EQ(int32At(bytes, 4), 354);
+  std::set<std::pair<int32_t, int32_t>> seen;
+  for (size_t at = 8; at < bytes.size(); at += 8) {
+    const int32_t x = int32At(bytes, at), y = int32At(bytes, at + 4);
+    EXPECT_EQ(x % 4, 2) << "point at " << at;
+    EXPECT_EQ(y % 4, 2) << "point at " << at;
+    EXPECT_TRUE(x >= 6 && x <= 470) << x;
+    EXPECT_TRUE(y >= 6 && y <= 350) << y;
+    EXPECT_TRUE(seen.insert({x, y}).second) << "repeated point " << x << ", " << y;
+  }
+}
+
+// golden_hashes.txt: "NAME HEX" per line, '#' lines are comments. After a
+// deliberate change of the scenes, regenerate it with
+//   wirefolk-scenes OUTDIR --print-hashes > tests/tools/scenes/golden_hashes.txt
+TEST_F(GeneratedFilesTest, FilesMatchTheGoldenTable) {
+  std::ifstream in(kGoldenTable);
+  ASSERT_TRUE(in) << "cannot read " << kGoldenTable;
+  std::map<std::string, std::string> golden;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name, hash;
+    words >> name >> hash;
+    golden[name] = hash;
+  }
+  std::vector<std::string> names = {kPointSetName};
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    names.push_back(streamName(n));
+    names.push_back(colourName(n));
+  }
+  EXPECT_EQ(golden.size(), names.size());
+  for (const std::string& name : names) {
+    const std::vector<uint8_t> bytes = readFile(kShowData / name);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a64(bytes)));
+    EXPECT_EQ(golden[name], hex) << name;
+  }
+}
+
+// The build runs the tool on two threads; one scene made here, on one, must
+// give the same bytes.
+TEST_F(GeneratedFilesTest, RegeneratingASceneGivesTheSameBytes) {
+  for (uint32_t n : {41u}) {
+    std::vector<GeneratedFile> files;
+    std::string error;
+    ASSERT_TRUE(generateScene(n, files, error)) << error;
+    ASSERT_EQ(files.size(), 2u);
+    for (const GeneratedFile& file : files)
+      EXPECT_TRUE(file.bytes == readFile(kShowData / file.name)) << file.name;
+  }
+}
+
+}  // namespace

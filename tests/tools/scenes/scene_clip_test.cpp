@@ -1,0 +1,106 @@
+// The painted clips: sizes, determinism, smooth motion and a clear hue in
+// every scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "tools/scenes/scene_build.h"
+#include "tools/scenes/scene_list.h"
+#include "tools/tracer/frame_colour.h"
+#include "tools/tracer/scene_sizes.h"
+
+namespace {
+
+// Share of pixels whose colour changed by more than a few levels.
+double changedShare(const cv::Mat& a, const cv::Mat& b) {
+  cv::Mat diff;
+  cv::absdiff(a, b, diff);
+  size_t changed = 0;
+  for (int y = 0; y < diff.rows; ++y) {
+    const auto* row = diff.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < diff.cols; ++x)
+      if (std::max({row[x][0], row[x][1], row[x][2]}) > 8) ++changed;
+  }
+  return static_cast<double>(changed) / static_cast<double>(diff.total());
+}
+
+bool samePixels(const cv::Mat& a, const cv::Mat& b) {
+  return a.size == b.size && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0.0;
+}
+
+// The montage scenes cut to another subject every quarter of their clip.
+bool isCut(uint32_t scene, uint32_t picture, uint32_t pictures) {
+  if (scene < 37 || scene > 41) return false;
+  const uint32_t perCut = (pictures + 3) / 4;
+  return picture % perCut == 0;
+}
+
+TEST(SceneClipTest, EveryPictureHasTheScenesSizeAndOutOfRangeIsEmpty) {
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    const SceneShape shape = sceneShape(n);
+    const int32_t width = n == 1 ? 480 : 474;
+    const int32_t height = n == 1 ? 360 : 354;
+    for (uint32_t k : {0u, shape.frameCount}) {
+      const cv::Mat picture = renderScenePicture(n, k);
+      EXPECT_EQ(picture.cols, width) << "scene " << n;
+      EXPECT_EQ(picture.rows, height) << "scene " << n;
+      EXPECT_EQ(picture.type(), CV_8UC3) << "scene " << n;
+    }
+    EXPECT_TRUE(renderScenePicture(n, shape.frameCount + 1).empty()) << "scene " << n;
+    EXPECT_FALSE(sceneSubject(n).empty()) << "scene " << n;
+  }
+  EXPECT_TRUE(renderScenePicture(0, 0).empty());
+  EXPECT_TRUE(renderScenePicture(kSceneCount + 1, 0).empty());
+}
+
+TEST(SceneClipTest, SubjectsAreDistinct) {
+  std::set<std::string> subjects;
+  for (uint32_t n = 1; n <= kSceneCount; ++n) subjects.insert(std::string(sceneSubject(n)));
+  EXPECT_EQ(subjects.size(), size_t{kSceneCount});
+}
+
+TEST(SceneClipTest, PaintingIsDeterministic) {
+  for (uint32_t n : {1u, 9u, 16u, 39u, 42u}) {
+    const uint32_t k = sceneShape(n).frameCount / 2;
+    EXPECT_TRUE(samePixels(renderScenePicture(n, k), renderScenePicture(n, k))) << "scene " << n;
+  }
+}
+
+// Neighbouring pictures differ (the clip moves) but share most of their
+// pixels (it moves smoothly), at the start, middle and end of every clip.
+TEST(SceneClipTest, EveryClipMovesSmoothly) {
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    const uint32_t pictures = sceneShape(n).frameCount + 1;
+    for (uint32_t k : {1u, pictures / 2, pictures - 1}) {
+      if (isCut(n, k, pictures)) ++k;
+      if (k >= pictures) continue;
+      const double share = changedShare(renderScenePicture(n, k - 1), renderScenePicture(n, k));
+      EXPECT_GT(share, 0.002) << "scene " << n << " pictures " << k - 1 << ".." << k;
+      EXPECT_LT(share, 0.6) << "scene " << n << " pictures " << k - 1 << ".." << k;
+    }
+  }
+}
+
+// Each scene is painted in one clear hue, so its line colour is a real
+// colour and not the grey fallback.
+TEST(SceneClipTest, EveryScenePaintsADominantSaturatedColour) {
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    const FrameColour colour = dominantColour(renderScenePicture(n, sceneShape(n).frameCount / 2));
+    EXPECT_GT(colour.weight, 0.0f) << "scene " << n;
+    // HSL saturation: what the show keeps when it evens out the lightness.
+    const double high = std::max({colour.rgb.x, colour.rgb.y, colour.rgb.z});
+    const double low = std::min({colour.rgb.x, colour.rgb.y, colour.rgb.z});
+    const double lightness = (high + low) / 2.0;
+    ASSERT_GT(high, low) << "scene " << n;
+    const double saturation =
+        lightness < 0.5 ? (high - low) / (high + low) : (high - low) / (2.0 - high - low);
+    EXPECT_GT(saturation, 0.35) << "scene " << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The scene generator's picture: a floating-point colour buffer with a depth
+// buffer, and the 2D primitives painted into it in painter's order
+// (gradients, polygons, shaded ellipses and limbs). Pixel coordinates: x to
+// the right, y down, pixel (i, j) covers [i, i + 1) x [j, j + 1) and is
+// sampled at its centre. Everything is deterministic: the same calls give
+// the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+// Linear colour, components nominally 0..1 (clamped when the picture is made).
+struct Rgb {
+  double r = 0.0;
+  double g = 0.0;
+  double b = 0.0;
+};
+
+// A colour from hue (turns, any value; wrapped), saturation and value (0..1).
+Rgb hsv(double hue, double saturation, double value);
+Rgb scaled(Rgb colour, double factor);
+// Shaded brightness rounded up to one of kShadeBands steps: flat bands of
+// tone whose borders trace into interior shading lines, where a smooth ramp
+// would give the edge detector nothing to follow.
+inline constexpr double kShadeBands = 6.0;
+double shadeBand(double brightness);
+// colour lit at brightness (0..1, banded): darker below 5/6, turning towards
+// white in the top band so that the bands differ in grey as well as in
+// colour (the edge detector sees only grey).
+Rgb shadeColour(Rgb colour, double brightness);
+// a at t = 0, b at t = 1.
+Rgb mix(Rgb a, Rgb b, double t);
+
+struct P2 {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct Canvas {
+  int32_t width = 0;   // pixels
+  int32_t height = 0;  // pixels
+  std::vector<Rgb> pixels;    // row by row, width * height
+  std::vector<double> depth;  // distance from the camera per pixel; larger is farther
+};
+
+// A canvas of the given size, black, with the depth buffer cleared.
+Canvas makeCanvas(int32_t width, int32_t height);
+// Sets every depth to "infinitely far", so the next meshes sort among
+// themselves but lie in front of everything painted so far.
+void clearDepth(Canvas& canvas);
+// The 8-bit BGR picture the tracer reads (components rounded, clamped to 0..255).
+cv::Mat toPicture(const Canvas& canvas);
+
+// Vertical gradient over the whole canvas, top colour to bottom colour.
+void fillGradient(Canvas& canvas, Rgb top, Rgb bottom);
+// Even-odd fill of a closed outline (the last point joins the first).
+void fillPolygon(Canvas& canvas, std::span<const P2> outline, Rgb colour);
+// An ellipse with radii rx, ry turned by angle (radians). shade 0 paints it
+// flat; shade 1 darkens it towards the rim like a lit ball.
+void fillEllipse(Canvas& canvas, P2 centre, double rx, double ry, double angle, Rgb colour,
+                 double shade);
+// A limb: the round-ended segment a..b, radius ra at a and rb at b, shaded
+// across like a cylinder (shade as for fillEllipse).
+void fillCapsule(Canvas& canvas, P2 a, P2 b, double ra, double rb, Rgb colour, double shade);
+// A capsule along each segment of a polyline, constant radius.
+void strokePolyline(Canvas& canvas, std::span<const P2> points, double radius, Rgb colour,
+                    double shade);
