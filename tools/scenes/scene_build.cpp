@@ -12,6 +12,14 @@
 #include "tools/tracer/point_sampler.h"
 #include "tools/tracer/scene_trace.h"
 
+namespace {
+// Simplification tolerance for the default show's pictures, in pixels. The
+// rendered shapes are clean, so the tracer's usual 1-pixel tolerance leaves
+// too few points for a lively jitter; 0.4 keeps about 2,500 points a picture
+// and the streams well under 50 MB.
+constexpr double kSceneTraceTolerance = 0.4;
+}  // namespace
+
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
   const SceneShape shape = sceneShape(sceneNumber);
   if (shape.frameCount == 0 || picture > shape.frameCount) return {};
@@ -34,7 +42,7 @@ bool generateScene(uint32_t sceneNumber, std::vector<GeneratedFile>& files, std:
   cv::Mat last;
   for (uint32_t k = 0; k < pictures; ++k) {
     const cv::Mat picture = renderScenePicture(sceneNumber, k);
-    frames[k] = tracePicture(picture);
+    frames[k] = tracePicture(picture, kSceneTraceTolerance);
     if (visit) visit(k, picture, frames[k]);
     colours[k] = dominantColour(picture);
     if (k + 1 == pictures) last = picture;
