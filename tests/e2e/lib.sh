@@ -19,16 +19,20 @@ fail() {
   exit 1
 }
 
-# start_xvfb WxHxD: a private X server on a free display number.
+# start_xvfb WxHxD: a private X server on a free display number. Xvfb
+# writes the number once it accepts clients, which can take seconds on a
+# busy machine.
 start_xvfb() {
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 "$1" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local number=""
-  for _ in $(seq 100); do
-    read -r -t 0.1 number <&"$display_fd" && break || true
+  for _ in $(seq 300); do
+    number=$(tr -dc '0-9' <"$work/display" 2>/dev/null || true)
+    [[ -n "$number" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(tail -n 3 "$work/xvfb.log")"
+    sleep 0.1
   done
-  [[ -n "$number" ]] || fail "Xvfb did not start"
+  [[ -n "$number" ]] || fail "Xvfb did not start within 30 s"
   export DISPLAY=":$number"
 }
 

@@ -15,8 +15,15 @@ namespace {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// An empty picture when the file cannot be decoded. OpenCV throws for some
+// damaged files (a header claiming more pixels than it allows); that is bad
+// input like any other, not a reason to stop.
 cv::Mat readPicture(const fs::path& path) {
-  return cv::imread(path.string(), cv::IMREAD_COLOR);
+  try {
+    return cv::imread(path.string(), cv::IMREAD_COLOR);
+  } catch (const cv::Exception&) {
+    return {};
+  }
 }
 
 bool readFromPictures(const std::vector<fs::path>& pictures, int32_t width, int32_t height,

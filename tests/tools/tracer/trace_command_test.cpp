@@ -190,6 +190,31 @@ class BadInputTest : public TraceCommandTest, public testing::WithParamInterface
       std::ofstream(folder / "frame5.png") << "not a png at all";
       return folder;
     }
+    if (kind == "oversized picture") {
+      // A BMP whose header claims 100000 x 100000 pixels: the decoder refuses
+      // it by throwing, which must end as an ordinary bad-picture message.
+      const fs::path folder = writePictures(2);
+      std::string bmp = "BM";
+      auto put32 = [&bmp](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+      };
+      auto put16 = [&bmp](uint16_t v) {
+        bmp.push_back(static_cast<char>(v & 0xFFu));
+        bmp.push_back(static_cast<char>(v >> 8));
+      };
+      put32(70);
+      put32(0);
+      put32(54);
+      put32(40);
+      put32(100000);
+      put32(100000);
+      put16(1);
+      put16(24);
+      for (int i = 0; i < 6; ++i) put32(0);
+      bmp.append(16, '\x7f');
+      std::ofstream(folder / "frame5.png", std::ios::binary) << bmp;
+      return folder;
+    }
     if (kind == "junk video") {
       std::ofstream(root_ / "junk.avi") << std::string(4096, 'j');
       return root_ / "junk.avi";
@@ -247,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"missing_input", {"--scene", "41", "--out", "OUT", "IN"}, "missing", 1, "cannot open input"},
         BadInput{"folder_without_pictures", {"--scene", "41", "--out", "OUT", "IN"}, "empty folder", 1, "no PNG or JPEG pictures"},
         BadInput{"unreadable_picture", {"--scene", "41", "--out", "OUT", "IN"}, "corrupt picture", 1, "cannot read picture"},
+        BadInput{"oversized_picture", {"--scene", "41", "--out", "OUT", "IN"}, "oversized picture", 1, "cannot read picture"},
         BadInput{"not_a_video", {"--scene", "41", "--out", "OUT", "IN"}, "junk video", 1, "as a video"},
         BadInput{"video_without_frames", {"--scene", "41", "--out", "OUT", "IN"}, "empty video", 1, "video"},
         BadInput{"output_is_a_file", {"--scene", "41", "--out", "OUT", "IN"}, "pictures", 1, "is not a folder"},
