@@ -1,6 +1,8 @@
 // Rendering, tracing and checking one scene.
 #include "tools/scenes/scene_build.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "tools/forge/check.h"
@@ -18,6 +20,35 @@ namespace {
 // too few points for a lively jitter; 0.4 keeps about 2,500 points a picture
 // and the streams well under 50 MB.
 constexpr double kSceneTraceTolerance = 0.4;
+
+// Mean HSL lightness the colour lists are stored at. The show gives every
+// line twice the mean lightness of all its colours, keeping hue and
+// saturation; 0.3 makes that 0.6, where saturated hues are at their most
+// vivid (the pictures' own colours would lift the lines to pastel).
+constexpr double kStoredLightness = 0.3;
+
+// Scales a scene's colours together so their mean lightness is
+// kStoredLightness. Scaling red, green and blue by one factor scales the
+// lightness by it and, below lightness 0.5, keeps hue and saturation.
+std::vector<Vec3> atStoredLightness(std::vector<Vec3> colours) {
+  double sum = 0.0;
+  double brightest = 0.0;
+  for (const Vec3& c : colours) {
+    const double high = std::max({c.x, c.y, c.z});
+    const double low = std::min({c.x, c.y, c.z});
+    sum += (high + low) * 0.5;
+    brightest = std::max(brightest, high);
+  }
+  if (colours.empty() || sum <= 0.0) return colours;
+  double factor = kStoredLightness * static_cast<double>(colours.size()) / sum;
+  if (brightest * factor > 1.0) factor = 1.0 / brightest;
+  for (Vec3& c : colours) {
+    c.x = static_cast<float>(c.x * factor);
+    c.y = static_cast<float>(c.y * factor);
+    c.z = static_cast<float>(c.z * factor);
+  }
+  return colours;
+}
 }  // namespace
 
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
@@ -50,7 +81,7 @@ bool generateScene(uint32_t sceneNumber, std::vector<GeneratedFile>& files, std:
 
   std::vector<GeneratedFile> made;
   made.push_back({streamFileName(sceneNumber), encodeStream(shape.width, shape.height, frames)});
-  made.push_back({colourListFileName(sceneNumber), encodeColourList(smoothFrameColours(colours))});
+  made.push_back({colourListFileName(sceneNumber), encodeColourList(atStoredLightness(smoothFrameColours(colours)))});
   if (sceneNumber == kFinaleSceneNumber) {
     // The finale samples the outline at full detail, as the tracer does for
     // footage, so the points follow the edges pixel by pixel.
