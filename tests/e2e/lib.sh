@@ -53,6 +53,20 @@ wait_window() {
   fail "no window '$1' within $2 s"
 }
 
+# wait_drawing TITLE SECONDS: until the window shows lines, that is, the
+# show has loaded its data and its loop runs (keys pressed while it loads
+# arrive together with their release and are lost, as in any frame loop
+# that takes one message per pass).
+wait_drawing() {
+  local lit=0
+  for _ in $(seq $(($2 * 10))); do
+    lit=$("$PROBE" lit "$1" 2>/dev/null || echo 0)
+    ((lit > 500)) && return 0
+    sleep 0.1
+  done
+  fail "window '$1' shows no picture within $2 s ($lit lit pixels)"
+}
+
 # now_ms: monotonic-enough wall time in milliseconds.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

@@ -14,6 +14,7 @@ press Return
 wait_window Wirefolk 30
 read -r _ _ width height < <("$PROBE" geometry Wirefolk)
 [[ "$width x $height" == "1024 x 600" ]] || fail "windowed client area is $width x $height"
+wait_drawing Wirefolk 30
 focus Wirefolk
 press Escape
 wait_exit 5; code=$exit_code
