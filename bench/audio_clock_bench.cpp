@@ -106,11 +106,11 @@ void report(const char* output, const Figures& f) {
 
 int main(int argc, char** argv) {
   const bool disk = argc > 1 && std::strcmp(argv[1], "--disk") == 0;
-  Mp3FixtureSpec spec;
-  spec.rate = kRate;
-  spec.frames = 12 * kRate;
-  for (uint64_t s = 1; s < 12; ++s) spec.clicks.push_back(s * kRate);
-  const Mp3Fixture fixture = makeMp3Fixture(spec);
+  Mp3FixturePlan plan;
+  plan.rate = kRate;
+  plan.frames = 12 * kRate;
+  for (uint64_t s = 1; s < 12; ++s) plan.clicks.push_back(s * kRate);
+  const Mp3Fixture fixture = makeMp3Fixture(plan);
   if (!fixture.error.empty()) {
     std::fprintf(stderr, "audio_clock_bench: cannot make the MP3: %s\n", fixture.error.c_str());
     return 1;

@@ -20,22 +20,7 @@ need_show_data() {
 }
 
 # start_private_x: a private 1024 x 600 X server on a free display number.
-# Xvfb writes its number once it accepts clients, which takes seconds on a
-# busy machine, so its file is polled for up to 30 s.
-start_private_x() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local number=""
-  for _ in $(seq 300); do
-    number=$(tr -d '[:space:]' <"$work/display")
-    [[ -n $number ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(tail -n 3 "$work/xvfb.log")"
-    sleep 0.1
-  done
-  [[ -n $number ]] || fail "Xvfb did not start within 30 s"
-  export DISPLAY=":$number"
-}
+start_private_x() { start_xvfb 1024x600x24; }
 
 # shot FILE: the 1024 x 600 screen as raw RGB bytes.
 shot() {

@@ -49,11 +49,11 @@ bool waitUntil(const std::function<bool()>& done) {
 }
 
 Mp3Fixture fixtureOf(uint64_t frames, std::vector<uint64_t> clicks) {
-  Mp3FixtureSpec spec;
-  spec.rate = kRate;
-  spec.frames = frames;
-  spec.clicks = std::move(clicks);
-  return makeMp3Fixture(spec);
+  Mp3FixturePlan plan;
+  plan.rate = kRate;
+  plan.frames = frames;
+  plan.clicks = std::move(clicks);
+  return makeMp3Fixture(plan);
 }
 
 // 1.2 s at 48 kHz, clicks at 0.1, 0.5, 0.7 s and 10 ms before the end.

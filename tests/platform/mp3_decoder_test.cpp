@@ -38,14 +38,14 @@ const FixtureCase kFixtures[] = {
 
 // 1.2 s with clicks at 0.1 s, 0.5 s, 0.7 s and 10 ms before the end; every
 // click lies on a whole output frame (44100 Hz frames in steps of 147).
-Mp3FixtureSpec specFor(const FixtureCase& c) {
-  Mp3FixtureSpec spec;
-  spec.rate = c.rate;
-  spec.channels = c.channels;
-  spec.infoTag = c.infoTag;
-  spec.frames = c.rate * 6 / 5;
-  spec.clicks = {c.rate / 10, c.rate / 2, c.rate * 7 / 10, spec.frames - c.rate / 100};
-  return spec;
+Mp3FixturePlan planFor(const FixtureCase& c) {
+  Mp3FixturePlan plan;
+  plan.rate = c.rate;
+  plan.channels = c.channels;
+  plan.infoTag = c.infoTag;
+  plan.frames = c.rate * 6 / 5;
+  plan.clicks = {c.rate / 10, c.rate / 2, c.rate * 7 / 10, plan.frames - c.rate / 100};
+  return plan;
 }
 
 uint64_t toOutputFrames(uint64_t sourceFrames, uint32_t rate) {
@@ -58,8 +58,8 @@ uint64_t expectedClick(const FixtureCase& c, const Mp3Fixture& fixture, uint64_t
   return (source * kOutputRate + c.rate / 2) / c.rate;
 }
 
-uint64_t expectedLength(const FixtureCase& c, const Mp3Fixture& fixture, const Mp3FixtureSpec& spec) {
-  const uint64_t source = c.infoTag ? spec.frames : static_cast<uint64_t>(fixture.mpegFrames) * kSamplesPerMpegFrame;
+uint64_t expectedLength(const FixtureCase& c, const Mp3Fixture& fixture, const Mp3FixturePlan& plan) {
+  const uint64_t source = c.infoTag ? plan.frames : static_cast<uint64_t>(fixture.mpegFrames) * kSamplesPerMpegFrame;
   return toOutputFrames(source, c.rate);
 }
 
@@ -87,23 +87,23 @@ void expectClicksNear(const std::vector<uint64_t>& found, const std::vector<uint
 class Mp3DecoderTest : public ::testing::TestWithParam<FixtureCase> {
  protected:
   void SetUp() override {
-    spec = specFor(GetParam());
-    fixture = makeMp3Fixture(spec);
+    plan = planFor(GetParam());
+    fixture = makeMp3Fixture(plan);
     ASSERT_EQ(fixture.error, "");
     std::string error;
     ASSERT_TRUE(mp3Open(decoder, fixture.bytes.data(), fixture.bytes.size(), kOutputRate, error)) << error;
-    for (uint64_t click : spec.clicks) clicks.push_back(expectedClick(GetParam(), fixture, click));
+    for (uint64_t click : plan.clicks) clicks.push_back(expectedClick(GetParam(), fixture, click));
   }
   void TearDown() override { mp3Close(decoder); }
 
-  Mp3FixtureSpec spec;
+  Mp3FixturePlan plan;
   Mp3Fixture fixture;
   Mp3Decoder decoder;
   std::vector<uint64_t> clicks;  // expected output frames
 };
 
 TEST_P(Mp3DecoderTest, DecodesWholeLengthWithClicksInPlace) {
-  const uint64_t length = expectedLength(GetParam(), fixture, spec);
+  const uint64_t length = expectedLength(GetParam(), fixture, plan);
   EXPECT_EQ(decoder.lengthFrames, length);
   const std::vector<int16_t> all = readToEnd(decoder);
   EXPECT_EQ(all.size(), 2 * length);
@@ -151,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3DecoderTest, ::testing::ValuesIn(kFixtures
                          });
 
 TEST(Mp3DecoderBadInput, FailsCleanlyOrKeepsItsLength) {
-  Mp3FixtureSpec spec;
-  spec.frames = 48000;
-  spec.clicks = {4800};
-  const Mp3Fixture good = makeMp3Fixture(spec);
+  Mp3FixturePlan plan;
+  plan.frames = 48000;
+  plan.clicks = {4800};
+  const Mp3Fixture good = makeMp3Fixture(plan);
   ASSERT_EQ(good.error, "");
   const size_t half = good.bytes.size() / 2;
 

@@ -12,21 +12,21 @@ constexpr int16_t kClickLevel = 30000;
 constexpr int kBitrate = 192;  // kbit/s, CBR
 }  // namespace
 
-Mp3Fixture makeMp3Fixture(const Mp3FixtureSpec& spec) {
+Mp3Fixture makeMp3Fixture(const Mp3FixturePlan& plan) {
   Mp3Fixture fixture;
   lame_global_flags* lame = lame_init();
   if (lame == nullptr) {
     fixture.error = "lame_init failed";
     return fixture;
   }
-  lame_set_in_samplerate(lame, static_cast<int>(spec.rate));
-  lame_set_out_samplerate(lame, static_cast<int>(spec.rate));
-  lame_set_num_channels(lame, spec.channels);
-  lame_set_mode(lame, spec.channels == 1 ? MONO : JOINT_STEREO);
+  lame_set_in_samplerate(lame, static_cast<int>(plan.rate));
+  lame_set_out_samplerate(lame, static_cast<int>(plan.rate));
+  lame_set_num_channels(lame, plan.channels);
+  lame_set_mode(lame, plan.channels == 1 ? MONO : JOINT_STEREO);
   lame_set_VBR(lame, vbr_off);
   lame_set_brate(lame, kBitrate);
   lame_set_quality(lame, 2);
-  lame_set_bWriteVbrTag(lame, spec.infoTag ? 1 : 0);
+  lame_set_bWriteVbrTag(lame, plan.infoTag ? 1 : 0);
   lame_set_write_id3tag_automatic(lame, 0);
   if (lame_init_params(lame) < 0) {
     fixture.error = "lame_init_params failed";
@@ -34,15 +34,15 @@ Mp3Fixture makeMp3Fixture(const Mp3FixtureSpec& spec) {
     return fixture;
   }
 
-  std::vector<int16_t> left(spec.frames, 0);
-  for (uint64_t click : spec.clicks)
-    if (click < spec.frames) left[click] = kClickLevel;
+  std::vector<int16_t> left(plan.frames, 0);
+  for (uint64_t click : plan.clicks)
+    if (click < plan.frames) left[click] = kClickLevel;
   const std::vector<int16_t>& right = left;
 
-  const size_t capacity = spec.frames * 5 / 4 + 7200 + 16384;
+  const size_t capacity = plan.frames * 5 / 4 + 7200 + 16384;
   std::vector<uint8_t> out(capacity);
-  const int encoded = lame_encode_buffer(lame, left.data(), spec.channels == 1 ? nullptr : right.data(),
-                                         static_cast<int>(spec.frames), out.data(),
+  const int encoded = lame_encode_buffer(lame, left.data(), plan.channels == 1 ? nullptr : right.data(),
+                                         static_cast<int>(plan.frames), out.data(),
                                          static_cast<int>(out.size()));
   if (encoded < 0) {
     fixture.error = "lame_encode_buffer failed";
@@ -56,7 +56,7 @@ Mp3Fixture makeMp3Fixture(const Mp3FixtureSpec& spec) {
     return fixture;
   }
   out.resize(static_cast<size_t>(encoded + flushed));
-  if (spec.infoTag) {
+  if (plan.infoTag) {
     // The tag goes over the silent frame LAME reserved at the start.
     std::vector<uint8_t> tag(out.size());
     const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct Mp3FixtureSpec {
+struct Mp3FixturePlan {
   uint32_t rate = 48000;         // Hz of the MP3
   int channels = 2;              // 1 or 2
   bool infoTag = true;           // write the encoder's Info tag (gapless data)
@@ -22,7 +22,7 @@ struct Mp3Fixture {
   std::string error;           // empty when the encoding worked
 };
 
-Mp3Fixture makeMp3Fixture(const Mp3FixtureSpec& spec);
+Mp3Fixture makeMp3Fixture(const Mp3FixturePlan& plan);
 
 // Positions of the clicks in decoded 16-bit stereo frames (left channel):
 // the strongest sample of each run of samples above half the loudest one;
