@@ -3,6 +3,8 @@
 // and the whole `trace` of 150 frames of video into the longest scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -76,16 +78,22 @@ void BM_DetectEdges(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectEdges)->Unit(benchmark::kMillisecond);
 
-// Blur, adaptive thresholds, Canny, thinning, linking and simplification.
+// Blur, adaptive thresholds, Canny, thinning, linking, simplification, and
+// the frame's bytes in a stream.
+size_t traceAndEncode(const cv::Mat& grey) {
+  std::vector<EdgeFrame> frames(1);
+  frames[0] = tracePicture(grey);
+  return encodeStream(grey.cols, grey.rows, frames).size();
+}
+
 void BM_TracePicture(benchmark::State& state) {
   cv::setNumThreads(1);
   const std::vector<cv::Mat>& pictures = greyPictures();
   size_t i = 0;
-  size_t points = 0;
+  size_t bytes = 0;
   for (auto _ : state) {
-    const EdgeFrame frame = tracePicture(pictures[i++ % pictures.size()]);
-    for (const Polyline& line : frame) points += line.size();
-    benchmark::DoNotOptimize(points);
+    bytes += traceAndEncode(pictures[i++ % pictures.size()]);
+    benchmark::DoNotOptimize(bytes);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -129,36 +137,65 @@ void BM_TraceVideo150Frames(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceVideo150Frames)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Keeps the mean time per iteration of every run so main can print ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0)
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
+// Seconds per picture of one pass of step over the bench pictures.
+template <class Step>
+double secondsPerPicture(Step step) {
+  const std::vector<cv::Mat>& pictures = greyPictures();
+  const auto start = std::chrono::steady_clock::now();
+  for (int pass = 0; pass < 4; ++pass)
+    for (const cv::Mat& picture : pictures) step(picture);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count() / (4.0 * static_cast<double>(pictures.size()));
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The ratios to Canny alone. On a shared machine the speed drifts between
+// benchmarks, so the three are timed in turns, a few dozen pictures each,
+// and each ratio is the median of its rounds.
+void printRatios() {
+  cv::setNumThreads(1);
+  cv::Mat edges;
+  size_t sink = 0;
+  auto canny = [&](const cv::Mat& grey) {
+    cv::Canny(grey, edges, 60.0, 120.0);
+    sink += edges.total();
+  };
+  auto detect = [&](const cv::Mat& grey) { sink += detectEdges(grey).total(); };
+  auto trace = [&](const cv::Mat& grey) { sink += traceAndEncode(grey); };
+  secondsPerPicture(canny);
+  secondsPerPicture(detect);
+  secondsPerPicture(trace);
+  std::vector<double> cannySeconds, whole, linking, detector;
+  for (int round = 0; round < 60; ++round) {
+    const double c = secondsPerPicture(canny);
+    const double d = secondsPerPicture(detect);
+    const double t = secondsPerPicture(trace);
+    cannySeconds.push_back(c);
+    whole.push_back(t / c);
+    linking.push_back((t - d) / c);
+    detector.push_back((d - c) / c);
   }
-  std::map<std::string, double> seconds;
-};
+  benchmark::DoNotOptimize(sink);
+  const double c = median(cannySeconds);
+  std::printf("\n%dx%d, one core, medians of %zu interleaved rounds: Canny alone %.3f ms a picture\n", kWidth,
+              kHeight, cannySeconds.size(), 1000.0 * c);
+  std::printf("linking + simplification + encoding add %.0f%% of Canny's time (goal: at most 50%%)\n",
+              100.0 * median(linking));
+  std::printf("blur + gradients + adaptive thresholds add %.0f%%; whole tracer / Canny alone = %.2f\n",
+              100.0 * median(detector), median(whole));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto canny = reporter.seconds.find("BM_CannyAlone");
-  const auto detect = reporter.seconds.find("BM_DetectEdges");
-  const auto trace = reporter.seconds.find("BM_TracePicture");
-  const auto end = reporter.seconds.end();
-  if (canny != end && detect != end && trace != end && canny->second > 0.0) {
-    std::printf("\n%dx%d, one core: Canny alone %.0f pictures/s, detector %.0f pictures/s, tracer %.0f pictures/s\n",
-                kWidth, kHeight, 1.0 / canny->second, 1.0 / detect->second, 1.0 / trace->second);
-    std::printf("tracer time / Canny alone = %.2f (goal: at most 1.50)\n", trace->second / canny->second);
-    std::printf("linking + simplification add %.0f%% of Canny's time; blur + thresholds add %.0f%%\n",
-                100.0 * (trace->second - detect->second) / canny->second,
-                100.0 * (detect->second - canny->second) / canny->second);
-  }
+  benchmark::RunSpecifiedBenchmarks();
+  printRatios();
   double points = 0.0, pixels = 0.0;
   for (const cv::Mat& picture : benchPictures()) {
     const TraceQuality q = measurePictureTrace(picture, kTraceTolerance);

@@ -199,9 +199,19 @@ bool decodeMp3(std::span<const uint8_t> bytes, DecodedMp3& out, CheckResult& pro
     size_t done = 0;
     const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
     if (result == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int channels = 0;
       int encoding = 0;
-      mpg123_getformat(handle, &out.rate, &out.channels, &encoding);
+      mpg123_getformat(handle, &rate, &channels, &encoding);
       if (encoding != MPG123_ENC_FLOAT_32) return fail("decoder cannot produce float samples");
+      // The show plays one rate and channel count from start to end: its
+      // positions, seeks and length all count samples of that rate.
+      if (out.rate != 0 && (rate != out.rate || channels != out.channels))
+        return fail("the format changes within the stream, from " + std::to_string(out.rate) + " Hz " +
+                    std::to_string(out.channels) + "-channel to " + std::to_string(rate) + " Hz " +
+                    std::to_string(channels) + "-channel");
+      out.rate = rate;
+      out.channels = channels;
     } else if (result != MPG123_OK && result != MPG123_DONE) {
       return fail(std::string("undecodable MPEG audio: ") + mpg123_strerror(handle));
     }

@@ -31,7 +31,14 @@ constexpr int32_t kPolylineEndValue = -2;
 
 std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
                                   const std::vector<EdgeFrame>& frames) {
+  // Sized first: streams run to megabytes.
+  size_t values = 1;
+  for (const EdgeFrame& frame : frames) {
+    values += 3;  // a frame's end, and room for the point of an empty frame
+    for (const Polyline& line : frame) values += 2 * line.size() + 1;
+  }
   std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(kStreamDataOffset) + 4 * values);
   appendInt32(out, kStreamDataOffset);
   appendInt32(out, width);
   appendInt32(out, height);

@@ -13,6 +13,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kBlurSize = 5;          // pixels, the kernel of the light blur
@@ -56,25 +60,37 @@ constexpr uint8_t kVisited = 2;
 constexpr uint8_t kStateMask = 3;
 constexpr unsigned kCountShift = 2;
 
-// Neighbour bit k of a pixel, k = 0..7: E, NE, N, NW, W, SW, S, SE
-// (counter-clockwise from east).
+// Neighbour bits of a pixel: its 3x3 block in raster order, bit 0 NW,
+// 1 N, 2 NE, 3 W, 5 E, 6 SW, 7 S, 8 SE; bit 4, the pixel itself, is always
+// clear. The tables below are indexed by them.
+constexpr unsigned kNeighbourCombinations = 512;
+constexpr std::array<unsigned, 8> kRingToRaster = {5, 2, 1, 0, 3, 6, 7, 8};  // E, NE, N, NW, W, SW, S, SE
+
 struct NeighbourTables {
-  std::array<uint8_t, 256> count{};
-  // true when removing the pixel leaves its neighbours 8-connected to each
-  // other exactly as before (Yokoi's 8-connectivity number equals 1)
-  std::array<bool, 256> simple{};
-  // true when two side neighbours at a right angle are set: the pixel is the
-  // inner corner of a staircase step or of a two-pixel-thick run
-  std::array<bool, 256> corner{};
+  std::array<uint8_t, kNeighbourCombinations> count{};
+  // true for the inner corner of a staircase step or of a two-pixel-thick
+  // run that thinning removes: two side neighbours at a right angle, and
+  // removing the pixel leaves its neighbours 8-connected to each other
+  // exactly as before (Yokoi's 8-connectivity number equals 1)
+  std::array<bool, kNeighbourCombinations> removableCorner{};
+  // the raster index of the first set neighbour in walk order (see
+  // kWalkOrder), 4 (the pixel itself) when none is set
+  std::array<uint8_t, kNeighbourCombinations> firstToWalk{};
 };
+
+// Walk preference: the four side neighbours before the diagonals, so that a
+// chain that could cut a corner visits the corner pixel instead of
+// stranding it. Ring indices (E, S, W, N, SE, SW, NW, NE).
+constexpr std::array<unsigned, 8> kWalkOrder = {0, 6, 4, 2, 7, 5, 3, 1};
 
 constexpr NeighbourTables makeNeighbourTables() {
   NeighbourTables tables;
-  for (unsigned bits = 0; bits < 256; ++bits) {
+  for (unsigned bits = 0; bits < kNeighbourCombinations; ++bits) {
+    // set[k]: the neighbour k steps counter-clockwise from east
     int set[8] = {};
     uint8_t count = 0;
     for (unsigned k = 0; k < 8; ++k) {
-      set[k] = static_cast<int>((bits >> k) & 1u);
+      set[k] = static_cast<int>((bits >> kRingToRaster[k]) & 1u);
       count = static_cast<uint8_t>(count + set[k]);
     }
     int connectivity = 0;
@@ -84,25 +100,45 @@ constexpr NeighbourTables makeNeighbourTables() {
       const int c = 1 - set[(k + 2) % 8];
       connectivity += a - a * b * c;
     }
+    const bool simple = connectivity == 1;
+    const bool corner = ((set[0] & set[2]) | (set[2] & set[4]) | (set[4] & set[6]) | (set[6] & set[0])) != 0;
     tables.count[bits] = count;
-    tables.simple[bits] = connectivity == 1;
-    tables.corner[bits] = (set[0] & set[2]) | (set[2] & set[4]) | (set[4] & set[6]) | (set[6] & set[0]);
+    tables.removableCorner[bits] = count >= 2 && simple && corner;
+    tables.firstToWalk[bits] = 4;
+    for (const unsigned k : kWalkOrder) {
+      if (set[k] != 0) {
+        tables.firstToWalk[bits] = static_cast<uint8_t>(kRingToRaster[k]);
+        break;
+      }
+    }
   }
   return tables;
 }
 
 constexpr NeighbourTables kNeighbours = makeNeighbourTables();
 
-// Walk preference: the four side neighbours before the diagonals, so that a
-// chain that could cut a corner visits the corner pixel instead of
-// stranding it.
-constexpr std::array<unsigned, 8> kWalkOrder = {0, 6, 4, 2, 7, 5, 3, 1};
+// Three cells in a row, each 0 or 1, read as one little-endian word: bytes
+// 0, 1 and 2 become bits 0, 1 and 2 (the products of the three bytes with
+// 1, 2^7 and 2^14 never overlap, so nothing carries into bits 14..16).
+inline unsigned gatherThree(const uint8_t* cells) {
+  uint32_t word = 0;
+  std::memcpy(&word, cells, sizeof word);
+  return ((word & 0x010101u) * 0x4081u) >> 14 & 7u;
+}
+
+// Steps to the neighbours in the order of the neighbour bits.
+constexpr std::array<int32_t, 9> kStepX = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr std::array<int32_t, 9> kStepY = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
 
 struct EdgeGrid {
   ptrdiff_t stride = 0;  // padded width
   std::vector<uint8_t> cells;
-  std::array<ptrdiff_t, 8> offsets{};
+  std::array<ptrdiff_t, 8> offsets{};        // E, NE, N, NW, W, SW, S, SE
+  std::array<ptrdiff_t, 9> rasterOffsets{};  // the order of the neighbour bits
   std::vector<ptrdiff_t> pixels;  // padded indices of the edge pixels, raster order
+  // Neighbour bits of each edge pixel, kept up to date as pixels are
+  // removed; read only for edge pixels, so never cleared.
+  std::vector<uint16_t> links;
 
   uint8_t& at(ptrdiff_t p) { return cells[static_cast<size_t>(p)]; }
   uint8_t at(ptrdiff_t p) const { return cells[static_cast<size_t>(p)]; }
@@ -110,67 +146,137 @@ struct EdgeGrid {
   void setState(ptrdiff_t p, uint8_t newState) {
     at(p) = static_cast<uint8_t>((at(p) & ~kStateMask) | newState);
   }
+  // Raster-order bits of the edge neighbours, read from the cells. Valid
+  // before the walk, while empty cells are 0 and edge cells 1.
   unsigned neighbourBits(ptrdiff_t p) const {
     const uint8_t* c = cells.data() + p;
-    return static_cast<unsigned>(c[offsets[0]] != kEmpty) |
-           static_cast<unsigned>(c[offsets[1]] != kEmpty) << 1 |
-           static_cast<unsigned>(c[offsets[2]] != kEmpty) << 2 |
-           static_cast<unsigned>(c[offsets[3]] != kEmpty) << 3 |
-           static_cast<unsigned>(c[offsets[4]] != kEmpty) << 4 |
-           static_cast<unsigned>(c[offsets[5]] != kEmpty) << 5 |
-           static_cast<unsigned>(c[offsets[6]] != kEmpty) << 6 |
-           static_cast<unsigned>(c[offsets[7]] != kEmpty) << 7;
+    return (gatherThree(c - stride - 1) | gatherThree(c - 1) << 3 | gatherThree(c + stride - 1) << 6) & ~0x10u;
   }
   // Valid after storeNeighbourCounts.
+  unsigned linked(ptrdiff_t p) const { return links[static_cast<size_t>(p)]; }
+  // Empties an edge pixel and drops it from its neighbours' links (the bit
+  // of the opposite direction is 8 - k).
+  void remove(ptrdiff_t p) {
+    at(p) = kEmpty;
+    for (unsigned bits = linked(p); bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<unsigned>(std::countr_zero(bits));
+      links[static_cast<size_t>(p + rasterOffsets[k])] &= static_cast<uint16_t>(~(1u << (8 - k)));
+    }
+  }
   unsigned neighbourCount(ptrdiff_t p) const { return at(p) >> kCountShift; }
+  // Neighbour bits of the neighbours still to walk. Reads single cells:
+  // reading a word that spans a cell written a moment ago would have to
+  // wait for that write.
+  // skip: neighbour bits known to be walked already.
+  unsigned openNeighbours(ptrdiff_t p, unsigned skip = 0) const {
+    unsigned open = 0;
+    for (unsigned bits = linked(p) & ~skip; bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<unsigned>(std::countr_zero(bits));
+      if (state(p + rasterOffsets[k]) == kEdge) open |= 1u << k;
+    }
+    return open;
+  }
   PixelPoint pointOf(ptrdiff_t p) const {
     return {static_cast<int32_t>(p % stride - 1), static_cast<int32_t>(p / stride - 1)};
   }
 };
 
-EdgeGrid makeGrid(const cv::Mat& edges) {
-  EdgeGrid grid;
+// Fills grid from the edge image. The grid's cells must all be empty; they
+// are kept (not cleared again) when the size is the same as last time.
+void makeGrid(const cv::Mat& edges, EdgeGrid& grid) {
   const ptrdiff_t width = edges.cols;
   const ptrdiff_t height = edges.rows;
   grid.stride = width + 2;
-  grid.cells.assign(static_cast<size_t>(grid.stride * (height + 2)), kEmpty);
+  // One cell more than the padded grid: reading three neighbours as a word
+  // touches one cell past them.
+  const size_t cellCount = static_cast<size_t>(grid.stride * (height + 2) + 1);
+  grid.pixels.clear();
+  if (grid.cells.size() != cellCount) {
+    grid.cells.assign(cellCount, kEmpty);
+    grid.links.resize(cellCount);
+  }
   const ptrdiff_t s = grid.stride;
   grid.offsets = {1, -s + 1, -s, -s - 1, -1, s - 1, s, s + 1};
-  // Edge pixels are sparse: test eight at a time and visit only the
-  // non-zero bytes of a word, in raster order (byte i of a little-endian
-  // word is bits 8i..8i+7).
+  grid.rasterOffsets = {-s - 1, -s, -s + 1, -1, 0, 1, s - 1, s, s + 1};
+  grid.pixels.reserve(static_cast<size_t>(width * height / 16));
+  // Edge pixels are sparse: test 32 at a time and visit only the non-zero
+  // bytes, in raster order; the rest of a row eight at a time (byte i of a
+  // little-endian word is bits 8i..8i+7). The pixels are listed first and
+  // the cells set afterwards, so that the list's stores and the cells'
+  // byte stores do not wait on each other.
+  std::vector<ptrdiff_t>& pixels = grid.pixels;
   static_assert(std::endian::native == std::endian::little);
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  auto addWord = [&pixels](uint64_t word, ptrdiff_t first) {
+    // High bit of each byte set where that byte is non-zero.
+    uint64_t nonZero = (((word & kLow7) + kLow7) | word) & ~kLow7;
+    for (; nonZero != 0; nonZero &= nonZero - 1) pixels.push_back(first + (std::countr_zero(nonZero) >> 3));
+  };
   for (ptrdiff_t y = 0; y < height; ++y) {
     const uint8_t* row = edges.ptr<uint8_t>(static_cast<int>(y));
     const ptrdiff_t base = (y + 1) * s + 1;
     ptrdiff_t x = 0;
+#if defined(__SSE2__)
+    // Bit i of nonZero: byte x + i is non-zero.
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 32 <= width; x += 32) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16));
+      const auto zeroLow = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)));
+      const auto zeroHigh = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)));
+      for (uint32_t nonZero = ~(zeroLow | zeroHigh << 16); nonZero != 0; nonZero &= nonZero - 1)
+        pixels.push_back(base + x + std::countr_zero(nonZero));
+    }
+#else
+    for (; x + 32 <= width; x += 32) {
+      uint64_t words[4];
+      std::memcpy(words, row + x, sizeof words);
+      if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+      for (ptrdiff_t k = 0; k < 4; ++k)
+        if (words[k] != 0) addWord(words[k], base + x + 8 * k);
+    }
+#endif
     for (; x + 8 <= width; x += 8) {
       uint64_t word = 0;
       std::memcpy(&word, row + x, sizeof word);
-      if (word == 0) continue;
-      // High bit of each byte set where that byte is non-zero.
-      uint64_t nonZero = (((word & kLow7) + kLow7) | word) & ~kLow7;
-      while (nonZero != 0) {
-        const ptrdiff_t p = base + x + (std::countr_zero(nonZero) >> 3);
-        grid.at(p) = kEdge;
-        grid.pixels.push_back(p);
-        nonZero &= nonZero - 1;
-      }
+      if (word != 0) addWord(word, base + x);
     }
-    for (; x < width; ++x) {
-      if (row[x] == 0) continue;
-      grid.at(base + x) = kEdge;
-      grid.pixels.push_back(base + x);
-    }
+    for (; x < width; ++x)
+      if (row[x] != 0) pixels.push_back(base + x);
   }
-  return grid;
+  uint8_t* cells = grid.cells.data();
+  for (const ptrdiff_t p : pixels) cells[p] = kEdge;
 }
 
-void storeNeighbourCounts(EdgeGrid& grid) {
-  for (const ptrdiff_t p : grid.pixels)
-    if (grid.at(p) != kEmpty)
-      grid.at(p) = static_cast<uint8_t>(kEdge | (kNeighbours.count[grid.neighbourBits(p)] << kCountShift));
+// The grid of the last picture, kept for the next one of the same size:
+// clearing only the cells that were used is much cheaper than clearing
+// them all. Empties its cells again when the linking is done, also when
+// it ends early.
+class ReusedGrid {
+ public:
+  ReusedGrid() = default;
+  ReusedGrid(const ReusedGrid&) = delete;
+  ReusedGrid& operator=(const ReusedGrid&) = delete;
+  ~ReusedGrid() {
+    for (const ptrdiff_t p : grid().pixels) grid().at(p) = kEmpty;
+  }
+  static EdgeGrid& grid() {
+    thread_local EdgeGrid kept;
+    return kept;
+  }
+};
+
+// Stores every remaining pixel's neighbour count and lists, in raster
+// order, the chain ends (at most one neighbour) and the junctions (three or
+// more).
+void storeNeighbourCounts(EdgeGrid& grid, std::vector<ptrdiff_t>& ends, std::vector<ptrdiff_t>& junctions) {
+  for (const ptrdiff_t p : grid.pixels) {
+    if (grid.at(p) == kEmpty) continue;
+    const unsigned count = kNeighbours.count[grid.linked(p)];
+    grid.at(p) = static_cast<uint8_t>(kEdge | (count << kCountShift));
+    if (count <= 1) ends.push_back(p);
+    if (count >= 3) junctions.push_back(p);
+  }
 }
 
 // Removes the inner corner pixels of staircases (and of two-pixel-thick
@@ -179,37 +285,32 @@ void storeNeighbourCounts(EdgeGrid& grid) {
 // or more marks a real junction. Only corners go: removing every such
 // "simple" pixel would eat a staircase from its end.
 bool removableCorner(const EdgeGrid& grid, ptrdiff_t p) {
-  const unsigned bits = grid.neighbourBits(p);
-  return kNeighbours.count[bits] >= 2 && kNeighbours.simple[bits] && kNeighbours.corner[bits];
+  return kNeighbours.removableCorner[grid.linked(p)];
 }
 
+// Also fills the links: each pixel's are read from the cells when its turn
+// comes (the cells then hold every removal so far), and removals keep the
+// links of pixels already passed up to date.
 void thinEdges(EdgeGrid& grid) {
-  for (const ptrdiff_t p : grid.pixels)
-    if (grid.at(p) != kEmpty && removableCorner(grid, p)) grid.at(p) = kEmpty;
+  for (const ptrdiff_t p : grid.pixels) {
+    grid.links[static_cast<size_t>(p)] = static_cast<uint16_t>(grid.neighbourBits(p));
+    if (removableCorner(grid, p)) grid.remove(p);
+  }
 }
 
 // Drops one-pixel spurs: an end pixel whose only neighbour is a junction.
 // Such spurs are noise of the detector and would split a long outline in
-// three. A junction that loses its spur may become a corner of a staircase,
-// so the spur's neighbours are thinned again.
+// three. The junction stays, even where it is now a staircase corner that
+// thinning would have taken: it is the pixel that keeps the spur within a
+// pixel of a polyline.
 void pruneSpurs(EdgeGrid& grid) {
-  std::vector<ptrdiff_t> pruned;
   for (const ptrdiff_t p : grid.pixels) {
     if (grid.at(p) == kEmpty) continue;
-    const unsigned bits = grid.neighbourBits(p);
+    const unsigned bits = grid.linked(p);
     if (kNeighbours.count[bits] != 1) continue;
-    unsigned k = 0;
-    while (((bits >> k) & 1u) == 0) ++k;
-    if (kNeighbours.count[grid.neighbourBits(p + grid.offsets[k])] >= 3) {
-      grid.at(p) = kEmpty;
-      pruned.push_back(p);
-    }
+    const ptrdiff_t neighbour = p + grid.rasterOffsets[static_cast<size_t>(std::countr_zero(bits))];
+    if (kNeighbours.count[grid.linked(neighbour)] >= 3) grid.remove(p);
   }
-  for (const ptrdiff_t p : pruned)
-    for (const ptrdiff_t offset : grid.offsets) {
-      const ptrdiff_t q = p + offset;
-      if (grid.at(q) != kEmpty && removableCorner(grid, q)) grid.at(q) = kEmpty;
-    }
 }
 
 bool adjacent(const PixelPoint& a, const PixelPoint& b) {
@@ -224,44 +325,55 @@ bool adjacent(const PixelPoint& a, const PixelPoint& b) {
 // one. A chain that comes back next to its start is closed by repeating the
 // start.
 void walkChain(EdgeGrid& grid, ptrdiff_t start, ptrdiff_t from, EdgeFrame& out) {
-  Polyline line;
+  // Walked into scratch space, then copied once at its final size.
+  thread_local Polyline line;
+  line.clear();
   if (from >= 0) line.push_back(grid.pointOf(from));
   grid.setState(start, kVisited);
   line.push_back(grid.pointOf(start));
   ptrdiff_t previous = from;
   ptrdiff_t current = start;
+  PixelPoint point = line.back();
+  unsigned cameFrom = 0;  // the neighbour bit of the pixel walked from
+  bool endsOnJunction = false;
   for (;;) {
-    if (current != start && grid.neighbourCount(current) >= 3) break;
-    ptrdiff_t next = -1;
-    for (const unsigned k : kWalkOrder) {
-      const ptrdiff_t q = current + grid.offsets[k];
-      if (grid.state(q) == kEdge) {
-        next = q;
-        break;
-      }
+    // A junction ends the chain, unless the chain starts there on its own:
+    // a branch that leaves a junction straight into another is just the
+    // step between the two, and the second junction's branches are its own.
+    if (grid.neighbourCount(current) >= 3 && (current != start || from >= 0)) {
+      endsOnJunction = true;
+      break;
     }
-    if (next < 0) {
-      for (const unsigned k : kWalkOrder) {
-        const ptrdiff_t q = current + grid.offsets[k];
+    const unsigned k = kNeighbours.firstToWalk[grid.openNeighbours(current, cameFrom)];
+    if (k == 4) {
+      for (const unsigned ring : kWalkOrder) {
+        const ptrdiff_t q = current + grid.offsets[ring];
         // Back to the junction it left: only a loop of four pixels or more
         // closes there; a smaller one is a knot of the junction itself.
         if (q == from && line.size() < 4) continue;
         if (q != previous && grid.state(q) == kVisited && grid.neighbourCount(q) >= 3) {
           line.push_back(grid.pointOf(q));
+          endsOnJunction = true;
           break;
         }
       }
       break;
     }
+    const ptrdiff_t next = current + grid.rasterOffsets[k];
+    point = {point.x + kStepX[k], point.y + kStepY[k]};
+    cameFrom = 1u << (8 - k);
     grid.setState(next, kVisited);
-    line.push_back(grid.pointOf(next));
+    line.push_back(point);
     previous = current;
     current = next;
   }
-  // Four points at least: a smaller loop is a detector blob, not an outline.
-  if (line.size() >= 4 && !(line.back() == line.front()) && adjacent(line.back(), line.front()))
+  // A chain that dies next to its start is a loop; four points at least, a
+  // smaller one is a detector blob, not an outline. One that ends on a
+  // junction ends there: closing it would pass through the junction.
+  if (!endsOnJunction && line.size() >= 4 && !(line.back() == line.front()) &&
+      adjacent(line.back(), line.front()))
     line.push_back(line.front());
-  out.push_back(std::move(line));
+  out.emplace_back(line.begin(), line.end());
 }
 
 // Pieces this short (pixels passed through) are dropped when every pixel of
@@ -278,20 +390,35 @@ size_t piecePixelLength(const Polyline& line) {
 }
 
 // Runs after the walk, when the grid's cells are no longer needed: they
-// become the count of polylines through each pixel.
+// become the count of polylines through each pixel (low seven bits,
+// saturating) and a mark on the pixels a dropped piece relied on (the high
+// bit). A piece holding a marked pixel stays, so that whatever a dropped
+// piece touched is still drawn: dropping never leaves an edge pixel more
+// than one pixel from a polyline.
+constexpr uint8_t kUsesMask = 0x7F;
+constexpr uint8_t kReliedOn = 0x80;
+
 void dropRedundantPieces(EdgeGrid& grid, EdgeFrame& polylines) {
   bool anyShort = false;
-  for (const Polyline& line : polylines) anyShort = anyShort || piecePixelLength(line) <= kRedundantPieceLength;
+  // A walked piece steps one pixel at a time, so its length is at least its
+  // point count.
+  auto isShort = [](const Polyline& line) {
+    return line.size() <= kRedundantPieceLength && piecePixelLength(line) <= kRedundantPieceLength;
+  };
+  for (const Polyline& line : polylines) anyShort = anyShort || isShort(line);
   if (!anyShort) return;
 
   for (const ptrdiff_t p : grid.pixels) grid.at(p) = 0;
   auto indexOf = [&](const PixelPoint& point) { return (point.y + 1) * grid.stride + point.x + 1; };
+  auto usesAt = [&](const PixelPoint& point) { return static_cast<unsigned>(grid.at(indexOf(point)) & kUsesMask); };
   auto addUses = [&](const Polyline& line, int delta) {
     for (size_t i = 0; i < line.size(); ++i) {
       if (i + 1 == line.size() && line.size() > 1 && line.back() == line.front()) break;
-      uint8_t& uses = grid.at(indexOf(line[i]));
+      uint8_t& cell = grid.at(indexOf(line[i]));
+      const unsigned uses = cell & kUsesMask;
       // Saturates: "many" is all that matters.
-      if (uses != 255 || delta < 0) uses = static_cast<uint8_t>(uses + delta);
+      if (delta > 0 && uses < kUsesMask) ++cell;
+      if (delta < 0 && uses > 0) --cell;
     }
   };
   for (const Polyline& line : polylines) addUses(line, 1);
@@ -299,7 +426,7 @@ void dropRedundantPieces(EdgeGrid& grid, EdgeFrame& polylines) {
   std::vector<uint8_t> dropped(polylines.size(), 0);
   for (size_t n = 0; n < polylines.size(); ++n) {
     const Polyline& line = polylines[n];
-    if (piecePixelLength(line) > kRedundantPieceLength) continue;
+    if (!isShort(line)) continue;
     bool covered = true;
     for (const PixelPoint& point : line) {
       bool touches = false;
@@ -308,10 +435,10 @@ void dropRedundantPieces(EdgeGrid& grid, EdgeFrame& polylines) {
         for (int dx = -1; dx <= 1 && !touches; ++dx) {
           const PixelPoint q = {point.x + dx, point.y + dy};
           const bool own = std::find(line.begin(), line.end(), q) != line.end();
-          touches = grid.at(indexOf(q)) > (own ? 1 : 0);
+          touches = usesAt(q) > (own ? 1u : 0u);
         }
       }
-      if (!touches) {
+      if (!touches || (grid.at(indexOf(point)) & kReliedOn) != 0) {
         covered = false;
         break;
       }
@@ -319,6 +446,12 @@ void dropRedundantPieces(EdgeGrid& grid, EdgeFrame& polylines) {
     if (!covered) continue;
     dropped[n] = 1;
     addUses(line, -1);
+    for (const PixelPoint& point : line)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          uint8_t& cell = grid.at(indexOf({point.x + dx, point.y + dy}));
+          if ((cell & kUsesMask) != 0) cell |= kReliedOn;
+        }
   }
   size_t kept = 0;
   for (size_t n = 0; n < polylines.size(); ++n) {
@@ -330,27 +463,74 @@ void dropRedundantPieces(EdgeGrid& grid, EdgeFrame& polylines) {
 }
 
 ptrdiff_t firstUnvisitedNeighbour(EdgeGrid& grid, ptrdiff_t p) {
-  for (const unsigned k : kWalkOrder) {
-    const ptrdiff_t q = p + grid.offsets[k];
-    if (grid.state(q) == kEdge) return q;
-  }
-  return -1;
+  const unsigned k = kNeighbours.firstToWalk[grid.openNeighbours(p)];
+  return k == 4 ? -1 : p + grid.rasterOffsets[k];
 }
 
-double squaredDistanceToSegment(const PixelPoint& p, const PixelPoint& a, const PixelPoint& b) {
-  const double abx = b.x - a.x;
-  const double aby = b.y - a.y;
-  const double apx = p.x - a.x;
-  const double apy = p.y - a.y;
-  const double length2 = abx * abx + aby * aby;
-  double t = 0.0;
-  if (length2 > 0.0) {
-    t = (apx * abx + apy * aby) / length2;
-    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+// The point of polyline[first + 1 .. last - 1] farthest from the segment
+// between polyline[first] and polyline[last], and its squared distance.
+// Points are whole pixels, so the work is done on integers: times the
+// segment's squared length L, a point's squared distance is the square of
+// its cross product with the segment when it projects onto the segment,
+// and L times its squared distance to the nearer end otherwise. Equal
+// distances keep the first point.
+std::pair<double, size_t> farthestFromSegment(const Polyline& polyline, size_t first, size_t last) {
+  const PixelPoint a = polyline[first];
+  const int64_t abx = int64_t{polyline[last].x} - a.x;
+  const int64_t aby = int64_t{polyline[last].y} - a.y;
+  const int64_t length2 = abx * abx + aby * aby;
+  // For a closed polyline (a == b) the distance is the one to a.
+  const double scale = length2 > 0 ? static_cast<double>(length2) : 1.0;
+  double farthest = -1.0;  // squared distance times scale
+  size_t farthestIndex = first;
+  for (size_t i = first + 1; i < last; ++i) {
+    const int64_t apx = int64_t{polyline[i].x} - a.x;
+    const int64_t apy = int64_t{polyline[i].y} - a.y;
+    const int64_t along = apx * abx + apy * aby;
+    double d = 0.0;
+    if (length2 == 0 || along <= 0) {
+      d = static_cast<double>(apx * apx + apy * apy) * scale;
+    } else if (along >= length2) {
+      const int64_t bpx = apx - abx;
+      const int64_t bpy = apy - aby;
+      d = static_cast<double>(bpx * bpx + bpy * bpy) * scale;
+    } else {
+      const double cross = static_cast<double>(abx * apy - aby * apx);
+      d = cross * cross;
+    }
+    if (d > farthest) {
+      farthest = d;
+      farthestIndex = i;
+    }
   }
-  const double dx = apx - t * abx;
-  const double dy = apy - t * aby;
-  return dx * dx + dy * dy;
+  return {farthest / scale, farthestIndex};
+}
+
+// Douglas-Peucker on a polyline of at least three points.
+void simplifyCorners(Polyline& polyline, double tolerance) {
+  const size_t n = polyline.size();
+  const double limit = tolerance * tolerance;
+  // Scratch space kept between calls: a frame has dozens of polylines.
+  thread_local std::vector<uint8_t> keep;
+  thread_local std::vector<std::pair<size_t, size_t>> ranges;
+  keep.assign(n, 0);
+  keep[0] = 1;
+  keep[n - 1] = 1;
+  ranges.assign(1, {0, n - 1});
+  while (!ranges.empty()) {
+    const auto [first, last] = ranges.back();
+    ranges.pop_back();
+    if (last <= first + 1) continue;
+    const auto [farthest, farthestIndex] = farthestFromSegment(polyline, first, last);
+    if (farthest <= limit) continue;
+    keep[farthestIndex] = 1;
+    ranges.emplace_back(first, farthestIndex);
+    ranges.emplace_back(farthestIndex, last);
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (keep[i] != 0) polyline[kept++] = polyline[i];
+  polyline.resize(kept);
 }
 
 }  // namespace
@@ -363,24 +543,29 @@ cv::Mat detectEdges(const cv::Mat& picture) {
   constexpr int kBorder = cv::BORDER_REPLICATE | cv::BORDER_ISOLATED;
   cv::Mat blurred;
   cv::GaussianBlur(grey, blurred, cv::Size(kBlurSize, kBlurSize), kBlurSigma, kBlurSigma, kBorder);
+  // The 3x3 Sobel derivatives in one pass. The blurred picture is a matrix
+  // of its own, so replicating its border sees nothing around it.
   cv::Mat dx;
   cv::Mat dy;
-  cv::Sobel(blurred, dx, CV_16S, 1, 0, 3, 1.0, 0.0, kBorder);
-  cv::Sobel(blurred, dy, CV_16S, 0, 1, 3, 1.0, 0.0, kBorder);
+  cv::spatialGradient(blurred, dx, dy, 3, cv::BORDER_REPLICATE);
 
-  // Every other pixel of every other row is plenty for a percentile.
-  std::vector<uint32_t> histogram(kMaxGradient + 1, 0);
+  // Every other pixel of every other row is plenty for a percentile. Four
+  // interleaved histograms keep runs of equal magnitudes (flat areas) from
+  // waiting on each other's counts.
+  std::vector<uint32_t> histograms(4 * (kMaxGradient + 1), 0);
   uint32_t sampled = 0;
   for (int y = 0; y < dx.rows; y += 2) {
     const int16_t* gx = dx.ptr<int16_t>(y);
     const int16_t* gy = dy.ptr<int16_t>(y);
     for (int x = 0; x < dx.cols; x += 2) {
-      int magnitude = std::abs(gx[x]) + std::abs(gy[x]);
-      if (magnitude > kMaxGradient) magnitude = kMaxGradient;
-      ++histogram[static_cast<size_t>(magnitude)];
-      ++sampled;
+      const int magnitude = std::min(std::abs(gx[x]) + std::abs(gy[x]), kMaxGradient);
+      ++histograms[static_cast<size_t>(4 * magnitude + ((x >> 1) & 3))];
     }
+    sampled += static_cast<uint32_t>((dx.cols + 1) / 2);
   }
+  std::vector<uint32_t> histogram(kMaxGradient + 1, 0);
+  for (size_t m = 0; m < histogram.size(); ++m)
+    histogram[m] = histograms[4 * m] + histograms[4 * m + 1] + histograms[4 * m + 2] + histograms[4 * m + 3];
   // The smallest magnitude that at most kSeedShare of the samples exceed.
   const double total = static_cast<double>(sampled);
   double above = 0.0;
@@ -405,17 +590,20 @@ EdgeFrame linkEdges(const cv::Mat& edges) {
     if (edges.channels() > 1) cv::extractChannel(edges, single, 0);
     cv::compare(single, 0, mask, cv::CMP_NE);
   }
-  EdgeGrid grid = makeGrid(mask);
+  const ReusedGrid lease;
+  EdgeGrid& grid = ReusedGrid::grid();
+  makeGrid(mask, grid);
   thinEdges(grid);
   pruneSpurs(grid);
-  storeNeighbourCounts(grid);
+  std::vector<ptrdiff_t> ends;
+  std::vector<ptrdiff_t> junctions;
+  storeNeighbourCounts(grid, ends, junctions);
 
   // Open chains first, from their free ends.
-  for (const ptrdiff_t p : grid.pixels)
-    if (grid.state(p) == kEdge && grid.neighbourCount(p) <= 1) walkChain(grid, p, -1, polylines);
+  for (const ptrdiff_t p : ends)
+    if (grid.state(p) == kEdge) walkChain(grid, p, -1, polylines);
   // Then the branches between junctions, each from its junction.
-  for (const ptrdiff_t p : grid.pixels) {
-    if (grid.at(p) == kEmpty || grid.neighbourCount(p) < 3) continue;
+  for (const ptrdiff_t p : junctions) {
     if (grid.state(p) == kEdge) walkChain(grid, p, -1, polylines);
     for (ptrdiff_t q = firstUnvisitedNeighbour(grid, p); q >= 0; q = firstUnvisitedNeighbour(grid, p))
       walkChain(grid, q, p, polylines);
@@ -430,34 +618,24 @@ EdgeFrame linkEdges(const cv::Mat& edges) {
 void simplifyPolyline(Polyline& polyline, double tolerance) {
   const size_t n = polyline.size();
   if (tolerance <= 0.0 || n < 3) return;
-  const double limit = tolerance * tolerance;
-  std::vector<uint8_t> keep(n, 0);
-  keep[0] = 1;
-  keep[n - 1] = 1;
-  std::vector<std::pair<size_t, size_t>> ranges = {{0, n - 1}};
-  while (!ranges.empty()) {
-    const auto [first, last] = ranges.back();
-    ranges.pop_back();
-    if (last <= first + 1) continue;
-    double farthest = -1.0;
-    size_t farthestIndex = first;
-    for (size_t i = first + 1; i < last; ++i) {
-      const double d = squaredDistanceToSegment(polyline[i], polyline[first], polyline[last]);
-      if (d > farthest) {
-        farthest = d;
-        farthestIndex = i;
-      }
-    }
-    if (farthest <= limit) continue;
-    keep[farthestIndex] = 1;
-    ranges.emplace_back(first, farthestIndex);
-    ranges.emplace_back(farthestIndex, last);
+  // Points inside a straight run (the same step before and after them)
+  // can go first: the distance to a segment is convex along a run, so the
+  // farthest point of a run is one of its ends, and an earlier end wins a
+  // tie; the points kept below are the same with or without them.
+  size_t corners = 1;
+  PixelPoint before = polyline[0];
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const PixelPoint here = polyline[i];
+    const PixelPoint after = polyline[i + 1];
+    if (here.x - before.x != after.x - here.x || here.y - before.y != after.y - here.y) polyline[corners++] = here;
+    before = here;
   }
-  size_t kept = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (keep[i] != 0) polyline[kept++] = polyline[i];
-  polyline.resize(kept);
+  polyline[corners++] = polyline[n - 1];
+  polyline.resize(corners);
+  if (corners < 3) return;
+  simplifyCorners(polyline, tolerance);
 }
+
 
 EdgeFrame tracePicture(const cv::Mat& picture, double tolerance) {
   EdgeFrame polylines = linkEdges(detectEdges(picture));

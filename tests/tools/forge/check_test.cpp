@@ -13,6 +13,7 @@
 
 #include "data/resource.h"
 #include "tests/data/test_bytes.h"
+#include "tests/platform/mp3_fixture.h"
 #include "tools/forge/check.h"
 
 namespace {
@@ -135,6 +136,34 @@ TEST(CheckTest, RejectsBytesWithoutMpegAudio) {
   const EmbeddedResource* music = findResource("IDR_MUSIC");
   ASSERT_NE(music, nullptr);
   EXPECT_TRUE(checkMp3({music->data, music->size}).ok);
+}
+
+// The show counts positions in samples of one rate; a stream whose rate or
+// channel count changes part way (two files run together) is refused, the
+// parts on their own are fine.
+TEST(CheckTest, RejectsMp3WhoseFormatChangesPartWay) {
+  struct Part {
+    uint32_t rate;
+    int channels;
+  };
+  const Part cases[][2] = {{{48000, 2}, {24000, 2}}, {{44100, 2}, {44100, 1}}};
+  for (const auto& parts : cases) {
+    std::vector<uint8_t> joined;
+    for (const Part& part : parts) {
+      Mp3FixturePlan plan;
+      plan.rate = part.rate;
+      plan.channels = part.channels;
+      plan.infoTag = false;
+      plan.frames = part.rate / 2;
+      const Mp3Fixture fixture = makeMp3Fixture(plan);
+      ASSERT_TRUE(fixture.error.empty()) << fixture.error;
+      EXPECT_TRUE(checkMp3(fixture.bytes).ok) << part.rate << " Hz alone";
+      joined.insert(joined.end(), fixture.bytes.begin(), fixture.bytes.end());
+    }
+    const CheckResult joinedResult = checkMp3(joined);
+    EXPECT_FALSE(joinedResult.ok);
+    EXPECT_NE(joinedResult.rule.find("format changes"), std::string::npos) << joinedResult.rule;
+  }
 }
 
 TEST(CheckTest, TellsTheKindFromTheNameOrTheContent) {

@@ -43,9 +43,11 @@ size_t closedCount(const EdgeFrame& frame) {
 
 // What every linking must give, whatever the mask: points on edge pixels,
 // neighbouring points 8-adjacent, every pixel inside a polyline used only
-// there (junctions and closing points may repeat, as ends), and every edge
-// pixel next to a point.
-void expectSoundLinking(const cv::Mat& mask, const EdgeFrame& frame) {
+// there (junctions and closing points may repeat, as ends), and edge pixels
+// next to a point: all of them in drawn shapes (coverage 1). In dense
+// noise the knots and spurs that are dropped can leave a few pixels two
+// away, so there the share asked for is the tracer's goal of 90%.
+void expectSoundLinking(const cv::Mat& mask, const EdgeFrame& frame, double coverage = 1.0) {
   std::multiset<std::pair<int, int>> ends;
   std::multiset<std::pair<int, int>> insides;
   for (const Polyline& line : frame) {
@@ -66,6 +68,8 @@ void expectSoundLinking(const cv::Mat& mask, const EdgeFrame& frame) {
     EXPECT_EQ(insides.count(inside), 1u) << "pixel traced twice: " << inside.first << "," << inside.second;
     EXPECT_EQ(ends.count(inside), 0u) << "pixel traced twice: " << inside.first << "," << inside.second;
   }
+  size_t edgePixels = 0;
+  size_t covered = 0;
   for (int y = 0; y < mask.rows; ++y)
     for (int x = 0; x < mask.cols; ++x) {
       if (mask.at<uint8_t>(y, x) == 0) continue;
@@ -73,8 +77,13 @@ void expectSoundLinking(const cv::Mat& mask, const EdgeFrame& frame) {
       for (int dy = -1; dy <= 1 && !near; ++dy)
         for (int dx = -1; dx <= 1 && !near; ++dx)
           near = insides.count({x + dx, y + dy}) != 0 || ends.count({x + dx, y + dy}) != 0;
-      EXPECT_TRUE(near) << "edge pixel left out: " << x << "," << y;
+      ++edgePixels;
+      if (near) ++covered;
+      if (coverage >= 1.0) {
+        EXPECT_TRUE(near) << "edge pixel left out: " << x << "," << y;
+      }
     }
+  EXPECT_GE(static_cast<double>(covered), coverage * static_cast<double>(edgePixels));
 }
 
 struct LinkCase {
@@ -158,6 +167,105 @@ INSTANTIATE_TEST_SUITE_P(
                      0.5,
                      {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}}),
     CaseName());
+
+// Textbook Douglas-Peucker in exact arithmetic: the squared distance to
+// the segment is a fraction compared by cross-multiplication, and the first
+// of equally far points is kept.
+__extension__ typedef __int128 Wide;  // products of squared distances
+
+struct Fraction {
+  Wide num;
+  Wide den;
+  bool operator>(const Fraction& o) const { return num * o.den > o.num * den; }
+};
+
+Fraction squaredDistance(PixelPoint p, PixelPoint a, PixelPoint b) {
+  const Wide abx = b.x - a.x, aby = b.y - a.y, apx = p.x - a.x, apy = p.y - a.y;
+  const Wide length2 = abx * abx + aby * aby;
+  const Wide along = apx * abx + apy * aby;
+  if (length2 == 0 || along <= 0) return {apx * apx + apy * apy, 1};
+  if (along >= length2) return {(apx - abx) * (apx - abx) + (apy - aby) * (apy - aby), 1};
+  const Wide cross = abx * apy - aby * apx;
+  return {cross * cross, length2};
+}
+
+void referenceSimplify(const Polyline& line, size_t first, size_t last, const Fraction& limit,
+                       std::vector<bool>& keep) {
+  if (last <= first + 1) return;
+  Fraction farthest{-1, 1};
+  size_t at = first;
+  for (size_t i = first + 1; i < last; ++i) {
+    const Fraction d = squaredDistance(line[i], line[first], line[last]);
+    if (d > farthest) {
+      farthest = d;
+      at = i;
+    }
+  }
+  if (!(farthest > limit)) return;
+  keep[at] = true;
+  referenceSimplify(line, first, at, limit, keep);
+  referenceSimplify(line, at, last, limit, keep);
+}
+
+// Random 8-connected pixel chains with long straight runs, open and closed:
+// the simplification must keep exactly the points the textbook method keeps
+// (it skips straight runs and works on integers to get there faster).
+TEST(SimplifyTest, KeepsWhatTheTextbookMethodKeepsOnPixelChains) {
+  const int steps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  // Tolerances as quarters: 1/4, 1 and 9/4 pixels.
+  for (const int quarters : {1, 4, 9}) {
+    for (int trial = 0; trial < 300; ++trial) {
+      Polyline line = {{500, 500}};
+      int direction = static_cast<int>(next(8));
+      const size_t length = 3 + next(200);
+      while (line.size() < length) {
+        if (next(3) == 0) direction = (direction + static_cast<int>(next(3)) + 7) % 8;  // turn by -1, 0 or 1
+        const size_t run = 1 + next(6);
+        for (size_t i = 0; i < run && line.size() < length; ++i)
+          line.push_back({line.back().x + steps[direction][0], line.back().y + steps[direction][1]});
+      }
+      if (trial % 4 == 0) line.push_back(line.front());
+      std::vector<bool> keep(line.size(), false);
+      keep.front() = keep.back() = true;
+      const double tolerance = quarters / 4.0;
+      referenceSimplify(line, 0, line.size() - 1, Fraction{quarters * quarters, 16}, keep);
+      Polyline expected;
+      for (size_t i = 0; i < line.size(); ++i)
+        if (keep[i]) expected.push_back(line[i]);
+      Polyline simplified = line;
+      simplifyPolyline(simplified, tolerance);
+      ASSERT_EQ(simplified, expected) << "tolerance " << tolerance << ", trial " << trial;
+    }
+  }
+}
+
+// Dense random masks, a quarter of the pixels set: every kind of knot and
+// junction cluster. The linking keeps its work space between calls; what it
+// returns must depend only on the mask, whatever was linked before and at
+// whatever size.
+TEST(LinkEdgesTest, ResultDependsOnlyOnTheMask) {
+  auto randomMask = [](int width, int height, uint64_t seed) {
+    cv::Mat mask(height, width, CV_8UC1);
+    cv::RNG rng(seed);
+    rng.fill(mask, cv::RNG::UNIFORM, 0, 4);
+    cv::threshold(mask, mask, 2, 255, cv::THRESH_BINARY);  // a quarter of the pixels
+    return mask;
+  };
+  const cv::Mat a = randomMask(53, 41, 1);
+  const cv::Mat b = randomMask(53, 41, 2);
+  const cv::Mat c = randomMask(97, 12, 3);
+  const EdgeFrame first = linkEdges(a);
+  expectSoundLinking(a, first, 0.9);
+  for (const cv::Mat& other : {b, c, b}) {
+    expectSoundLinking(other, linkEdges(other), 0.9);
+    EXPECT_EQ(linkEdges(a), first);
+  }
+}
 
 // Synthetic pictures, 80 x 60, grey 8-bit.
 constexpr int kW = 80;
