@@ -31,7 +31,7 @@ constexpr int32_t kPolylineEndValue = -2;
 
 std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
                                   const std::vector<EdgeFrame>& frames) {
-  // Sized first: streams run to megabytes.
+  // Sized first and written through a pointer: streams run to megabytes.
   size_t values = 1;
   for (const EdgeFrame& frame : frames) {
     values += 3;  // a frame's end, and room for the point of an empty frame
@@ -47,25 +47,37 @@ std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
   out.insert(out.end(), 12, uint8_t{0});
   out.push_back(0xF0);
   out.push_back(0x3F);
+  const size_t header = out.size();
+  out.resize(header + 4 * values);
+  uint8_t* next = out.data() + header;
+  auto put = [&next](int32_t value) {
+    const auto raw = static_cast<uint32_t>(value);
+    next[0] = static_cast<uint8_t>(raw);
+    next[1] = static_cast<uint8_t>(raw >> 8);
+    next[2] = static_cast<uint8_t>(raw >> 16);
+    next[3] = static_cast<uint8_t>(raw >> 24);
+    next += 4;
+  };
   for (const EdgeFrame& frame : frames) {
     bool first = true;
     for (const Polyline& line : frame) {
       if (line.empty()) continue;
-      if (!first) appendInt32(out, kPolylineEndValue);
+      if (!first) put(kPolylineEndValue);
       first = false;
       for (const PixelPoint& point : line) {
-        appendInt32(out, point.x);
-        appendInt32(out, point.y);
+        put(point.x);
+        put(point.y);
       }
     }
     // A frame needs one polyline of at least one point.
     if (first) {
-      appendInt32(out, 0);
-      appendInt32(out, 0);
+      put(0);
+      put(0);
     }
-    appendInt32(out, kFrameEndValue);
+    put(kFrameEndValue);
   }
-  appendInt32(out, kFrameEndValue);
+  put(kFrameEndValue);
+  out.resize(static_cast<size_t>(next - out.data()));
   return out;
 }
 

@@ -40,7 +40,8 @@ cv::Mat greyOf(const cv::Mat& picture) {
   } else if (picture.depth() != CV_8U) {
     picture.convertTo(eightBit, CV_8U);
   }
-  cv::Mat grey;
+  // Kept between calls, like the detector's other intermediate pictures.
+  thread_local cv::Mat grey;
   switch (eightBit.channels()) {
     case 1: return eightBit;
     case 3: cv::cvtColor(eightBit, grey, cv::COLOR_BGR2GRAY); break;
@@ -60,11 +61,12 @@ constexpr uint8_t kVisited = 2;
 constexpr uint8_t kStateMask = 3;
 constexpr unsigned kCountShift = 2;
 
-// Neighbour bits of a pixel: its 3x3 block in raster order, bit 0 NW,
-// 1 N, 2 NE, 3 W, 5 E, 6 SW, 7 S, 8 SE; bit 4, the pixel itself, is always
-// clear. The tables below are indexed by them.
-constexpr unsigned kNeighbourCombinations = 512;
-constexpr std::array<unsigned, 8> kRingToRaster = {5, 2, 1, 0, 3, 6, 7, 8};  // E, NE, N, NW, W, SW, S, SE
+// Neighbour bits of a pixel: its eight neighbours in raster order, bit 0
+// NW, 1 N, 2 NE, 3 W, 4 E, 5 SW, 6 S, 7 SE (the opposite of bit k is bit
+// 7 - k). The tables below are indexed by them.
+constexpr unsigned kNeighbourCombinations = 256;
+constexpr std::array<unsigned, 8> kRingToRaster = {4, 2, 1, 0, 3, 5, 6, 7};  // E, NE, N, NW, W, SW, S, SE
+constexpr unsigned kNoNeighbour = 8;
 
 struct NeighbourTables {
   std::array<uint8_t, kNeighbourCombinations> count{};
@@ -73,8 +75,8 @@ struct NeighbourTables {
   // removing the pixel leaves its neighbours 8-connected to each other
   // exactly as before (Yokoi's 8-connectivity number equals 1)
   std::array<bool, kNeighbourCombinations> removableCorner{};
-  // the raster index of the first set neighbour in walk order (see
-  // kWalkOrder), 4 (the pixel itself) when none is set
+  // the bit of the first set neighbour in walk order (see kWalkOrder),
+  // kNoNeighbour when none is set
   std::array<uint8_t, kNeighbourCombinations> firstToWalk{};
 };
 
@@ -104,7 +106,7 @@ constexpr NeighbourTables makeNeighbourTables() {
     const bool corner = ((set[0] & set[2]) | (set[2] & set[4]) | (set[4] & set[6]) | (set[6] & set[0])) != 0;
     tables.count[bits] = count;
     tables.removableCorner[bits] = count >= 2 && simple && corner;
-    tables.firstToWalk[bits] = 4;
+    tables.firstToWalk[bits] = kNoNeighbour;
     for (const unsigned k : kWalkOrder) {
       if (set[k] != 0) {
         tables.firstToWalk[bits] = static_cast<uint8_t>(kRingToRaster[k]);
@@ -127,18 +129,20 @@ inline unsigned gatherThree(const uint8_t* cells) {
 }
 
 // Steps to the neighbours in the order of the neighbour bits.
-constexpr std::array<int32_t, 9> kStepX = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
-constexpr std::array<int32_t, 9> kStepY = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+constexpr std::array<int32_t, 8> kStepX = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr std::array<int32_t, 8> kStepY = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 struct EdgeGrid {
   ptrdiff_t stride = 0;  // padded width
   std::vector<uint8_t> cells;
   std::array<ptrdiff_t, 8> offsets{};        // E, NE, N, NW, W, SW, S, SE
-  std::array<ptrdiff_t, 9> rasterOffsets{};  // the order of the neighbour bits
+  std::array<ptrdiff_t, 8> rasterOffsets{};  // the order of the neighbour bits
   std::vector<ptrdiff_t> pixels;  // padded indices of the edge pixels, raster order
   // Neighbour bits of each edge pixel, kept up to date as pixels are
   // removed; read only for edge pixels, so never cleared.
-  std::vector<uint16_t> links;
+  std::vector<uint8_t> links;
+  size_t remaining = 0;  // edge pixels left after thinning and pruning
+  size_t walked = 0;     // of them, the ones the walk has visited
 
   uint8_t& at(ptrdiff_t p) { return cells[static_cast<size_t>(p)]; }
   uint8_t at(ptrdiff_t p) const { return cells[static_cast<size_t>(p)]; }
@@ -150,17 +154,18 @@ struct EdgeGrid {
   // before the walk, while empty cells are 0 and edge cells 1.
   unsigned neighbourBits(ptrdiff_t p) const {
     const uint8_t* c = cells.data() + p;
-    return (gatherThree(c - stride - 1) | gatherThree(c - 1) << 3 | gatherThree(c + stride - 1) << 6) & ~0x10u;
+    const unsigned middle = gatherThree(c - 1);  // W, the pixel itself, E
+    return gatherThree(c - stride - 1) | (middle & 1u) << 3 | (middle >> 2) << 4 | gatherThree(c + stride - 1) << 5;
   }
   // Valid after storeNeighbourCounts.
   unsigned linked(ptrdiff_t p) const { return links[static_cast<size_t>(p)]; }
   // Empties an edge pixel and drops it from its neighbours' links (the bit
-  // of the opposite direction is 8 - k).
+  // of the opposite direction is 7 - k).
   void remove(ptrdiff_t p) {
     at(p) = kEmpty;
     for (unsigned bits = linked(p); bits != 0; bits &= bits - 1) {
       const auto k = static_cast<unsigned>(std::countr_zero(bits));
-      links[static_cast<size_t>(p + rasterOffsets[k])] &= static_cast<uint16_t>(~(1u << (8 - k)));
+      links[static_cast<size_t>(p + rasterOffsets[k])] &= static_cast<uint8_t>(~(1u << (7 - k)));
     }
   }
   unsigned neighbourCount(ptrdiff_t p) const { return at(p) >> kCountShift; }
@@ -191,13 +196,15 @@ void makeGrid(const cv::Mat& edges, EdgeGrid& grid) {
   // touches one cell past them.
   const size_t cellCount = static_cast<size_t>(grid.stride * (height + 2) + 1);
   grid.pixels.clear();
+  grid.remaining = 0;
+  grid.walked = 0;
   if (grid.cells.size() != cellCount) {
     grid.cells.assign(cellCount, kEmpty);
     grid.links.resize(cellCount);
   }
   const ptrdiff_t s = grid.stride;
   grid.offsets = {1, -s + 1, -s, -s - 1, -1, s - 1, s, s + 1};
-  grid.rasterOffsets = {-s - 1, -s, -s + 1, -1, 0, 1, s - 1, s, s + 1};
+  grid.rasterOffsets = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
   grid.pixels.reserve(static_cast<size_t>(width * height / 16));
   // Edge pixels are sparse: test 32 at a time and visit only the non-zero
   // bytes, in raster order; the rest of a row eight at a time (byte i of a
@@ -266,19 +273,6 @@ class ReusedGrid {
   }
 };
 
-// Stores every remaining pixel's neighbour count and lists, in raster
-// order, the chain ends (at most one neighbour) and the junctions (three or
-// more).
-void storeNeighbourCounts(EdgeGrid& grid, std::vector<ptrdiff_t>& ends, std::vector<ptrdiff_t>& junctions) {
-  for (const ptrdiff_t p : grid.pixels) {
-    if (grid.at(p) == kEmpty) continue;
-    const unsigned count = kNeighbours.count[grid.linked(p)];
-    grid.at(p) = static_cast<uint8_t>(kEdge | (count << kCountShift));
-    if (count <= 1) ends.push_back(p);
-    if (count >= 3) junctions.push_back(p);
-  }
-}
-
 // Removes the inner corner pixels of staircases (and of two-pixel-thick
 // runs) whose removal keeps their neighbours connected. Afterwards a pixel
 // in the middle of a curve has exactly two neighbours, so a count of three
@@ -293,7 +287,7 @@ bool removableCorner(const EdgeGrid& grid, ptrdiff_t p) {
 // links of pixels already passed up to date.
 void thinEdges(EdgeGrid& grid) {
   for (const ptrdiff_t p : grid.pixels) {
-    grid.links[static_cast<size_t>(p)] = static_cast<uint16_t>(grid.neighbourBits(p));
+    grid.links[static_cast<size_t>(p)] = static_cast<uint8_t>(grid.neighbourBits(p));
     if (removableCorner(grid, p)) grid.remove(p);
   }
 }
@@ -303,14 +297,36 @@ void thinEdges(EdgeGrid& grid) {
 // three. The junction stays, even where it is now a staircase corner that
 // thinning would have taken: it is the pixel that keeps the spur within a
 // pixel of a polyline.
-void pruneSpurs(EdgeGrid& grid) {
+//
+// The same pass stores every remaining pixel's neighbour count and lists, in
+// raster order, the chain ends (at most one neighbour) and the junctions
+// (three or more). Dropping a spur changes only its junction's count, so a
+// junction counted before its spur's turn is counted again afterwards.
+void pruneSpursAndCount(EdgeGrid& grid, std::vector<ptrdiff_t>& ends, std::vector<ptrdiff_t>& junctions) {
+  std::vector<ptrdiff_t> recount;
   for (const ptrdiff_t p : grid.pixels) {
     if (grid.at(p) == kEmpty) continue;
     const unsigned bits = grid.linked(p);
-    if (kNeighbours.count[bits] != 1) continue;
-    const ptrdiff_t neighbour = p + grid.rasterOffsets[static_cast<size_t>(std::countr_zero(bits))];
-    if (kNeighbours.count[grid.linked(neighbour)] >= 3) grid.remove(p);
+    const unsigned count = kNeighbours.count[bits];
+    if (count == 1) {
+      const ptrdiff_t neighbour = p + grid.rasterOffsets[static_cast<size_t>(std::countr_zero(bits))];
+      if (kNeighbours.count[grid.linked(neighbour)] >= 3) {
+        grid.remove(p);
+        if (neighbour < p) recount.push_back(neighbour);
+        continue;
+      }
+    }
+    grid.at(p) = static_cast<uint8_t>(kEdge | (count << kCountShift));
+    ++grid.remaining;
+    if (count <= 1) ends.push_back(p);
+    if (count >= 3) junctions.push_back(p);
   }
+  // A spur goes only while its junction has three neighbours or more, so a
+  // junction keeps two at least and never becomes an end.
+  for (const ptrdiff_t p : recount)
+    grid.at(p) = static_cast<uint8_t>(kEdge | (kNeighbours.count[grid.linked(p)] << kCountShift));
+  if (!recount.empty())
+    std::erase_if(junctions, [&grid](ptrdiff_t p) { return grid.neighbourCount(p) < 3; });
 }
 
 bool adjacent(const PixelPoint& a, const PixelPoint& b) {
@@ -330,6 +346,7 @@ void walkChain(EdgeGrid& grid, ptrdiff_t start, ptrdiff_t from, EdgeFrame& out) 
   line.clear();
   if (from >= 0) line.push_back(grid.pointOf(from));
   grid.setState(start, kVisited);
+  ++grid.walked;
   line.push_back(grid.pointOf(start));
   ptrdiff_t previous = from;
   ptrdiff_t current = start;
@@ -345,7 +362,7 @@ void walkChain(EdgeGrid& grid, ptrdiff_t start, ptrdiff_t from, EdgeFrame& out) 
       break;
     }
     const unsigned k = kNeighbours.firstToWalk[grid.openNeighbours(current, cameFrom)];
-    if (k == 4) {
+    if (k == kNoNeighbour) {
       for (const unsigned ring : kWalkOrder) {
         const ptrdiff_t q = current + grid.offsets[ring];
         // Back to the junction it left: only a loop of four pixels or more
@@ -361,8 +378,9 @@ void walkChain(EdgeGrid& grid, ptrdiff_t start, ptrdiff_t from, EdgeFrame& out) 
     }
     const ptrdiff_t next = current + grid.rasterOffsets[k];
     point = {point.x + kStepX[k], point.y + kStepY[k]};
-    cameFrom = 1u << (8 - k);
+    cameFrom = 1u << (7 - k);
     grid.setState(next, kVisited);
+    ++grid.walked;
     line.push_back(point);
     previous = current;
     current = next;
@@ -464,7 +482,7 @@ void dropRedundantPieces(EdgeGrid& grid, EdgeFrame& polylines) {
 
 ptrdiff_t firstUnvisitedNeighbour(EdgeGrid& grid, ptrdiff_t p) {
   const unsigned k = kNeighbours.firstToWalk[grid.openNeighbours(p)];
-  return k == 4 ? -1 : p + grid.rasterOffsets[k];
+  return k == kNoNeighbour ? -1 : p + grid.rasterOffsets[k];
 }
 
 // The point of polyline[first + 1 .. last - 1] farthest from the segment
@@ -535,18 +553,26 @@ void simplifyCorners(Polyline& polyline, double tolerance) {
 
 }  // namespace
 
-cv::Mat detectEdges(const cv::Mat& picture) {
-  if (picture.empty()) return {};
+namespace {
+
+// Edge detection into `edges`. The intermediate pictures are kept between
+// calls: fresh buffers of this size cost more than the filters that fill
+// them.
+void detectEdgesInto(const cv::Mat& picture, cv::Mat& edges) {
+  if (picture.empty()) {
+    edges.release();
+    return;
+  }
   const cv::Mat grey = greyOf(picture);
   // BORDER_ISOLATED: a picture that is a view into a larger image must not
   // see the pixels around it, so the result depends only on the picture.
   constexpr int kBorder = cv::BORDER_REPLICATE | cv::BORDER_ISOLATED;
-  cv::Mat blurred;
+  thread_local cv::Mat blurred;
   cv::GaussianBlur(grey, blurred, cv::Size(kBlurSize, kBlurSize), kBlurSigma, kBlurSigma, kBorder);
   // The 3x3 Sobel derivatives in one pass. The blurred picture is a matrix
   // of its own, so replicating its border sees nothing around it.
-  cv::Mat dx;
-  cv::Mat dy;
+  thread_local cv::Mat dx;
+  thread_local cv::Mat dy;
   cv::spatialGradient(blurred, dx, dy, 3, cv::BORDER_REPLICATE);
 
   // Every other pixel of every other row is plenty for a percentile. Four
@@ -576,8 +602,14 @@ cv::Mat detectEdges(const cv::Mat& picture) {
   }
   const double high = seed > kMinHighThreshold ? static_cast<double>(seed) : kMinHighThreshold;
 
-  cv::Mat edges;
   cv::Canny(dx, dy, edges, high * kLowRatio, high, false);
+}
+
+}  // namespace
+
+cv::Mat detectEdges(const cv::Mat& picture) {
+  cv::Mat edges;
+  detectEdgesInto(picture, edges);
   return edges;
 }
 
@@ -594,10 +626,9 @@ EdgeFrame linkEdges(const cv::Mat& edges) {
   EdgeGrid& grid = ReusedGrid::grid();
   makeGrid(mask, grid);
   thinEdges(grid);
-  pruneSpurs(grid);
   std::vector<ptrdiff_t> ends;
   std::vector<ptrdiff_t> junctions;
-  storeNeighbourCounts(grid, ends, junctions);
+  pruneSpursAndCount(grid, ends, junctions);
 
   // Open chains first, from their free ends.
   for (const ptrdiff_t p : ends)
@@ -609,8 +640,9 @@ EdgeFrame linkEdges(const cv::Mat& edges) {
       walkChain(grid, q, p, polylines);
   }
   // What is left has two neighbours everywhere: closed outlines.
-  for (const ptrdiff_t p : grid.pixels)
-    if (grid.state(p) == kEdge) walkChain(grid, p, -1, polylines);
+  if (grid.walked < grid.remaining)
+    for (const ptrdiff_t p : grid.pixels)
+      if (grid.state(p) == kEdge) walkChain(grid, p, -1, polylines);
   dropRedundantPieces(grid, polylines);
   return polylines;
 }
@@ -638,7 +670,9 @@ void simplifyPolyline(Polyline& polyline, double tolerance) {
 
 
 EdgeFrame tracePicture(const cv::Mat& picture, double tolerance) {
-  EdgeFrame polylines = linkEdges(detectEdges(picture));
+  thread_local cv::Mat edges;
+  detectEdgesInto(picture, edges);
+  EdgeFrame polylines = linkEdges(edges);
   for (Polyline& line : polylines) simplifyPolyline(line, tolerance);
   return polylines;
 }
