@@ -11,12 +11,16 @@
 
 namespace {
 
+// Little-endian, whatever the machine's own order.
+void storeInt32(uint8_t* at, int32_t value) {
+  const auto raw = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(raw >> (8 * i));
+}
+
 void appendInt32(std::vector<uint8_t>& out, int32_t value) {
-  auto raw = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) {
-    out.push_back(static_cast<uint8_t>(raw & 0xFFu));
-    raw >>= 8;
-  }
+  const size_t end = out.size();
+  out.resize(end + 4);
+  storeInt32(out.data() + end, value);
 }
 
 void appendFloat32(std::vector<uint8_t>& out, float value) {
@@ -51,11 +55,7 @@ std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
   out.resize(header + 4 * values);
   uint8_t* next = out.data() + header;
   auto put = [&next](int32_t value) {
-    const auto raw = static_cast<uint32_t>(value);
-    next[0] = static_cast<uint8_t>(raw);
-    next[1] = static_cast<uint8_t>(raw >> 8);
-    next[2] = static_cast<uint8_t>(raw >> 16);
-    next[3] = static_cast<uint8_t>(raw >> 24);
+    storeInt32(next, value);
     next += 4;
   };
   for (const EdgeFrame& frame : frames) {

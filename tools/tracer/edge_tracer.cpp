@@ -157,7 +157,7 @@ struct EdgeGrid {
     const unsigned middle = gatherThree(c - 1);  // W, the pixel itself, E
     return gatherThree(c - stride - 1) | (middle & 1u) << 3 | (middle >> 2) << 4 | gatherThree(c + stride - 1) << 5;
   }
-  // Valid after storeNeighbourCounts.
+  // Valid once thinning has read them from the cells.
   unsigned linked(ptrdiff_t p) const { return links[static_cast<size_t>(p)]; }
   // Empties an edge pixel and drops it from its neighbours' links (the bit
   // of the opposite direction is 7 - k).
@@ -550,10 +550,6 @@ void simplifyCorners(Polyline& polyline, double tolerance) {
     if (keep[i] != 0) polyline[kept++] = polyline[i];
   polyline.resize(kept);
 }
-
-}  // namespace
-
-namespace {
 
 // Edge detection into `edges`. The intermediate pictures are kept between
 // calls: fresh buffers of this size cost more than the filters that fill
