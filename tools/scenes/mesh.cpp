@@ -251,12 +251,14 @@ Mesh heightField(double x0, double x1, double z0, double z1, uint32_t nx, uint32
 
 void drawMesh(Canvas& canvas, const Mesh& mesh, const Camera& camera, Rgb colour,
               const Light& light) {
-  if (canvas.width <= 0 || mesh.points.size() != mesh.normals.size()) return;
+  if (canvas.sampleWidth <= 0 || mesh.points.size() != mesh.normals.size()) return;
+  const uint32_t stamp = canvas.nextStamp++;
   const V3 forward = normalised(camera.target - camera.eye);
   const V3 right = normalised(cross(forward, camera.up));
   const V3 up = cross(right, forward);
-  const double focal = canvas.height / 2.0 / std::tan(camera.fovY / 2.0);
-  const double cx = canvas.width / 2.0, cy = canvas.height / 2.0;
+  // Projected in samples: the canvas's picture scaled by its sampling.
+  const double focal = canvas.sampleHeight / 2.0 / std::tan(camera.fovY / 2.0);
+  const double cx = canvas.sampleWidth / 2.0, cy = canvas.sampleHeight / 2.0;
   const V3 toLight = normalised(light.towards);
 
   struct Projected {
@@ -291,9 +293,9 @@ void drawMesh(Canvas& canvas, const Mesh& mesh, const Camera& camera, Rgb colour
     if (std::abs(area) < 1e-12) continue;
     const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(std::min({a.x, b.x, c.x}))));
     const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int32_t x1 = std::min(canvas.width - 1,
+    const int32_t x1 = std::min(canvas.sampleWidth - 1,
                                 static_cast<int32_t>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int32_t y1 = std::min(canvas.height - 1,
+    const int32_t y1 = std::min(canvas.sampleHeight - 1,
                                 static_cast<int32_t>(std::ceil(std::max({a.y, b.y, c.y}))));
     for (int32_t y = y0; y <= y1; ++y) {
       const double py = y + 0.5;
@@ -305,11 +307,13 @@ void drawMesh(Canvas& canvas, const Mesh& mesh, const Camera& camera, Rgb colour
         if (wa < 0.0 || wb < 0.0 || wc < 0.0) continue;
         const double depth = wa * a.depth + wb * b.depth + wc * c.depth;
         const size_t index =
-            static_cast<size_t>(y) * static_cast<size_t>(canvas.width) + static_cast<size_t>(x);
+            static_cast<size_t>(y) * static_cast<size_t>(canvas.sampleWidth) + static_cast<size_t>(x);
         if (depth >= canvas.depth[index]) continue;
         canvas.depth[index] = depth;
+        canvas.stamps[index] = stamp;
+        const double brightness = wa * a.brightness + wb * b.brightness + wc * c.brightness;
         canvas.pixels[index] =
-            shadeColour(colour, wa * a.brightness + wb * b.brightness + wc * c.brightness);
+            light.bands ? shadeColour(colour, brightness) : scaled(colour, brightness);
       }
     }
   }

@@ -77,6 +77,10 @@ struct Camera {
 struct Light {
   V3 towards = {-0.4, 0.7, 0.6};  // direction to the light (need not be unit length)
   double ambient = 0.25;         // brightness of surfaces facing away
+  // Banded light turns smooth surfaces into rings of flat tone, each ring
+  // edge a traced line; unbanded light shades smoothly, so only silhouettes,
+  // creases between flat faces and changes of part show as lines.
+  bool bands = false;
 };
 
 // Rasterises mesh through camera into canvas, testing and writing the depth

@@ -18,19 +18,29 @@ struct PixelBox {
   int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
 };
 
+// Bounds in samples.
 PixelBox boxOf(const Canvas& canvas, double minX, double minY, double maxX, double maxY) {
   PixelBox box;
   box.x0 = std::max(firstPixel(minX), 0);
   box.y0 = std::max(firstPixel(minY), 0);
-  box.x1 = std::min(lastPixel(maxX), canvas.width - 1);
-  box.y1 = std::min(lastPixel(maxY), canvas.height - 1);
+  box.x1 = std::min(lastPixel(maxX), canvas.sampleWidth - 1);
+  box.y1 = std::min(lastPixel(maxY), canvas.sampleHeight - 1);
   return box;
 }
 
-Rgb& at(Canvas& canvas, int32_t x, int32_t y) {
-  return canvas.pixels[static_cast<size_t>(y) * static_cast<size_t>(canvas.width) +
-                       static_cast<size_t>(x)];
+size_t sampleIndex(const Canvas& canvas, int32_t x, int32_t y) {
+  return static_cast<size_t>(y) * static_cast<size_t>(canvas.sampleWidth) + static_cast<size_t>(x);
 }
+
+// Paints one sample with the current primitive's stamp.
+void paint(Canvas& canvas, int32_t x, int32_t y, uint32_t stamp, Rgb colour) {
+  const size_t i = sampleIndex(canvas, x, y);
+  canvas.pixels[i] = colour;
+  canvas.stamps[i] = stamp;
+}
+
+double toSamples(const Canvas& canvas, double v) { return v * canvas.scale; }
+P2 toSamples(const Canvas& canvas, P2 p) { return {p.x * canvas.scale, p.y * canvas.scale}; }
 
 // Brightness across a round body: 1 on its axis, 1 - shade at its rim.
 double roundShade(double distanceShare, double shade) {
@@ -77,14 +87,19 @@ Rgb mix(Rgb a, Rgb b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Canvas makeCanvas(int32_t width, int32_t height) {
+Canvas makeCanvas(int32_t width, int32_t height, int32_t scale) {
   Canvas canvas;
-  if (width <= 0 || height <= 0) return canvas;
+  if (width <= 0 || height <= 0 || scale <= 0 || scale > 8) return canvas;
   canvas.width = width;
   canvas.height = height;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  canvas.scale = scale;
+  canvas.sampleWidth = width * scale;
+  canvas.sampleHeight = height * scale;
+  const size_t count =
+      static_cast<size_t>(canvas.sampleWidth) * static_cast<size_t>(canvas.sampleHeight);
   canvas.pixels.assign(count, Rgb{});
   canvas.depth.assign(count, std::numeric_limits<double>::infinity());
+  canvas.stamps.assign(count, 0);
   return canvas;
 }
 
@@ -97,47 +112,123 @@ void clearDepth(Canvas& canvas) {
 // third for the lifted colours to stay saturated rather than pastel.
 constexpr double kExposure = 0.85;
 
+namespace {
+
+uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(clamp01(v * kExposure) * 255.0)); }
+
+// The mean of pixel (x, y)'s samples, each clamped first (as a camera's
+// sensor would) so one overbright sample cannot light its neighbours.
+template <typename Reduce>
+double meanOfSamples(const Canvas& canvas, int32_t x, int32_t y, Reduce reduce) {
+  double sum = 0.0;
+  for (int32_t sy = y * canvas.scale; sy < (y + 1) * canvas.scale; ++sy)
+    for (int32_t sx = x * canvas.scale; sx < (x + 1) * canvas.scale; ++sx)
+      sum += clamp01(reduce(canvas.pixels[sampleIndex(canvas, sx, sy)]));
+  return sum / static_cast<double>(canvas.scale * canvas.scale);
+}
+
+}  // namespace
+
 cv::Mat toPicture(const Canvas& canvas) {
   cv::Mat picture(canvas.height, canvas.width, CV_8UC3);
   for (int32_t y = 0; y < canvas.height; ++y) {
     auto* row = picture.ptr<uint8_t>(y);
     for (int32_t x = 0; x < canvas.width; ++x) {
-      const Rgb& c = canvas.pixels[static_cast<size_t>(y) * static_cast<size_t>(canvas.width) +
-                                   static_cast<size_t>(x)];
-      const auto byte = [](double v) {
-        return static_cast<uint8_t>(std::lround(clamp01(v * kExposure) * 255.0));
-      };
-      row[3 * x + 0] = byte(c.b);
-      row[3 * x + 1] = byte(c.g);
-      row[3 * x + 2] = byte(c.r);
+      row[3 * x + 0] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return c.b; }));
+      row[3 * x + 1] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return c.g; }));
+      row[3 * x + 2] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return c.r; }));
     }
   }
   return picture;
 }
 
-void fillGradient(Canvas& canvas, Rgb top, Rgb bottom) {
+cv::Mat toTonePicture(const Canvas& canvas) {
+  cv::Mat picture(canvas.height, canvas.width, CV_8UC1);
   for (int32_t y = 0; y < canvas.height; ++y) {
-    const double t = canvas.height > 1 ? static_cast<double>(y) / (canvas.height - 1) : 0.0;
+    auto* row = picture.ptr<uint8_t>(y);
+    for (int32_t x = 0; x < canvas.width; ++x)
+      row[x] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return std::max({c.r, c.g, c.b}); }));
+  }
+  return picture;
+}
+
+void inkPolyline(Canvas& canvas, std::span<const P2> points, bool closed) {
+  if (points.size() < 2) return;
+  InkLine line{{points.begin(), points.end()}, canvas.nextStamp++};
+  if (closed) line.points.push_back(points.front());
+  canvas.ink.push_back(std::move(line));
+}
+
+std::vector<std::vector<P2>> visibleInk(const Canvas& canvas, double minLength) {
+  std::vector<std::vector<P2>> pieces;
+  // Each segment is walked in steps of at most a quarter pixel; a step
+  // shows when it lies on the picture and the sample under it was last
+  // painted before the line was drawn. The pieces keep every step: the
+  // tracer's simplification thins them like any other outline.
+  constexpr double kStep = 0.25;
+  for (const InkLine& line : canvas.ink) {
+    std::vector<P2> piece;
+    double pieceLength = 0.0;
+    auto flush = [&] {
+      if (piece.size() >= 2 && pieceLength >= minLength) pieces.push_back(std::move(piece));
+      piece.clear();
+      pieceLength = 0.0;
+    };
+    auto shows = [&](P2 p) {
+      if (!(p.x >= 0.0 && p.y >= 0.0 && p.x < canvas.width && p.y < canvas.height)) return false;
+      const int32_t sx = std::min(static_cast<int32_t>(p.x * canvas.scale), canvas.sampleWidth - 1);
+      const int32_t sy = std::min(static_cast<int32_t>(p.y * canvas.scale), canvas.sampleHeight - 1);
+      return canvas.stamps[sampleIndex(canvas, sx, sy)] <= line.stamp;
+    };
+    for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+      const P2 a = line.points[i], b = line.points[i + 1];
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
+      // The first segment includes its start; later ones start where the last ended.
+      for (int s = i == 0 ? 0 : 1; s <= steps; ++s) {
+        const double t = static_cast<double>(s) / steps;
+        const P2 p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        if (!shows(p)) {
+          flush();
+          continue;
+        }
+        if (!piece.empty()) pieceLength += std::hypot(p.x - piece.back().x, p.y - piece.back().y);
+        piece.push_back(p);
+      }
+    }
+    flush();
+  }
+  return pieces;
+}
+
+void fillGradient(Canvas& canvas, Rgb top, Rgb bottom) {
+  const uint32_t stamp = canvas.nextStamp++;
+  for (int32_t y = 0; y < canvas.sampleHeight; ++y) {
+    const double t =
+        canvas.sampleHeight > 1 ? static_cast<double>(y) / (canvas.sampleHeight - 1) : 0.0;
     const Rgb c = mix(top, bottom, t);
-    for (int32_t x = 0; x < canvas.width; ++x) at(canvas, x, y) = c;
+    for (int32_t x = 0; x < canvas.sampleWidth; ++x) paint(canvas, x, y, stamp, c);
   }
 }
 
 void fillPolygon(Canvas& canvas, std::span<const P2> outline, Rgb colour) {
   if (outline.size() < 3) return;
-  double minY = outline[0].y, maxY = outline[0].y;
-  for (const P2& p : outline) {
+  const uint32_t stamp = canvas.nextStamp++;
+  std::vector<P2> points(outline.size());
+  for (size_t i = 0; i < outline.size(); ++i) points[i] = toSamples(canvas, outline[i]);
+  double minY = points[0].y, maxY = points[0].y;
+  for (const P2& p : points) {
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
   }
-  const PixelBox rows = boxOf(canvas, 0.0, minY, static_cast<double>(canvas.width), maxY);
+  const PixelBox rows = boxOf(canvas, 0.0, minY, static_cast<double>(canvas.sampleWidth), maxY);
   std::vector<double> crossings;
   for (int32_t y = rows.y0; y <= rows.y1; ++y) {
     const double sy = y + 0.5;
     crossings.clear();
-    for (size_t i = 0; i < outline.size(); ++i) {
-      const P2& a = outline[i];
-      const P2& b = outline[(i + 1) % outline.size()];
+    for (size_t i = 0; i < points.size(); ++i) {
+      const P2& a = points[i];
+      const P2& b = points[(i + 1) % points.size()];
       // Half-open in y so a vertex on the scan line counts once.
       if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy))
         crossings.push_back(a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x));
@@ -145,15 +236,18 @@ void fillPolygon(Canvas& canvas, std::span<const P2> outline, Rgb colour) {
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int32_t x0 = std::max(firstPixel(crossings[i]), 0);
-      const int32_t x1 = std::min(lastPixel(crossings[i + 1]), canvas.width - 1);
-      for (int32_t x = x0; x <= x1; ++x) at(canvas, x, y) = colour;
+      const int32_t x1 = std::min(lastPixel(crossings[i + 1]), canvas.sampleWidth - 1);
+      for (int32_t x = x0; x <= x1; ++x) paint(canvas, x, y, stamp, colour);
     }
   }
 }
 
-void fillEllipse(Canvas& canvas, P2 centre, double rx, double ry, double angle, Rgb colour,
-                 double shade) {
-  if (rx <= 0.0 || ry <= 0.0) return;
+void fillEllipse(Canvas& canvas, P2 centreInPixels, double rxInPixels, double ryInPixels,
+                 double angle, Rgb colour, double shade) {
+  if (rxInPixels <= 0.0 || ryInPixels <= 0.0) return;
+  const uint32_t stamp = canvas.nextStamp++;
+  const P2 centre = toSamples(canvas, centreInPixels);
+  const double rx = toSamples(canvas, rxInPixels), ry = toSamples(canvas, ryInPixels);
   const double reach = std::max(rx, ry);
   const PixelBox box =
       boxOf(canvas, centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach);
@@ -165,13 +259,18 @@ void fillEllipse(Canvas& canvas, P2 centre, double rx, double ry, double angle, 
       const double v = (-dx * s + dy * c) / ry;
       const double d2 = u * u + v * v;
       if (d2 > 1.0) continue;
-      at(canvas, x, y) = shade > 0.0 ? shadeColour(colour, roundShade(std::sqrt(d2), shade)) : colour;
+      paint(canvas, x, y, stamp,
+            shade > 0.0 ? shadeColour(colour, roundShade(std::sqrt(d2), shade)) : colour);
     }
   }
 }
 
-void fillCapsule(Canvas& canvas, P2 a, P2 b, double ra, double rb, Rgb colour, double shade) {
-  if (ra <= 0.0 && rb <= 0.0) return;
+void fillCapsule(Canvas& canvas, P2 aInPixels, P2 bInPixels, double raInPixels, double rbInPixels,
+                 Rgb colour, double shade) {
+  if (raInPixels <= 0.0 && rbInPixels <= 0.0) return;
+  const uint32_t stamp = canvas.nextStamp++;
+  const P2 a = toSamples(canvas, aInPixels), b = toSamples(canvas, bInPixels);
+  const double ra = toSamples(canvas, raInPixels), rb = toSamples(canvas, rbInPixels);
   const double reach = std::max(ra, rb);
   const PixelBox box = boxOf(canvas, std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
                              std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach);
@@ -186,7 +285,7 @@ void fillCapsule(Canvas& canvas, P2 a, P2 b, double ra, double rb, Rgb colour, d
       if (r <= 0.0) continue;
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d > r) continue;
-      at(canvas, x, y) = shade > 0.0 ? shadeColour(colour, roundShade(d / r, shade)) : colour;
+      paint(canvas, x, y, stamp, shade > 0.0 ? shadeColour(colour, roundShade(d / r, shade)) : colour);
     }
   }
 }

@@ -11,7 +11,9 @@
 
 #include <opencv2/core.hpp>
 
+#include "data/show_types.h"
 #include "tools/forge/show_files.h"
+#include "tools/scenes/raster.h"
 #include "tools/tracer/scene_sizes.h"
 
 struct GeneratedFile {
@@ -19,9 +21,28 @@ struct GeneratedFile {
   std::vector<uint8_t> bytes;  // the whole file
 };
 
-// Picture `picture` (0..frameCount) of scene n, 8-bit BGR of the scene's
-// size. An out-of-range scene or picture gives an empty picture.
+// One painted picture of a scene: what it looks like, the tones the tracer
+// reads, and the ink lines that go straight into its outlines.
+struct ScenePicture {
+  cv::Mat colour;  // 8-bit BGR of the scene's size
+  cv::Mat tone;    // 8-bit grey of the same size: each pixel's value
+  std::vector<std::vector<P2>> ink;  // visible ink, picture pixels
+};
+
+// Picture `picture` (0..frameCount) of scene n. An out-of-range scene or
+// picture gives empty pictures.
+ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture);
+// Just the colour picture of paintScenePicture.
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture);
+// The stream frame of a painted picture: its traced tones, then its ink.
+EdgeFrame traceScenePicture(const ScenePicture& picture);
+// Non-zero where the picture shows something brighter than its black
+// background: the subject the finale dissolves, in scene 42's last picture.
+cv::Mat subjectMask(const ScenePicture& picture);
+// Colours picked from the pictures as the colour list stores them: each
+// hue kept, every colour at one lightness, and each paled just enough that
+// the show's normalised line colour is bright enough to see on black.
+std::vector<Vec3> storedColours(const std::vector<Vec3>& picked);
 
 // Called for every rendered picture, in order, with its traced outlines.
 using PictureVisitor =

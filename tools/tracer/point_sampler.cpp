@@ -2,6 +2,7 @@
 #include "tools/tracer/point_sampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -37,6 +38,47 @@ void visit(Grid& grid, int32_t x, int32_t y, std::vector<std::pair<int32_t, int3
   order.emplace_back(column, row);
 }
 
+// Adds the grid points nearest to those in order, ring by ring, until order
+// holds count points (an empty order starts from the grid's centre).
+// count must not exceed the grid's size.
+void growOutwards(Grid& grid, std::vector<std::pair<int32_t, int32_t>>& order, size_t count) {
+  // Ring by ring outwards from the points already taken, nearest first.
+  if (order.empty()) {
+    const int32_t column = grid.columns / 2;
+    const int32_t row = grid.rows / 2;
+    grid.taken[grid.indexOf(column, row)] = 1;
+    order.emplace_back(column, row);
+  }
+  for (size_t head = 0; head < order.size() && order.size() < count; ++head) {
+    const auto [column, row] = order[head];
+    for (int32_t dy = -1; dy <= 1 && order.size() < count; ++dy) {
+      for (int32_t dx = -1; dx <= 1 && order.size() < count; ++dx) {
+        const int32_t c = column + dx;
+        const int32_t r = row + dy;
+        if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows) continue;
+        const size_t i = grid.indexOf(c, r);
+        if (grid.taken[i] != 0) continue;
+        grid.taken[i] = 1;
+        order.emplace_back(c, r);
+      }
+    }
+  }
+}
+
+bool gridFits(int32_t width, int32_t height, size_t count, Grid& grid, std::string& error) {
+  grid.columns = gridLineCount(width);
+  grid.rows = gridLineCount(height);
+  const size_t capacity = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+  if (count > capacity) {
+    error = "a " + std::to_string(width) + " x " + std::to_string(height) +
+            " picture has room for " + std::to_string(capacity) + " grid points, not " +
+            std::to_string(count);
+    return false;
+  }
+  grid.taken.assign(capacity, 0);
+  return true;
+}
+
 }  // namespace
 
 int32_t gridLineCount(int32_t size) {
@@ -49,17 +91,8 @@ bool samplePointSet(const EdgeFrame& outline, int32_t width, int32_t height, siz
                     std::vector<PixelPoint>& points, std::string& error) {
   points.clear();
   Grid grid;
-  grid.columns = gridLineCount(width);
-  grid.rows = gridLineCount(height);
-  const size_t capacity = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
-  if (count > capacity) {
-    error = "a " + std::to_string(width) + " x " + std::to_string(height) +
-            " picture has room for " + std::to_string(capacity) + " grid points, not " +
-            std::to_string(count);
-    return false;
-  }
+  if (!gridFits(width, height, count, grid, error)) return false;
   if (count == 0) return true;
-  grid.taken.assign(capacity, 0);
 
   // Outline order: along every polyline, one step per pixel on each segment.
   std::vector<std::pair<int32_t, int32_t>> order;
@@ -88,27 +121,57 @@ bool samplePointSet(const EdgeFrame& outline, int32_t width, int32_t height, siz
     return true;
   }
 
-  // Too little outline: keep all of it and grow outwards, nearest first.
-  if (order.empty()) {
-    const int32_t column = grid.columns / 2;
-    const int32_t row = grid.rows / 2;
-    grid.taken[grid.indexOf(column, row)] = 1;
-    order.emplace_back(column, row);
+  growOutwards(grid, order, count);
+  for (const auto& [column, row] : order) points.push_back(pointAt(column, row));
+  return true;
+}
+
+bool sampleFilledPointSet(const cv::Mat& mask, size_t count, std::vector<PixelPoint>& points,
+                          std::string& error) {
+  points.clear();
+  if (mask.type() != CV_8UC1) {
+    error = "the silhouette must be a single-channel 8-bit mask";
+    return false;
   }
-  for (size_t head = 0; head < order.size() && order.size() < count; ++head) {
-    const auto [column, row] = order[head];
-    for (int32_t dy = -1; dy <= 1 && order.size() < count; ++dy) {
-      for (int32_t dx = -1; dx <= 1 && order.size() < count; ++dx) {
-        const int32_t c = column + dx;
-        const int32_t r = row + dy;
-        if (c < 0 || r < 0 || c >= grid.columns || r >= grid.rows) continue;
-        const size_t i = grid.indexOf(c, r);
-        if (grid.taken[i] != 0) continue;
-        grid.taken[i] = 1;
-        order.emplace_back(c, r);
+  Grid grid;
+  if (!gridFits(mask.cols, mask.rows, count, grid, error)) return false;
+  if (count == 0) return true;
+  auto inside = [&](int32_t column, int32_t row) {
+    if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows) return false;
+    const PixelPoint p = pointAt(column, row);
+    return mask.at<uint8_t>(p.y, p.x) != 0;
+  };
+  // Rim first, then the inner points in four interleaved passes.
+  std::vector<std::pair<int32_t, int32_t>> rim;
+  std::array<std::vector<std::pair<int32_t, int32_t>>, 4> inner;
+  for (int32_t row = 0; row < grid.rows; ++row) {
+    for (int32_t column = 0; column < grid.columns; ++column) {
+      if (!inside(column, row)) continue;
+      const bool onRim = !inside(column - 1, row) || !inside(column + 1, row) ||
+                         !inside(column, row - 1) || !inside(column, row + 1);
+      if (onRim) {
+        rim.emplace_back(column, row);
+      } else {
+        // Pass 0: even rows and columns; 1: odd both; 2 and 3: the mixed ones.
+        const size_t pass = (row % 2 == 0) ? (column % 2 == 0 ? 0 : 2) : (column % 2 == 0 ? 3 : 1);
+        inner[pass].emplace_back(column, row);
       }
     }
   }
+  std::vector<std::pair<int32_t, int32_t>> order;
+  auto take = [&](const std::vector<std::pair<int32_t, int32_t>>& from) {
+    if (order.size() >= count) return;
+    const size_t wanted = count - order.size();
+    // Even steps through a pass that holds more than is still wanted.
+    for (size_t k = 0; k < std::min(wanted, from.size()); ++k) {
+      const auto [column, row] = from[from.size() > wanted ? k * from.size() / wanted : k];
+      grid.taken[grid.indexOf(column, row)] = 1;
+      order.emplace_back(column, row);
+    }
+  };
+  take(rim);
+  for (const auto& pass : inner) take(pass);
+  growOutwards(grid, order, count);
   for (const auto& [column, row] : order) points.push_back(pointAt(column, row));
   return true;
 }

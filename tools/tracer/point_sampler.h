@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "tools/forge/show_files.h"
 
 inline constexpr size_t kFinalePointCount = 5500;
@@ -29,3 +31,14 @@ int32_t gridLineCount(int32_t size);
 // Fails with a message when the grid holds fewer than count points.
 bool samplePointSet(const EdgeFrame& outline, int32_t width, int32_t height, size_t count,
                     std::vector<PixelPoint>& points, std::string& error);
+
+// Picks count distinct grid points filling a silhouette (mask: CV_8UC1 of
+// the picture's size, non-zero inside): first the grid points on its rim
+// (inside, next to a grid point outside), then its inner points, spread
+// evenly: every other point of every other row first, then the points
+// between them. When the silhouette holds fewer than count grid points,
+// all of them are kept and the rest are the grid points nearest to it,
+// filled outwards. An empty mask is filled from the grid's centre. Fails
+// with a message when the grid holds fewer than count points.
+bool sampleFilledPointSet(const cv::Mat& mask, size_t count, std::vector<PixelPoint>& points,
+                          std::string& error);

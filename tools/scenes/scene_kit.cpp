@@ -1,0 +1,75 @@
+// Shared helpers of the scene painters.
+#include "tools/scenes/scene_kit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+double smooth(double edge0, double edge1, double x) {
+  const double u = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+  return u * u * (3.0 - 2.0 * u);
+}
+
+double hash01(uint32_t n) {
+  uint32_t x = n * 0x9E3779B1u;
+  x ^= x >> 15;
+  x *= 0x85EBCA77u;
+  x ^= x >> 13;
+  x *= 0xC2B2AE3Du;
+  x ^= x >> 16;
+  return static_cast<double>(x) / 4294967295.0;
+}
+
+Rgb tone(double hue, double level, double saturation) { return hsv(hue, saturation, level); }
+
+void ground(Canvas& c, double y, Rgb colour) {
+  const std::array<P2, 4> g = {P2{0, y}, P2{W(c), y}, P2{W(c), H(c)}, P2{0, H(c)}};
+  fillPolygon(c, g, colour);
+}
+
+Pose placed(Pose pose, double x, double groundY, double h, double lift) {
+  pose.height = h;
+  pose.hip = {x, groundY - hipHeight(pose) - lift};
+  return pose;
+}
+
+void inkEllipse(Canvas& c, P2 centre, double rx, double ry, double angle) {
+  // Segments about 3 pixels long: smooth at any size once simplified.
+  const int segments = std::clamp(static_cast<int>(kTau * std::max(rx, ry) / 3.0), 12, 256);
+  std::vector<P2> ring;
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  for (int i = 0; i < segments; ++i) {
+    const double a = kTau * i / segments;
+    const double x = rx * std::cos(a), y = ry * std::sin(a);
+    ring.push_back({centre.x + x * ca - y * sa, centre.y + x * sa + y * ca});
+  }
+  inkPolyline(c, ring, true);
+}
+
+void inkLine(Canvas& c, P2 a, P2 b) {
+  const std::array<P2, 2> line = {a, b};
+  inkPolyline(c, line);
+}
+
+void hills(Canvas& c, double shift, double baseY, double amplitude, double wavelength, Rgb colour) {
+  std::vector<P2> outline;
+  for (int x = 0; x <= c.width; x += 6)
+    outline.push_back({static_cast<double>(x),
+                       baseY - amplitude * (0.5 + 0.5 * std::sin((x + shift) / wavelength) *
+                                                      std::cos((x + shift) / (wavelength * 2.7)))});
+  outline.push_back({W(c), H(c)});
+  outline.push_back({0, H(c)});
+  fillPolygon(c, outline, colour);
+}
+
+void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t key = seed * 7919u + i * 3u;
+    const P2 at = {8.0 + hash01(key) * (W(c) - 16.0), 8.0 + hash01(key + 1) * (maxY - 16.0)};
+    const double arm = 2.5 + 2.5 * hash01(key + 2) *
+                                 (0.6 + 0.4 * std::cos(kTau * (beats + hash01(key + 3))));
+    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
+    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+  }
+}

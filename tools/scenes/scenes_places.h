@@ -1,0 +1,17 @@
+// Places and vehicles: landscapes, the sea, the city, the sky and what
+// travels through them. Painters of the scene table (see scene_kit.h).
+#pragma once
+
+#include "tools/scenes/raster.h"
+
+void terrainFlight(Canvas& c, double t, double beats);
+void waves(Canvas& c, double t, double beats);
+void cityPass(Canvas& c, double t, double beats);
+void planets(Canvas& c, double t, double beats);
+void windmill(Canvas& c, double t, double beats);
+void balloon(Canvas& c, double t, double beats);
+void sailingBoat(Canvas& c, double t, double beats);
+void nightHills(Canvas& c, double t, double beats);
+void train(Canvas& c, double t, double beats);
+void rocket(Canvas& c, double t, double beats);
+void ferrisWheel(Canvas& c, double t, double beats);
