@@ -11,6 +11,7 @@
 #include "tools/scenes/scenes_nature.h"
 #include "tools/scenes/scenes_objects.h"
 #include "tools/scenes/scenes_places.h"
+#include "tools/scenes/scenes_sky.h"
 #include "tools/scenes/scenes_title.h"
 
 namespace {

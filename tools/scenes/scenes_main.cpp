@@ -2,7 +2,11 @@
 // and writes the streams, colour lists and the finale's point set.
 //
 //   wirefolk-scenes OUTDIR [--scene N] [--png DIR] [--jobs N] [--print-hashes]
+//   wirefolk-scenes --preview SHARE --png DIR [--scene N]
 //
+// --preview paints and traces only the picture at SHARE (0..1) of each
+// clip into DIR (the picture and its outlines) and writes no show data: a
+// quick look while drawing.
 // Every file is checked before anything is written, and each is written
 // through a temporary name, so OUTDIR never holds a half-made show.
 // --print-hashes prints the golden table (name and FNV-1a per file) on
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -38,12 +43,14 @@ struct Options {
   uint32_t onlyScene = 0;    // 0: every scene
   unsigned jobs = 2;
   bool printHashes = false;
+  double previewShare = -1.0;  // below 0: no preview, make the show
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: wirefolk-scenes OUTDIR [--scene N] [--png DIR] [--jobs N] "
-               "[--print-hashes]\n");
+               "[--print-hashes]\n"
+               "       wirefolk-scenes --preview SHARE --png DIR [--scene N]\n");
 }
 
 bool parseNumber(std::string_view text, unsigned long low, unsigned long high,
@@ -83,6 +90,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
         return false;
       }
       options.pngFolder = argv[++i];
+    } else if (arg == "--preview") {
+      char* end = nullptr;
+      const double share = hasValue ? std::strtod(argv[++i], &end) : -1.0;
+      if (end == nullptr || *end != '\0' || !(share >= 0.0 && share <= 1.0)) {
+        std::fprintf(stderr, "wirefolk-scenes: --preview takes a share from 0 to 1\n");
+        return false;
+      }
+      options.previewShare = share;
     } else if (arg == "--print-hashes") {
       options.printHashes = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -97,6 +112,13 @@ bool parseOptions(int argc, char** argv, Options& options) {
       std::fprintf(stderr, "wirefolk-scenes: more than one output folder given\n");
       return false;
     }
+  }
+  if (options.previewShare >= 0.0) {
+    if (options.pngFolder.empty() || !options.output.empty()) {
+      std::fprintf(stderr, "wirefolk-scenes: --preview needs --png DIR and no output folder\n");
+      return false;
+    }
+    return true;
   }
   if (options.output.empty()) {
     std::fprintf(stderr, "wirefolk-scenes: no output folder given\n");
@@ -126,6 +148,28 @@ struct SceneResult {
   uint64_t points = 0;  // traced points over all frames
 };
 
+// The preview: one picture per scene and its outlines, no show data.
+int preview(const Options& options) {
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    if (options.onlyScene != 0 && options.onlyScene != n) continue;
+    const uint32_t frames = sceneShape(n).frameCount;
+    const auto k = static_cast<uint32_t>(std::lround(options.previewShare * frames));
+    const ScenePicture picture = paintScenePicture(n, k);
+    const EdgeFrame traced = traceScenePicture(picture);
+    char name[64];
+    std::snprintf(name, sizeof name, "scene%02u.png", n);
+    const fs::path path = options.pngFolder / name;
+    std::snprintf(name, sizeof name, "scene%02u_lines.png", n);
+    const fs::path linesPath = options.pngFolder / name;
+    if (!cv::imwrite(path.string(), picture.colour) ||
+        !cv::imwrite(linesPath.string(), drawOutlines(traced, picture.colour.cols, picture.colour.rows))) {
+      std::fprintf(stderr, "wirefolk-scenes: cannot write '%s'\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +179,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  if (options.previewShare >= 0.0) {
+    if (!makeFolder(options.pngFolder, error)) {
+      std::fprintf(stderr, "wirefolk-scenes: %s\n", error.c_str());
+      return 1;
+    }
+    return preview(options);
+  }
   if (!makeFolder(options.output, error) ||
       (!options.pngFolder.empty() && !makeFolder(options.pngFolder, error))) {
     std::fprintf(stderr, "wirefolk-scenes: %s\n", error.c_str());

@@ -7,11 +7,9 @@
 void terrainFlight(Canvas& c, double t, double beats);
 void waves(Canvas& c, double t, double beats);
 void cityPass(Canvas& c, double t, double beats);
-void planets(Canvas& c, double t, double beats);
 void windmill(Canvas& c, double t, double beats);
 void balloon(Canvas& c, double t, double beats);
 void sailingBoat(Canvas& c, double t, double beats);
 void nightHills(Canvas& c, double t, double beats);
 void train(Canvas& c, double t, double beats);
-void rocket(Canvas& c, double t, double beats);
 void ferrisWheel(Canvas& c, double t, double beats);

@@ -1,0 +1,8 @@
+// The sky: planets round the sun, a rocket leaving the ground. Painters of
+// the scene table (see scene_kit.h).
+#pragma once
+
+#include "tools/scenes/raster.h"
+
+void planets(Canvas& c, double t, double beats);
+void rocket(Canvas& c, double t, double beats);
