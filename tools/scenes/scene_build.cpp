@@ -29,8 +29,10 @@ constexpr double kSceneTraceTolerance = kTraceTolerance;
 // Mean HSL lightness the colour lists are stored at. The show gives every
 // line twice the mean lightness of all its colours, keeping hue and
 // saturation; every scene's mean is exactly this, so the lines are shown at
-// kShownLightness.
-constexpr double kStoredLightness = 0.3;
+// kShownLightness. 0.7 there is light enough that a blue line keeps most
+// of its saturation and still stands out on black, and dark enough that
+// reds and greens stay colours rather than pastels.
+constexpr double kStoredLightness = 0.35;
 constexpr double kShownLightness = 2.0 * kStoredLightness;
 // The least relative luminance a line may have on screen: darker lines (a
 // saturated blue or violet at the shown lightness) sink into the black.
