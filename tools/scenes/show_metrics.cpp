@@ -31,37 +31,90 @@ struct LineSample {
   uint32_t line = 0;  // polyline index within its frame
 };
 
+// Half the chord that gives a sample its direction, in pixels of arc: long
+// enough to smooth the steps of a traced line between grid points (its
+// segments are a few pixels long), short enough to follow its bends.
+constexpr double kTangentHalfChordPixels = 2.0;
+
+// A polyline's distinct points and the arc length at each of them.
+struct ArcPolyline {
+  std::vector<double> x;
+  std::vector<double> y;
+  std::vector<double> arc;  // pixels from the first point, increasing
+
+  // The point at arc length a, clamped to the polyline's ends.
+  void pointAt(double a, double& px, double& py) const {
+    if (a <= 0.0) {
+      px = x.front();
+      py = y.front();
+      return;
+    }
+    if (a >= arc.back()) {
+      px = x.back();
+      py = y.back();
+      return;
+    }
+    const size_t i =
+        static_cast<size_t>(std::upper_bound(arc.begin(), arc.end(), a) - arc.begin()) - 1;
+    const double f = (a - arc[i]) / (arc[i + 1] - arc[i]);
+    px = x[i] + f * (x[i + 1] - x[i]);
+    py = y[i] + f * (y[i + 1] - y[i]);
+  }
+};
+
 // Samples of every polyline of frame, at most 1 px apart along each one.
 void sampleFrame(const EdgeFrame& frame, std::vector<LineSample>& samples) {
   samples.clear();
+  ArcPolyline walk;
   for (size_t lineIndex = 0; lineIndex < frame.size(); ++lineIndex) {
     const Polyline& polyline = frame[lineIndex];
     if (polyline.empty()) continue;
     const auto line = static_cast<uint32_t>(lineIndex);
-    double arc = 0.0;
-    double tx = 0.0;
-    double ty = 0.0;
-    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
-      const double ax = polyline[i].x;
-      const double ay = polyline[i].y;
-      const double dx = polyline[i + 1].x - ax;
-      const double dy = polyline[i + 1].y - ay;
-      const double length = std::hypot(dx, dy);
-      // A repeated point adds no length and no direction.
+    // Repeated points add no length and no direction: drop them.
+    walk.x.assign(1, polyline.front().x);
+    walk.y.assign(1, polyline.front().y);
+    walk.arc.assign(1, 0.0);
+    for (size_t i = 1; i < polyline.size(); ++i) {
+      const double length = std::hypot(polyline[i].x - walk.x.back(), polyline[i].y - walk.y.back());
       if (length == 0.0) continue;
-      tx = dx / length;
-      ty = dy / length;
+      walk.x.push_back(polyline[i].x);
+      walk.y.push_back(polyline[i].y);
+      walk.arc.push_back(walk.arc.back() + length);
+    }
+    const size_t first = samples.size();
+    for (size_t i = 0; i + 1 < walk.x.size(); ++i) {
+      const double length = walk.arc[i + 1] - walk.arc[i];
       const double steps = std::ceil(length);
       for (double k = 0.0; k < steps; k += 1.0) {
         const double f = k / steps;
-        samples.push_back({ax + f * dx, ay + f * dy, tx, ty, arc + f * length, line});
+        samples.push_back({walk.x[i] + f * (walk.x[i + 1] - walk.x[i]),
+                           walk.y[i] + f * (walk.y[i + 1] - walk.y[i]), 0.0, 0.0,
+                           walk.arc[i] + f * length, line});
       }
-      arc += length;
     }
-    // The last point closes the walk with its segment's direction (none for
-    // a polyline that never moves).
-    samples.push_back({static_cast<double>(polyline.back().x),
-                       static_cast<double>(polyline.back().y), tx, ty, arc, line});
+    samples.push_back({walk.x.back(), walk.y.back(), 0.0, 0.0, walk.arc.back(), line});
+    // A polyline that never moves keeps its one sample without direction.
+    if (walk.x.size() < 2) continue;
+    for (size_t k = first; k < samples.size(); ++k) {
+      LineSample& s = samples[k];
+      double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+      walk.pointAt(s.arc - kTangentHalfChordPixels, ax, ay);
+      walk.pointAt(s.arc + kTangentHalfChordPixels, bx, by);
+      double length = std::hypot(bx - ax, by - ay);
+      if (length == 0.0) {
+        // A chord that closes on itself (a hairpin): fall back to the
+        // segment the sample lies on.
+        const size_t i = static_cast<size_t>(
+            std::upper_bound(walk.arc.begin(), walk.arc.end() - 1, s.arc) - walk.arc.begin()) - 1;
+        ax = walk.x[i];
+        ay = walk.y[i];
+        bx = walk.x[i + 1];
+        by = walk.y[i + 1];
+        length = std::hypot(bx - ax, by - ay);
+      }
+      s.tx = (bx - ax) / length;
+      s.ty = (by - ay) / length;
+    }
   }
 }
 

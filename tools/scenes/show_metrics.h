@@ -64,7 +64,10 @@ bool isSmallMark(const Polyline& polyline);
 SmallMarkCount smallMarkShare(std::span<const EdgeFrame> frames);
 
 // Walks every polyline at steps of at most 1 px (each segment split into
-// ceil(length) equal steps, plus the polyline's last point) and counts the
+// ceil(length) equal steps, plus the polyline's last point); a sample's
+// direction is that of the chord from 2 px before it to 2 px after it along
+// the polyline (clamped to its ends), which smooths the grid steps of
+// traced lines. Counts the
 // samples that have, on either side along their normal at a distance in
 // [kDoubledNearPixels, kDoubledFarPixels) and within half a step
 // along their tangent, a sample of another polyline of the same frame, or
