@@ -127,10 +127,15 @@ int main(int argc, char** argv) {
   std::printf("darkest shown luminance           %7.3f%s (goal >= %.2f; %llu of %llu rows below)\n",
               darkest, mark(darkest < kMinShownLuminance), kMinShownLuminance,
               static_cast<unsigned long long>(darkRows), static_cast<unsigned long long>(shownRows));
-  std::printf("finale coverage                   %6.1f%%%s (goal >= %.0f%%; %llu of %llu points)\n",
+  // A subject that fills most of the picture (a background that is not
+  // black) makes the coverage meaningless; show how much it takes.
+  const double subjectShare =
+      mask.empty() ? 0.0 : static_cast<double>(cv::countNonZero(mask)) / static_cast<double>(mask.total());
+  std::printf("finale coverage                   %6.1f%%%s (goal >= %.0f%%; %llu of %llu points; "
+              "subject is %.1f%% of the picture)\n",
               100.0 * finale.share, mark(finale.share < kMinFinaleCoverage),
               100.0 * kMinFinaleCoverage, static_cast<unsigned long long>(finale.covered),
-              static_cast<unsigned long long>(finale.points));
+              static_cast<unsigned long long>(finale.points), 100.0 * subjectShare);
 
   std::printf("\n");
   printWorst(

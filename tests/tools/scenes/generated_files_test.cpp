@@ -259,13 +259,17 @@ TEST_F(GeneratedLineArtTest, EveryShownLineColourHasALuminanceOfAtLeastAQuarter)
 }
 
 // The finale gathers its points into the subject of scene 42's last picture
-// (on pure black): at least 80% lie on it or within 2 px of its outline.
+// (on pure black): at least 80% lie on it or within 2 px of its outline. A
+// background bright enough to count as subject would make any point set
+// pass, so the subject must leave most of the picture black.
 TEST_F(GeneratedLineArtTest, MostFinalePointsLieOnTheLastPicturesSubject) {
   const cv::Mat picture =
       renderScenePicture(kFinaleSceneNumber, sceneShape(kFinaleSceneNumber).frameCount);
   const cv::Mat mask = brightSubjectMask(picture);
   ASSERT_EQ(mask.cols, show().finaleWidth);
   ASSERT_EQ(mask.rows, show().finaleHeight);
+  EXPECT_LT(cv::countNonZero(mask), static_cast<int>(mask.total() / 2))
+      << "the last picture's background is not black";
   const FinaleCoverage coverage = finaleCoverage(show().finalePoints, mask);
   ASSERT_EQ(coverage.points, 5500u);
   EXPECT_GE(coverage.share, 0.80) << coverage.covered << " of " << coverage.points;
