@@ -132,10 +132,11 @@ int main(int argc, char** argv) {
   const double subjectShare =
       mask.empty() ? 0.0 : static_cast<double>(cv::countNonZero(mask)) / static_cast<double>(mask.total());
   std::printf("finale coverage                   %6.1f%%%s (goal >= %.0f%%; %llu of %llu points; "
-              "subject is %.1f%% of the picture)\n",
+              "subject is %.1f%% of the picture)%s\n",
               100.0 * finale.share, mark(finale.share < kMinFinaleCoverage),
               100.0 * kMinFinaleCoverage, static_cast<unsigned long long>(finale.covered),
-              static_cast<unsigned long long>(finale.points), 100.0 * subjectShare);
+              static_cast<unsigned long long>(finale.points), 100.0 * subjectShare,
+              subjectShare >= 0.5 ? "  ! background not black: coverage means nothing" : "");
 
   std::printf("\n");
   printWorst(
