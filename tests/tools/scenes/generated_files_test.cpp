@@ -1,6 +1,8 @@
 // The show data the build generated: every file follows its format and the
 // show's shape, the colours stay vivid after the show's normalisation, the
-// finale's point set keeps its rules, and the bytes match the golden table.
+// finale's point set keeps its rules, the bytes match the golden table, and
+// the line art meets the show's goals (little filler, one outline per edge,
+// bright lines, a finale on its subject).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "tools/forge/check.h"
 #include "tools/scenes/scene_build.h"
+#include "tools/scenes/show_metrics.h"
 #include "tools/tracer/scene_sizes.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +174,105 @@ TEST_F(GeneratedFilesTest, RegeneratingASceneGivesTheSameBytes) {
     for (const GeneratedFile& file : files)
       EXPECT_TRUE(file.bytes == readFile(kShowData / file.name)) << file.name;
   }
+}
+
+
+// The generated show decoded once for the line-art goals below.
+struct LoadedShow {
+  ShowData data;
+  bool ok = false;
+  std::string error;
+};
+
+const LoadedShow& generatedShow() {
+  static const LoadedShow loaded = [] {
+    LoadedShow show;
+    show.ok = loadShowData(kShowData, show.data, show.error);
+    return show;
+  }();
+  return loaded;
+}
+
+class GeneratedLineArtTest : public GeneratedFilesTest {
+ protected:
+  void SetUp() override {
+    GeneratedFilesTest::SetUp();
+    ASSERT_TRUE(generatedShow().ok) << generatedShow().error;
+  }
+  const ShowData& show() const { return generatedShow().data; }
+};
+
+// Small marks (polylines at most 16 px across) are filler, not outline: on
+// average over the scenes they hold at most a tenth of the points drawn.
+TEST_F(GeneratedLineArtTest, SmallMarksHoldAtMostATenthOfTheScenesPointsOnAverage) {
+  double sum = 0.0;
+  std::string worst;
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    const SmallMarkCount count = smallMarkShare(show().scenes[n - 1].drawn());
+    ASSERT_GT(count.points, 0u) << "scene " << n;
+    sum += count.share;
+    if (count.share > 0.10) worst += " " + std::to_string(n) + ":" + std::to_string(count.share);
+  }
+  EXPECT_LE(sum / kSceneCount, 0.10) << "scenes over a tenth:" << worst;
+}
+
+// One clean outline per edge: at most 5% of the show's line samples run
+// parallel to another line 2..4 px away (a thin part traced as a tube).
+TEST_F(GeneratedLineArtTest, AtMostFivePercentOfTheLinesAreDoubled) {
+  uint64_t samples = 0;
+  uint64_t doubled = 0;
+  std::string worst;
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    const DoubledLineCount count = doubledLineShare(show().scenes[n - 1].drawn());
+    samples += count.samples;
+    doubled += count.doubled;
+    if (count.share > 0.05) worst += " " + std::to_string(n) + ":" + std::to_string(count.share);
+  }
+  ASSERT_GT(samples, 0u);
+  EXPECT_LE(static_cast<double>(doubled) / static_cast<double>(samples), 0.05)
+      << "scenes over 5%:" << worst;
+}
+
+// Every row of every scene, in the colour the show draws it after its
+// normalisation, is bright enough to read on black.
+TEST_F(GeneratedLineArtTest, EveryShownLineColourHasALuminanceOfAtLeastAQuarter) {
+  std::vector<ScenePalette> lists;
+  std::vector<uint32_t> rows;
+  for (const SceneData& scene : show().scenes) {
+    lists.push_back(scene.colours);
+    rows.push_back(scene.drawableFrames);
+  }
+  const std::vector<std::vector<double>> luminance = shownLineLuminance(lists, rows);
+  ASSERT_EQ(luminance.size(), size_t{kSceneCount});
+  for (uint32_t n = 1; n <= kSceneCount; ++n) {
+    ASSERT_EQ(luminance[n - 1].size(), size_t{sceneShape(n).frameCount}) << "scene " << n;
+    size_t dark = 0;
+    size_t firstDark = 0;
+    double darkest = 1.0;
+    for (size_t row = 0; row < luminance[n - 1].size(); ++row) {
+      if (luminance[n - 1][row] < 0.25 && dark++ == 0) firstDark = row;
+      darkest = std::min(darkest, luminance[n - 1][row]);
+    }
+    EXPECT_EQ(dark, 0u) << "scene " << n << ": first dark row " << firstDark << ", darkest "
+                        << darkest;
+  }
+}
+
+// The finale gathers its points into the subject of scene 42's last picture
+// (on pure black): at least 80% lie on it or within 2 px of its outline. A
+// background bright enough to count as subject would make any point set
+// pass, so the subject must leave most of the picture black.
+TEST_F(GeneratedLineArtTest, MostFinalePointsLieOnTheLastPicturesSubject) {
+  const cv::Mat picture =
+      renderScenePicture(kFinaleSceneNumber, sceneShape(kFinaleSceneNumber).frameCount);
+  const cv::Mat mask = brightSubjectMask(picture);
+  ASSERT_EQ(mask.cols, show().finaleWidth);
+  ASSERT_EQ(mask.rows, show().finaleHeight);
+  EXPECT_LT(cv::countNonZero(mask), static_cast<int>(mask.total() / 2))
+      << "the last picture's background is not black";
+  const FinaleCoverage coverage = finaleCoverage(show().finalePoints, mask);
+  ASSERT_EQ(coverage.points, 5500u);
+  EXPECT_GE(coverage.share, 0.80) << coverage.covered << " of " << coverage.points;
 }
 
 }  // namespace
