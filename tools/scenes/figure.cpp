@@ -25,7 +25,7 @@ constexpr double kHeadHalfWidth = 0.06, kHeadHalfHeight = 0.074;
 constexpr double kNeckRadius = 0.024;
 constexpr double kHipRadius = 0.04, kKneeRadius = 0.026, kAnkleRadius = 0.018;
 constexpr double kShoulderRadius = 0.029, kElbowRadius = 0.021, kWristRadius = 0.017;
-constexpr double kHandLength = 0.034, kHandWidth = 0.022;  // half sizes of the mitten
+constexpr double kHandLength = 0.04, kHandWidth = 0.026;  // half sizes of the mitten
 // The shoe in the foot's own frame (forward along the sole, down below the
 // ankle): heel and toe centres and radii.
 constexpr double kHeelBack = 0.012, kHeelDown = 0.025, kHeelRadius = 0.021;
