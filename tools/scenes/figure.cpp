@@ -1,22 +1,125 @@
-// Skeleton, gaits and the stroke font.
+// The folk figure: its skeleton and flat-toned body parts, the key poses the
+// gaits blend, and the stroke font of the title card.
 #include "tools/scenes/figure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace {
 
 constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
-// Body proportions as shares of the standing height.
-constexpr double kThigh = 0.25, kShin = 0.25, kTorso = 0.30, kNeck = 0.04, kHeadRadius = 0.075;
-constexpr double kUpperArm = 0.17, kForearm = 0.16;
-constexpr double kLimbRadius = 0.035, kTorsoRadius = 0.06;
-constexpr double kFoot = 0.07;
+// Body proportions as shares of the standing height (a stylised adult, the
+// head about a seventh of it). Lengths run joint to joint; radii are half
+// thicknesses.
+constexpr double kThigh = 0.24, kShin = 0.23;
+constexpr double kUpperArm = 0.165, kForearm = 0.14;
+constexpr double kShoulderRise = 0.275;  // hip joint to shoulder joint, along the torso
+constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
+constexpr double kHeadRise = 0.062;      // neck top to head centre
+constexpr double kHeadHalfWidth = 0.06, kHeadHalfHeight = 0.074;
+constexpr double kNeckRadius = 0.024;
+constexpr double kHipRadius = 0.04, kKneeRadius = 0.026, kAnkleRadius = 0.018;
+constexpr double kShoulderRadius = 0.029, kElbowRadius = 0.021, kWristRadius = 0.017;
+constexpr double kHandLength = 0.04, kHandWidth = 0.026;  // half sizes of the mitten
+// The shoe in the foot's own frame (forward along the sole, down below the
+// ankle): heel and toe centres and radii.
+constexpr double kHeelBack = 0.012, kHeelDown = 0.025, kHeelRadius = 0.021;
+constexpr double kToeForward = 0.095, kToeDown = 0.029, kToeRadius = 0.016;
+// No part is thinner than twice this many pixels: thinner parts trace as
+// two lines a few pixels apart instead of one shape.
+constexpr double kMinRadius = 3.0;
 
-P2 along(P2 from, double angle, double length, double side) {
-  return {from.x + side * std::sin(angle) * length, from.y + std::cos(angle) * length};
+// The torso's outline in its own frame: (rise along the torso from the hip
+// joint, offset forward), shares of the height. Up the front (belly, chest,
+// throat), then down the back (shoulder blade, the small of the back,
+// seat). The chest is deeper than the waist and the hips in between.
+constexpr std::array<P2, 19> kTorsoOutline = {{
+    {-0.045, 0.042}, {0.0, 0.062}, {0.07, 0.058}, {0.13, 0.052}, {0.19, 0.067},
+    {0.235, 0.079}, {0.27, 0.072}, {0.30, 0.055}, {0.318, 0.026}, {0.322, -0.024},
+    {0.306, -0.058}, {0.26, -0.07}, {0.19, -0.061}, {0.13, -0.052}, {0.07, -0.063},
+    {0.01, -0.073}, {-0.035, -0.064}, {-0.062, -0.037}, {-0.066, 0.0},
+}};
+
+// Tones of the figure's colour: the near limbs at full colour in front, the
+// torso and head a step darker, the far limbs clearly darker behind, so
+// every overlap shows as one outline.
+constexpr double kBodyTone = 0.78, kFarTone = 0.55;
+
+// Unit vector at angle from straight down, positive turning forward; side
+// is +1 facing right, -1 facing left.
+P2 dir(double angle, double side) { return {side * std::sin(angle), std::cos(angle)}; }
+
+P2 offset(P2 from, P2 direction, double length) {
+  return {from.x + direction.x * length, from.y + direction.y * length};
+}
+
+struct Leg {
+  P2 hip, knee, ankle, heel, toe;
+};
+
+struct Arm {
+  P2 shoulder, elbow, wrist, hand;
+  double forearmAngle = 0;  // radians from straight down
+};
+
+// Where the joints of one leg fall, in pixels, for a figure h pixels tall.
+Leg legOf(const Pose& pose, int i, double h, double side) {
+  Leg leg;
+  leg.hip = pose.hip;
+  const double shin = pose.upperLeg[i] - pose.knee[i];
+  leg.knee = offset(leg.hip, dir(pose.upperLeg[i], side), kThigh * h);
+  leg.ankle = offset(leg.knee, dir(shin, side), kShin * h);
+  // The sole runs at a right angle to the shin, turned by the ankle.
+  const P2 down = dir(shin - pose.ankle[i], side);
+  const P2 forward = dir(shin - pose.ankle[i] + kPi / 2, side);
+  leg.heel = offset(offset(leg.ankle, down, kHeelDown * h), forward, -kHeelBack * h);
+  leg.toe = offset(offset(leg.ankle, down, kToeDown * h), forward, kToeForward * h);
+  return leg;
+}
+
+// The torso's frame: up along the spine, forward across it; both turn
+// forward with the lean.
+P2 torsoUp(const Pose& pose, double side) { return dir(kPi - pose.lean, side); }
+P2 torsoForward(const Pose& pose, double side) { return dir(kPi / 2 - pose.lean, side); }
+
+P2 onTorso(const Pose& pose, double h, double side, P2 local) {
+  return offset(offset(pose.hip, torsoUp(pose, side), local.x * h), torsoForward(pose, side),
+                local.y * h);
+}
+
+Arm armOf(const Pose& pose, int i, double h, double side) {
+  Arm arm;
+  arm.shoulder = onTorso(pose, h, side, {kShoulderRise, -0.005});
+  arm.forearmAngle = pose.upperArm[i] + pose.elbow[i];
+  arm.elbow = offset(arm.shoulder, dir(pose.upperArm[i], side), kUpperArm * h);
+  arm.wrist = offset(arm.elbow, dir(arm.forearmAngle, side), kForearm * h);
+  arm.hand = offset(arm.wrist, dir(arm.forearmAngle, side), kHandLength * 0.8 * h);
+  return arm;
+}
+
+// The angle fillEllipse wants for an ellipse whose x axis runs along d.
+double ellipseAngle(P2 d) { return std::atan2(d.y, d.x); }
+
+// Lowest reach of either sole below the hip, in pixels, each shoe part with
+// its own radius; minRadius is the thinnest radius drawn (0 for the pure
+// proportions).
+double soleDepth(const Pose& pose, double minRadius) {
+  const double h = pose.height;
+  Pose atOrigin = pose;
+  atOrigin.hip = {0.0, 0.0};
+  double depth = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    const Leg leg = legOf(atOrigin, i, h, 1.0);
+    depth = std::max({depth, leg.ankle.y + std::max(kAnkleRadius * h, minRadius),
+                      leg.heel.y + std::max(kHeelRadius * h, minRadius),
+                      leg.toe.y + std::max(kToeRadius * h, minRadius)});
+  }
+  return depth;
 }
 
 }  // namespace
@@ -24,118 +127,300 @@ P2 along(P2 from, double angle, double length, double side) {
 void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour) {
   const double h = pose.height;
   const double side = pose.facingLeft ? -1.0 : 1.0;
-  const P2 hip = pose.hip;
-  // The torso points up: its angle from straight down is pi + lean.
-  const P2 shoulder = along(hip, std::numbers::pi - pose.lean, kTorso * h, side);
-  const P2 neckTop = along(shoulder, std::numbers::pi - pose.lean, kNeck * h, side);
-  const P2 head = along(neckTop, std::numbers::pi - pose.lean, kHeadRadius * h, side);
-  const Rgb far = scaled(colour, 0.62);
+  const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
+  const Rgb tones[2] = {scaled(colour, kFarTone), colour};
+  const Rgb body = scaled(colour, kBodyTone);
 
-  auto limb = [&](P2 root, double upper, double bend, double l1, double l2, Rgb c, bool leg) {
-    const P2 joint = along(root, upper, l1 * h, side);
-    const double lower = leg ? upper - bend : upper + bend;
-    const P2 end = along(joint, lower, l2 * h, side);
-    fillCapsule(canvas, root, joint, kLimbRadius * h * 1.15, kLimbRadius * h, c, 0.55);
-    fillCapsule(canvas, joint, end, kLimbRadius * h, kLimbRadius * h * 0.8, c, 0.55);
-    if (leg) {
-      const P2 toe = along(end, lower + std::numbers::pi / 2, kFoot * h, side);
-      fillCapsule(canvas, end, toe, kLimbRadius * h * 0.8, kLimbRadius * h * 0.6, c, 0.55);
-    }
+  auto drawLeg = [&](int i) {
+    const Leg leg = legOf(pose, i, h, side);
+    const Rgb c = tones[i];
+    fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
+    fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
+    fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), c, 0.0);
   };
-  limb(shoulder, pose.upperArm[0], pose.elbow[0], kUpperArm, kForearm, far, false);
-  limb(hip, pose.upperLeg[0], pose.knee[0], kThigh, kShin, far, true);
-  fillCapsule(canvas, hip, shoulder, kTorsoRadius * h * 0.9, kTorsoRadius * h * 1.1, colour, 0.6);
-  fillCapsule(canvas, shoulder, neckTop, kLimbRadius * h, kLimbRadius * h, colour, 0.5);
-  fillEllipse(canvas, head, kHeadRadius * h, kHeadRadius * h * 1.1, -pose.lean * side, colour,
-              0.6);
-  limb(hip, pose.upperLeg[1], pose.knee[1], kThigh, kShin, colour, true);
-  limb(shoulder, pose.upperArm[1], pose.elbow[1], kUpperArm, kForearm, colour, false);
+  auto drawArm = [&](int i) {
+    const Arm arm = armOf(pose, i, h, side);
+    const Rgb c = tones[i];
+    fillCapsule(canvas, arm.shoulder, arm.elbow, r(kShoulderRadius), r(kElbowRadius), c, 0.0);
+    fillCapsule(canvas, arm.elbow, arm.wrist, r(kElbowRadius), r(kWristRadius), c, 0.0);
+    fillEllipse(canvas, arm.hand, r(kHandLength), r(kHandWidth),
+                ellipseAngle(dir(arm.forearmAngle, side)), c, 0.0);
+  };
+
+  // Painter's order, back to front.
+  drawArm(0);
+  drawLeg(0);
+  std::array<P2, kTorsoOutline.size()> torso{};
+  for (size_t k = 0; k < kTorsoOutline.size(); ++k)
+    torso[k] = onTorso(pose, h, side, kTorsoOutline[k]);
+  fillPolygon(canvas, torso, body);
+  const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.005});
+  const P2 neckTop = onTorso(pose, h, side, {kNeckTop, 0.004});
+  fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius), r(kNeckRadius), body, 0.0);
+  // The head turns with the torso and nods on top of it; a jaw set forward
+  // and down makes the skull an egg that shows which way the figure faces.
+  const double headAngle = pose.lean + pose.headTilt;
+  const P2 headUp = dir(kPi - headAngle, side);
+  const P2 headForward = dir(kPi / 2 - headAngle, side);
+  const P2 head = offset(offset(neckTop, headUp, kHeadRise * h), headForward, 0.008 * h);
+  fillEllipse(canvas, head, r(kHeadHalfWidth), r(kHeadHalfHeight), ellipseAngle(headForward),
+              body, 0.0);
+  const P2 jaw = offset(offset(head, headUp, -0.03 * h), headForward, 0.02 * h);
+  fillEllipse(canvas, jaw, r(0.045), r(0.042), ellipseAngle(headForward), body, 0.0);
+  drawLeg(1);
+  drawArm(1);
 }
 
-double hipHeight(const Pose& pose) {
-  // The lowest of each leg's ankle and toe, each with its own thickness;
-  // the toe points forward from the shin, so it dips when the shin swings back.
-  double reach = 0.0;
-  for (int i = 0; i < 2; ++i) {
-    const double thigh = pose.upperLeg[i];
-    const double shin = thigh - pose.knee[i];
-    const double ankle = kThigh * std::cos(thigh) + kShin * std::cos(shin);
-    const double toe = ankle + kFoot * std::cos(shin + std::numbers::pi / 2);
-    reach = std::max({reach, ankle + kLimbRadius * 0.8, toe + kLimbRadius * 0.6});
+double hipHeight(const Pose& pose) { return soleDepth(pose, kMinRadius); }
+
+// ---- key poses ---------------------------------------------------------------
+
+namespace {
+
+// One key pose as channels, so that every channel blends the same way.
+enum Channel : size_t {
+  kLean, kHead, kLift, kArm0, kArm1, kElbow0, kElbow1, kLeg0, kLeg1, kKnee0, kKnee1,
+  kAnkle0, kAnkle1, kChannels
+};
+using Key = std::array<double, kChannels>;
+
+// Follow-through, in turns of the cycle: the upper arms trail the body, the
+// forearms trail the upper arms, the head trails the torso's lean.
+constexpr double kArmLag = 0.02, kForearmLag = 0.06, kHeadLag = 0.05;
+
+// One side's limbs in one key.
+struct LimbKey {
+  double leg, knee, ankle, arm, elbow;
+};
+// The body in one key: lean, head nod, lift (share of the height).
+struct BodyKey {
+  double lean, head, lift;
+};
+
+constexpr size_t kGaitKeys = 8;
+
+// A cycle whose far side repeats the near side half a cycle later (walking,
+// running, a step-touch): near[k] at phase k / 8, the far side from near[k + 4].
+std::array<Key, kGaitKeys> alternating(const std::array<LimbKey, kGaitKeys>& near,
+                                       const std::array<BodyKey, kGaitKeys>& bodyKeys) {
+  std::array<Key, kGaitKeys> keys{};
+  for (size_t k = 0; k < kGaitKeys; ++k) {
+    const LimbKey& n = near[k];
+    const LimbKey& f = near[(k + kGaitKeys / 2) % kGaitKeys];
+    const BodyKey& b = bodyKeys[k];
+    keys[k] = {b.lean, b.head, b.lift, f.arm, n.arm, f.elbow, n.elbow,
+               f.leg, n.leg, f.knee, n.knee, f.ankle, n.ankle};
   }
-  return reach * pose.height;
+  return keys;
 }
 
-Pose walkPose(double phase) {
+// A cycle where both sides move together (jumping), the far side turned by
+// fixed offsets from the near one. An offset of 0 hides that far limb
+// exactly behind the near one: a sliver of it showing alongside would trace
+// as a doubled line.
+template <size_t N>
+std::array<Key, N> together(const std::array<LimbKey, N>& near, const std::array<BodyKey, N>& bodyKeys,
+                            LimbKey spread) {
+  std::array<Key, N> keys{};
+  for (size_t k = 0; k < N; ++k) {
+    const LimbKey& n = near[k];
+    const BodyKey& b = bodyKeys[k];
+    keys[k] = {b.lean, b.head, b.lift, n.arm + spread.arm, n.arm, n.elbow + spread.elbow, n.elbow,
+               n.leg + spread.leg, n.leg, n.knee + spread.knee, n.knee, n.ankle + spread.ankle,
+               n.ankle};
+  }
+  return keys;
+}
+
+// Periodic Catmull-Rom through evenly spaced keys (key k at phase k / N):
+// passes through every key with a continuous slope, including across the
+// cycle's end.
+double sample(std::span<const Key> keys, size_t channel, double phase) {
+  const double n = static_cast<double>(keys.size());
+  const double u = (phase - std::floor(phase)) * n;
+  const double whole = std::floor(u);
+  const double t = u - whole;
+  const size_t count = keys.size();
+  const size_t i = static_cast<size_t>(whole) % count;
+  const double p0 = keys[(i + count - 1) % count][channel];
+  const double p1 = keys[i][channel];
+  const double p2 = keys[(i + 1) % count][channel];
+  const double p3 = keys[(i + 2) % count][channel];
+  return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
+                (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+}
+
+// Keeps a lagging forearm from bending the elbow backwards: unchanged above
+// 0.15 rad, easing smoothly towards 0.05 rad below it.
+double elbowFloor(double bend) {
+  return bend >= 0.15 ? bend : 0.05 + 0.1 * std::exp((bend - 0.15) / 0.1);
+}
+
+Pose poseAt(std::span<const Key> keys, double phase) {
+  const auto at = [&](size_t channel, double lag) { return sample(keys, channel, phase - lag); };
   Pose p;
-  const double s = std::sin(kTau * phase);
-  p.lean = 0.06;
-  for (int i = 0; i < 2; ++i) {
-    const double sign = i == 0 ? 1.0 : -1.0;
-    const double swing = sign * s;
-    p.upperLeg[i] = 0.45 * swing;
-    p.knee[i] = 0.15 + 0.45 * std::max(0.0, std::sin(kTau * phase + (i == 0 ? 0.0 : std::numbers::pi) + 1.2));
-    p.upperArm[i] = -0.5 * swing;
-    p.elbow[i] = 0.35 + 0.15 * std::max(0.0, -swing);
+  p.lean = at(kLean, 0.0);
+  // The head keeps the lean the torso had a moment ago.
+  p.headTilt = at(kHead, kHeadLag) + at(kLean, kHeadLag) - p.lean;
+  p.lift = std::max(0.0, at(kLift, 0.0));
+  for (size_t i = 0; i < 2; ++i) {
+    p.upperArm[i] = at(kArm0 + i, kArmLag);
+    // The forearm points where the whole arm pointed a moment ago.
+    const double forearm = at(kArm0 + i, kForearmLag) + at(kElbow0 + i, kForearmLag);
+    p.elbow[i] = elbowFloor(forearm - p.upperArm[i]);
+    p.upperLeg[i] = at(kLeg0 + i, 0.0);
+    p.knee[i] = at(kKnee0 + i, 0.0);
+    p.ankle[i] = at(kAnkle0 + i, 0.0);
   }
   return p;
+}
+
+}  // namespace
+
+Pose walkPose(double phase) {
+  // Near heel strike at key 0, loading, mid-stance, heel rising, toe-off
+  // (far heel strike) at key 4, early swing with the knee folded, mid-swing,
+  // reaching. The near arm swings against the near leg.
+  static const std::array<Key, kGaitKeys> keys = alternating(
+      {{{0.40, 0.02, 0.00, -0.32, 0.18},
+        {0.34, 0.26, 0.05, -0.26, 0.16},
+        {0.10, 0.12, 0.00, -0.05, 0.22},
+        {-0.16, 0.06, -0.12, 0.18, 0.35},
+        {-0.30, 0.36, -0.15, 0.32, 0.45},
+        {-0.12, 1.00, -0.30, 0.26, 0.42},
+        {0.26, 0.85, -0.50, 0.05, 0.30},
+        {0.46, 0.25, -0.10, -0.20, 0.20}}},
+      // The torso pitches a little further at each push-off; the head nods
+      // with each step.
+      {{{0.06, 0.02, 0.0},
+        {0.05, 0.04, 0.0},
+        {0.045, 0.0, 0.0},
+        {0.055, -0.01, 0.0},
+        {0.06, 0.02, 0.0},
+        {0.05, 0.04, 0.0},
+        {0.045, 0.0, 0.0},
+        {0.055, -0.01, 0.0}}});
+  return poseAt(keys, phase);
 }
 
 Pose runPose(double phase) {
-  Pose p;
-  const double s = std::sin(kTau * phase);
-  p.lean = 0.3;
-  for (int i = 0; i < 2; ++i) {
-    const double sign = i == 0 ? 1.0 : -1.0;
-    const double swing = sign * s;
-    p.upperLeg[i] = 0.2 + 0.75 * swing;
-    p.knee[i] = 0.5 + 0.9 * std::max(0.0, -swing + 0.2);
-    p.upperArm[i] = -0.9 * swing;
-    p.elbow[i] = 1.4;
-  }
-  return p;
+  // Near foot lands at key 0 ahead of the hip, the knee gives at mid-stance,
+  // the leg drives off at key 2, flies folded (heel high) and the thigh
+  // drives forward to reach for the next landing. Elbows stay near a right
+  // angle; the hip rises through each flight.
+  static const std::array<Key, kGaitKeys> keys = alternating(
+      {{{0.45, 0.30, -0.05, -0.55, 1.35},
+        {0.15, 0.60, 0.05, -0.35, 1.40},
+        {-0.30, 0.30, 0.25, 0.10, 1.50},
+        {-0.50, 1.10, 0.35, 0.50, 1.65},
+        {-0.15, 1.90, 0.30, 0.70, 1.75},
+        {0.50, 1.85, 0.05, 0.40, 1.60},
+        {0.95, 1.25, -0.10, -0.10, 1.45},
+        {0.85, 0.55, -0.15, -0.45, 1.35}}},
+      {{{0.25, -0.04, 0.0},
+        {0.22, 0.02, 0.0},
+        {0.24, 0.0, 0.012},
+        {0.27, -0.03, 0.035},
+        {0.25, -0.04, 0.0},
+        {0.22, 0.02, 0.0},
+        {0.24, 0.0, 0.012},
+        {0.27, -0.03, 0.035}}});
+  return poseAt(keys, phase);
 }
 
 Pose dancePose(double phase) {
-  Pose p;
-  const double a = kTau * phase;
-  p.lean = 0.25 * std::sin(a);
-  p.upperArm[0] = 2.4 + 0.6 * std::sin(a);
-  p.elbow[0] = 0.6 + 0.4 * std::cos(a);
-  p.upperArm[1] = 1.2 - 1.0 * std::sin(a + 1.0);
-  p.elbow[1] = 1.0 + 0.5 * std::sin(a);
-  p.upperLeg[0] = -0.35 + 0.25 * std::sin(2 * a);
-  p.knee[0] = 0.3 + 0.3 * std::max(0.0, std::sin(2 * a));
-  p.upperLeg[1] = 0.35 + 0.3 * std::cos(2 * a);
-  p.knee[1] = 0.2 + 0.6 * std::max(0.0, std::cos(2 * a));
-  return p;
+  // A step-touch, one beat per half cycle: down on the beat with the near
+  // foot stepped forward and the near arm pointing high, up, the near heel
+  // kicking back as the arm sweeps down, up again; the second beat mirrors
+  // it on the far side.
+  static const std::array<Key, kGaitKeys> keys = alternating(
+      {{{0.45, 0.55, 0.00, 2.50, 0.15},
+        {0.30, 0.15, 0.00, 2.20, 0.40},
+        {-0.20, 0.90, 0.20, 1.20, 1.20},
+        {0.00, 0.40, 0.10, 0.30, 1.30},
+        {0.15, 0.55, 0.00, -0.40, 1.90},
+        {0.05, 0.10, 0.30, -0.20, 1.60},
+        {0.10, 0.25, 0.00, 0.60, 1.40},
+        {0.05, 0.10, 0.00, 1.60, 0.80}}},
+      {{{0.12, 0.10, 0.0},
+        {0.02, -0.05, 0.0},
+        {0.08, 0.05, 0.0},
+        {0.00, -0.05, 0.0},
+        {0.12, 0.10, 0.0},
+        {0.02, -0.05, 0.0},
+        {0.08, 0.05, 0.0},
+        {0.00, -0.05, 0.0}}});
+  return poseAt(keys, phase);
 }
 
+namespace {
+
+constexpr double kTakeOff = 0.25, kTouchDown = 0.75;  // jump phases, turns
+constexpr double kJumpHeight = 0.12;                  // top of the flight, share of the height
+
+}  // namespace
+
 Pose jumpPose(double phase) {
-  Pose p;
-  // Crouch (phase 0) to full stretch (phase 0.5) and back.
-  const double stretch = 0.5 - 0.5 * std::cos(kTau * phase);
-  p.lean = 0.35 * (1.0 - stretch);
-  for (int i = 0; i < 2; ++i) {
-    const double spread = i == 0 ? -1.0 : 1.0;
-    p.upperLeg[i] = 0.9 * (1.0 - stretch) + spread * 0.15 * stretch;
-    p.knee[i] = 1.6 * (1.0 - stretch) + 0.1;
-    p.upperArm[i] = -0.6 * (1.0 - stretch) + stretch * (2.7 + spread * 0.3);
-    p.elbow[i] = 0.3;
+  // Sinking after the last landing with the arms swinging back, the deep
+  // crouch, the stretch of the take-off (toes pointed, arms flung up), a
+  // tuck at the top, legs reaching down, touch-down and the knees giving.
+  static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
+      {{{0.75, 1.30, 0.00, -0.30, 0.30},
+        {1.15, 2.00, 0.00, -0.90, 0.20},
+        {-0.05, 0.05, 0.55, 2.50, 0.20},
+        {0.35, 0.70, 0.40, 2.65, 0.15},
+        {0.70, 1.40, 0.30, 2.55, 0.20},
+        {0.35, 0.60, 0.35, 2.00, 0.30},
+        {0.25, 0.30, 0.10, 1.30, 0.35},
+        {1.00, 1.80, 0.00, 1.00, 0.50}}},
+      {{{0.30, -0.05, 0.0},
+        {0.55, -0.15, 0.0},
+        {0.08, 0.0, 0.0},
+        {0.02, 0.05, 0.0},
+        {0.05, 0.05, 0.0},
+        {0.08, 0.0, 0.0},
+        {0.15, 0.0, 0.0},
+        {0.45, -0.10, 0.0}}},
+      {0.0, 0.0, 0.0, 0.3, 0.05});
+  Pose p = poseAt(keys, phase);
+  // The flight: a parabola for the hip between take-off and touch-down, plus
+  // whatever the legs fold up in the air (hipHeight sets the lowest sole on
+  // the ground, so a tuck would otherwise pull the hip down).
+  const double t = phase - std::floor(phase);
+  if (t > kTakeOff && t < kTouchDown) {
+    const double x = (t - kTakeOff) / (kTouchDown - kTakeOff);
+    Pose start = poseAt(keys, kTakeOff), end = poseAt(keys, kTouchDown);
+    start.height = end.height = p.height = 1.0;
+    const double reach = soleDepth(start, 0.0) * (1.0 - x) + soleDepth(end, 0.0) * x;
+    p.lift = 4.0 * kJumpHeight * x * (1.0 - x) + reach - soleDepth(p, 0.0);
+  } else {
+    p.lift = 0.0;
   }
   return p;
 }
 
 Pose wavePose(double wave) {
-  Pose p;
-  p.upperArm[0] = 2.5;
-  p.elbow[0] = 0.2;
-  p.upperArm[1] = 2.3 + 0.35 * std::sin(kTau * wave);
-  p.elbow[1] = 0.5 + 0.5 * std::sin(kTau * wave + 0.8);
-  p.upperLeg[0] = -0.18;
-  p.upperLeg[1] = 0.18;
-  p.knee[0] = p.knee[1] = 0.05;
-  return p;
+  // The far arm held up, the near one waving from the elbow; the weight
+  // rocks from foot to foot.
+  static const std::array<Key, 4> keys = {{
+      {0.0, 0.0, 0.0, 2.65, 2.20, 0.15, 0.15, -0.12, 0.14, 0.05, 0.12, 0.0, 0.0},
+      {-0.02, 0.03, 0.0, 2.70, 2.30, 0.20, 0.65, -0.12, 0.14, 0.08, 0.08, 0.0, 0.0},
+      {0.0, 0.0, 0.0, 2.65, 2.35, 0.15, 1.15, -0.12, 0.14, 0.12, 0.05, 0.0, 0.0},
+      {0.02, -0.03, 0.0, 2.60, 2.30, 0.10, 0.65, -0.12, 0.14, 0.08, 0.08, 0.0, 0.0},
+  }};
+  return poseAt(keys, wave);
+}
+
+Pose jugglePose(double phase) {
+  // Forearms forward, each hand dipping to catch and rising to throw half a
+  // cycle after the other; the knees give a little with every throw.
+  static const std::array<Key, 4> keys = {{
+      {0.04, 0.05, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
+      {0.05, 0.02, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
+      {0.04, 0.05, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
+      {0.05, 0.02, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
+  }};
+  return poseAt(keys, phase);
 }
 
 std::vector<std::vector<P2>> letterStrokes(char letter) {

@@ -1,6 +1,7 @@
-// The folk: a stick skeleton with shaded capsule limbs and a round head,
-// posed by joint angles, and the gaits the scenes animate (walk, run,
-// dance, jump, wave). Also the block-letter stroke font of the title card.
+// The folk: a profile figure of flat-toned parts (head and neck, a shaped
+// torso, tapering limbs, mitten hands, shoes) posed by joint angles, and the
+// gaits the scenes animate (walk, run, dance, jump, wave, juggle), each
+// blended from key poses. Also the block-letter stroke font of the title card.
 #pragma once
 
 #include <string_view>
@@ -8,32 +9,57 @@
 #include "tools/scenes/raster.h"
 
 // Joint angles in radians measured from straight down, positive swinging
-// forward (towards +x on the canvas). Index 0 is the far side, 1 the near side.
+// forward (towards +x on the canvas, -x when facing left). Index 0 is the
+// far side (painted darker, behind the torso), 1 the near side (brightest,
+// in front).
 struct Pose {
   P2 hip;              // canvas pixels
-  double height = 1;   // standing height in pixels, feet to crown
+  double height = 1;   // standing height in pixels, sole to crown
   double lean = 0;     // torso tilt, positive forward
+  double headTilt = 0; // head nod relative to the torso, positive forward (chin down)
+  // How far the hip should ride above hipHeight, as a share of height: the
+  // flight of a run or a jump, which no foot on the ground can give. A
+  // caller places the hip at groundY - hipHeight(pose) - lift * height;
+  // poses that keep a foot planted leave it 0.
+  double lift = 0;
   double upperArm[2] = {0, 0};
   double elbow[2] = {0, 0};  // forward bend of the forearm, relative to the upper arm
   double upperLeg[2] = {0, 0};
   double knee[2] = {0, 0};   // backward bend of the shin, relative to the thigh
+  // Extra turn of the foot, positive pointing the toes down; at 0 the foot
+  // stands at a right angle to the shin.
+  double ankle[2] = {0, 0};
   bool facingLeft = false;   // mirrors the pose about the hip
 };
 
+// Paints the figure in three tones of colour: near limbs at full colour, torso
+// and head darker, far limbs darker still, so overlapping parts keep one
+// outline each. Every part is flat (no shading bands) and no limb is drawn
+// thinner than about 6 pixels, whatever the height.
 void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour);
 
-// How far the lower foot reaches below the hip, in pixels, for pose.height:
-// the hip height that puts that foot on the ground.
+// How far the lowest sole reaches below the hip, in pixels, for pose.height:
+// the hip height that puts that foot on the ground line.
 double hipHeight(const Pose& pose);
 
 // Gaits: phase in turns (one full cycle per 1.0), hip placement and height
-// left to the caller.
+// left to the caller. Each blends key poses smoothly and is periodic.
+// Walk: near heel strikes at phase 0, far heel at 0.5; the hip bob comes from
+// the legs themselves (hipHeight is lowest with both feet down).
 Pose walkPose(double phase);
+// Run: near foot lands at 0, far foot at 0.5; lift is the flight between.
 Pose runPose(double phase);
+// Dance: a bouncing step-touch with pointing arms, two beats per cycle.
 Pose dancePose(double phase);
+// Jump: landed and crouching (anticipation) around phase 0.1, take-off at
+// 0.25, in the air until about 0.75, landing on bent knees after it; lift
+// carries the flight arc.
 Pose jumpPose(double phase);
-// Both arms up, one waving; wave in turns.
+// Both arms up, the near one waving; wave in turns.
 Pose wavePose(double wave);
+// Standing juggler: forearms forward, hands rising and falling in turn, one
+// throw per hand per cycle.
+Pose jugglePose(double phase);
 
 // Strokes of the title font for one letter (A..Z subset, space), in a cell
 // 1 wide and 1.5 tall, y down. Unknown letters give no strokes.

@@ -1,79 +1,297 @@
 // The folk figure: whatever the pose, hipHeight puts the lower foot on the
-// ground line, and the figure stands its given height.
+// ground line and the figure stands its given height; the gaits loop without
+// a jump; the figure is painted in a few flat tones with no part thin
+// enough to trace as a hollow tube; facing left mirrors it.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
-#include <functional>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/scenes/figure.h"
+#include "tools/tracer/edge_tracer.h"
 
 namespace {
 
 struct GaitCase {
   const char* name;
-  std::function<Pose(double)> gait;
+  Pose (*gait)(double);
 };
+
+const GaitCase kGaits[] = {{"walk", walkPose},   {"run", runPose},   {"dance", dancePose},
+                           {"jump", jumpPose},   {"wave", wavePose}, {"juggle", jugglePose}};
+
+bool painted(const Rgb& p) { return p.r > 0.0 || p.g > 0.0 || p.b > 0.0; }
 
 // Lowest and highest painted rows.
 std::pair<int32_t, int32_t> paintedRows(const Canvas& canvas) {
   int32_t top = canvas.height, bottom = -1;
   for (int32_t y = 0; y < canvas.height; ++y)
-    for (int32_t x = 0; x < canvas.width; ++x) {
-      const Rgb& p = canvas.pixels[static_cast<size_t>(y * canvas.width + x)];
-      if (p.r > 0.0 || p.g > 0.0 || p.b > 0.0) {
+    for (int32_t x = 0; x < canvas.width; ++x)
+      if (painted(canvas.pixels[static_cast<size_t>(y * canvas.width + x)])) {
         top = std::min(top, y);
         bottom = std::max(bottom, y);
       }
-    }
   return {top, bottom};
 }
 
+// A figure h pixels tall on a square black canvas of even width, its lowest
+// sole two rows above the bottom, the hip on the canvas's middle column
+// boundary.
+Canvas paintFigure(Pose pose, double h, Rgb colour = {0.2, 0.6, 0.9}) {
+  const int32_t size = 2 * static_cast<int32_t>(std::ceil(h * 0.75));
+  Canvas canvas = makeCanvas(size, size);
+  pose.height = h;
+  pose.hip = {static_cast<double>(size / 2), static_cast<double>(size) - 2.0 - hipHeight(pose)};
+  drawFigure(canvas, pose, colour);
+  return canvas;
+}
+
+// Share of the traced outline that runs alongside another stretch of
+// outline 1.5 to 4.5 pixels away: a part thin enough (or a sliver of a
+// darker part showing beside a brighter one) to come out as two close
+// parallel lines instead of one edge. The outline is resampled every pixel;
+// a sample counts when some sample of another line, or of the same line at
+// least 12 pixels further along it, lies across from it, running the same
+// way.
+double doubledShare(const EdgeFrame& frame) {
+  struct Sample {
+    double x, y, tx, ty, arc;
+    size_t line;
+  };
+  std::vector<Sample> samples;
+  for (size_t l = 0; l < frame.size(); ++l) {
+    double arc = 0.0;
+    for (size_t i = 1; i < frame[l].size(); ++i) {
+      const double x0 = frame[l][i - 1].x, y0 = frame[l][i - 1].y;
+      const double dx = frame[l][i].x - x0, dy = frame[l][i].y - y0;
+      const double length = std::hypot(dx, dy);
+      if (length == 0.0) continue;
+      for (double s = 0.0; s < length; s += 1.0)
+        samples.push_back({x0 + dx * s / length, y0 + dy * s / length, dx / length, dy / length,
+                           arc + s, l});
+      arc += length;
+    }
+  }
+  size_t doubled = 0;
+  for (const Sample& a : samples) {
+    for (const Sample& b : samples) {
+      if (a.line == b.line && std::abs(a.arc - b.arc) < 12.0) continue;
+      const double ox = b.x - a.x, oy = b.y - a.y;
+      const double d = std::hypot(ox, oy);
+      if (d < 1.5 || d > 4.5) continue;
+      const bool parallel = std::abs(a.tx * b.tx + a.ty * b.ty) > 0.9;
+      const bool across = std::abs(ox * a.tx + oy * a.ty) < 1.0;
+      if (parallel && across) {
+        ++doubled;
+        break;
+      }
+    }
+  }
+  return samples.empty() ? 0.0 : static_cast<double>(doubled) / static_cast<double>(samples.size());
+}
+
 TEST(FigureTest, EveryGaitKeepsAFootOnTheGround) {
-  const GaitCase gaits[] = {{"walk", walkPose}, {"run", runPose}, {"dance", dancePose},
-                            {"jump", jumpPose}, {"wave", wavePose}};
-  constexpr double kGround = 250.0;
-  constexpr double kHeight = 200.0;
-  for (const GaitCase& gait : gaits) {
-    for (double phase : {0.0, 0.2, 0.45, 0.7, 0.9}) {
-      Pose pose = gait.gait(phase);
-      pose.height = kHeight;
-      pose.hip = {150.0, kGround - hipHeight(pose)};
-      Canvas canvas = makeCanvas(300, 300);
-      drawFigure(canvas, pose, {1, 1, 1});
-      const auto [top, bottom] = paintedRows(canvas);
-      // The lowest painted row is the one just above the ground line.
-      EXPECT_NEAR(bottom, kGround - 1.0, 2.0) << gait.name << " at " << phase;
-      // Nothing reaches above raised hands: hip 0.53 + torso 0.30 + arm 0.33
-      // + hand 0.03 of the height.
-      EXPECT_GE(top, static_cast<int32_t>(kGround - kHeight * 1.2)) << gait.name << " at " << phase;
+  constexpr double kGround = 400.0;
+  for (const GaitCase& gait : kGaits) {
+    // The far crowd row and a figure filling most of the picture.
+    for (double height : {90.0, 300.0}) {
+      for (double phase : {0.0, 0.1, 0.2, 0.35, 0.45, 0.6, 0.7, 0.85, 0.95}) {
+        Pose pose = gait.gait(phase);
+        pose.height = height;
+        pose.hip = {250.0, kGround - hipHeight(pose)};
+        Canvas canvas = makeCanvas(500, 450);
+        drawFigure(canvas, pose, {1, 1, 1});
+        const auto [top, bottom] = paintedRows(canvas);
+        // The lowest painted row is the one just above the ground line.
+        EXPECT_NEAR(bottom, kGround - 1.0, 1.0) << gait.name << " " << height << " at " << phase;
+        // Nothing reaches above raised hands: hip 0.52 + shoulder 0.28 +
+        // arm and hand 0.37 of the height.
+        EXPECT_GE(top, static_cast<int32_t>(kGround - height * 1.25))
+            << gait.name << " " << height << " at " << phase;
+      }
     }
   }
 }
 
 TEST(FigureTest, StandingStraightReachesTheFullHeight) {
-  Pose pose;  // every angle 0: legs and arms hang straight down
-  pose.height = 200.0;
-  pose.hip = {150.0, 250.0 - hipHeight(pose)};
-  Canvas canvas = makeCanvas(300, 300);
-  drawFigure(canvas, pose, {1, 1, 1});
-  const auto [top, bottom] = paintedRows(canvas);
-  EXPECT_NEAR(bottom - top + 1, 200.0, 200.0 * 0.05);
+  for (double height : {90.0, 200.0, 300.0}) {
+    const Canvas canvas = paintFigure(Pose{}, height);  // every angle 0: limbs hang straight
+    const auto [top, bottom] = paintedRows(canvas);
+    EXPECT_NEAR(bottom - top + 1, height, height * 0.04) << height;
+  }
+}
+
+// One cycle runs into the next without a jump, and nothing jumps inside it:
+// a step of 1/400 turn moves no joint, nor the lift, by more than a smooth
+// blend of the key poses does (the fastest, the jump's arm fling, turns
+// about 0.08 rad in such a step).
+TEST(FigureTest, GaitsLoopSmoothly) {
+  auto angles = [](const Pose& p) {
+    return std::vector<double>{p.lean,        p.headTilt,   p.upperArm[0], p.upperArm[1],
+                               p.elbow[0],    p.elbow[1],   p.upperLeg[0], p.upperLeg[1],
+                               p.knee[0],     p.knee[1],    p.ankle[0],    p.ankle[1]};
+  };
+  for (const GaitCase& gait : kGaits) {
+    const std::vector<double> start = angles(gait.gait(0.0));
+    const std::vector<double> end = angles(gait.gait(0.9999));
+    for (size_t j = 0; j < start.size(); ++j)
+      EXPECT_NEAR(start[j], end[j], 0.005) << gait.name << " angle " << j;
+    EXPECT_NEAR(gait.gait(0.0).lift, gait.gait(0.9999).lift, 0.001) << gait.name;
+    // The same gait one cycle later is the same pose.
+    EXPECT_NEAR(gait.gait(0.3).upperLeg[1], gait.gait(1.3).upperLeg[1], 1e-9) << gait.name;
+
+    constexpr int kSteps = 400;
+    for (int s = 0; s < kSteps; ++s) {
+      const double phase = static_cast<double>(s) / kSteps;
+      const Pose a = gait.gait(phase), b = gait.gait(phase + 1.0 / kSteps);
+      const std::vector<double> before = angles(a), after = angles(b);
+      for (size_t j = 0; j < before.size(); ++j)
+        ASSERT_LT(std::abs(after[j] - before[j]), 0.12) << gait.name << " angle " << j << " at " << phase;
+      ASSERT_LT(std::abs(b.lift - a.lift), 0.01) << gait.name << " lift at " << phase;
+    }
+  }
+}
+
+// The jump crouches before it leaves the ground, flies, and lands on bent
+// knees; the hip rides above the crouch while in the air.
+TEST(FigureTest, JumpCrouchesFliesAndLands) {
+  // In shares of the height (a tall figure, so the thinnest-part floor in
+  // pixels plays no part).
+  constexpr double kHeight = 1000.0;
+  auto hipAboveGround = [](double phase) {
+    Pose p = jumpPose(phase);
+    p.height = kHeight;
+    return hipHeight(p) / kHeight + p.lift;
+  };
+  Pose upright;
+  upright.height = kHeight;
+  const double standingHip = hipHeight(upright) / kHeight;
+  EXPECT_LT(hipAboveGround(0.125), standingHip * 0.75);  // the crouch
+  EXPECT_GT(hipAboveGround(0.5), standingHip + 0.05);     // the top of the flight
+  EXPECT_GT(jumpPose(0.5).lift, 0.0);
+  EXPECT_EQ(jumpPose(0.1).lift, 0.0);  // on the ground
+  EXPECT_GT(jumpPose(0.875).knee[1], 1.0);  // knees give on landing
+  EXPECT_LT(jumpPose(0.25).knee[1], 0.3);   // legs stretched at take-off
+}
+
+// Every part is filled flat in one of a few tones of the colour: the near
+// limbs at full colour, the far ones clearly darker. Round shading would
+// paint bands of many tones, each tracing into an extra line.
+TEST(FigureTest, PaintsAFewFlatTones) {
+  const Rgb colour = {0.2, 0.6, 0.9};
+  for (const GaitCase& gait : kGaits) {
+    const Canvas canvas = paintFigure(gait.gait(0.3), 280.0, colour);
+    std::vector<double> tones;
+    for (const Rgb& p : canvas.pixels) {
+      if (!painted(p)) continue;
+      const double factor = p.g / colour.g;
+      // Every painted colour is the figure's colour scaled.
+      ASSERT_NEAR(p.r, colour.r * factor, 1e-9) << gait.name;
+      ASSERT_NEAR(p.b, colour.b * factor, 1e-9) << gait.name;
+      if (std::none_of(tones.begin(), tones.end(),
+                       [&](double t) { return std::abs(t - factor) < 1e-9; }))
+        tones.push_back(factor);
+    }
+    ASSERT_FALSE(tones.empty()) << gait.name;
+    EXPECT_LE(tones.size(), 3u) << gait.name;
+    EXPECT_NEAR(*std::max_element(tones.begin(), tones.end()), 1.0, 1e-9) << gait.name;
+    EXPECT_LE(*std::min_element(tones.begin(), tones.end()), 0.6) << gait.name;
+  }
+}
+
+// No part of the silhouette is thinner than 6 pixels, at the smallest height
+// the scenes use as well as at full size: opening the silhouette with a disc
+// 5 pixels across shaves a pixel or two off corners and rims, but removes
+// no whole part (a shoe or wrist too thin for the disc goes as one blob of
+// a dozen pixels or more).
+TEST(FigureTest, NoPartIsThin) {
+  const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5});
+  for (const GaitCase& gait : kGaits) {
+    for (double height : {90.0, 280.0}) {
+      for (double phase : {0.0, 0.125, 0.3, 0.5, 0.625, 0.8}) {
+        const Canvas canvas = paintFigure(gait.gait(phase), height);
+        cv::Mat mask(canvas.height, canvas.width, CV_8UC1);
+        for (int32_t y = 0; y < canvas.height; ++y)
+          for (int32_t x = 0; x < canvas.width; ++x)
+            mask.at<uint8_t>(y, x) =
+                painted(canvas.pixels[static_cast<size_t>(y * canvas.width + x)]) ? 255 : 0;
+        cv::Mat opened, labels, stats, centroids;
+        cv::morphologyEx(mask, opened, cv::MORPH_OPEN, disc);
+        const int blobs = cv::connectedComponentsWithStats(mask - opened, labels, stats, centroids, 8);
+        int biggest = 0;
+        for (int i = 1; i < blobs; ++i) biggest = std::max(biggest, stats.at<int>(i, cv::CC_STAT_AREA));
+        EXPECT_LT(biggest, 6) << gait.name << " " << height << " at " << phase;
+      }
+    }
+  }
+}
+
+// The measure itself: a bar 4 pixels wide traces as two lines along its
+// length; one 24 pixels wide as one outline whose sides lie far apart.
+TEST(FigureTest, DoubledShareFindsHollowTubes) {
+  auto barShare = [](double width) {
+    Canvas canvas = makeCanvas(200, 120);
+    fillCapsule(canvas, {30, 60}, {170, 60}, width / 2, width / 2, {1, 1, 1}, 0.0);
+    return doubledShare(tracePicture(toPicture(canvas), 1.0));
+  };
+  EXPECT_GT(barShare(4.0), 0.6);
+  EXPECT_LT(barShare(24.0), 0.05);
+}
+
+// A figure about 280 pixels tall traces as one clean outline per part
+// edge: almost nowhere do two lines run side by side a few pixels apart.
+TEST(FigureTest, TracesWithoutDoubledLines) {
+  for (const GaitCase& gait : kGaits) {
+    for (double phase : {0.0, 0.125, 0.3, 0.5, 0.625, 0.8}) {
+      const Canvas canvas = paintFigure(gait.gait(phase), 280.0);
+      const double share = doubledShare(tracePicture(toPicture(canvas), 1.0));
+      EXPECT_LT(share, 0.1) << gait.name << " at " << phase;
+    }
+  }
+}
+
+// Facing left paints the mirror image about the hip.
+TEST(FigureTest, FacingLeftMirrorsAboutTheHip) {
+  for (const GaitCase& gait : kGaits) {
+    for (double phase : {0.1, 0.6}) {
+      Pose right = gait.gait(phase);
+      Pose left = right;
+      left.facingLeft = true;
+      const Canvas a = paintFigure(right, 200.0), b = paintFigure(left, 200.0);
+      // The hip sits on the boundary between columns width/2 - 1 and width/2.
+      size_t paintedCount = 0, mismatched = 0;
+      for (int32_t y = 0; y < a.height; ++y)
+        for (int32_t x = 0; x < a.width; ++x) {
+          const Rgb& p = a.pixels[static_cast<size_t>(y * a.width + x)];
+          const Rgb& q = b.pixels[static_cast<size_t>(y * b.width + (a.width - 1 - x))];
+          paintedCount += painted(p) ? 1u : 0u;
+          mismatched += std::abs(p.g - q.g) > 1e-9 ? 1u : 0u;
+        }
+      ASSERT_GT(paintedCount, 1000u) << gait.name;
+      // Only pixel centres on a part's exact rim may round the other way.
+      EXPECT_LT(static_cast<double>(mismatched) / static_cast<double>(paintedCount), 0.002)
+          << gait.name << " at " << phase;
+    }
+  }
 }
 
 TEST(TitleTest, RevealDrawsTheStrokesProgressively) {
-  auto painted = [](double reveal) {
+  auto paintedCount = [](double reveal) {
     Canvas canvas = makeCanvas(300, 100);
     drawTitle(canvas, "WIREFOLK", {10, 10}, 25, 3, reveal, {1, 1, 1});
     size_t count = 0;
     for (const Rgb& p : canvas.pixels) count += p.r > 0.0 ? 1 : 0;
     return count;
   };
-  EXPECT_EQ(painted(0.0), 0u);
-  const size_t half = painted(0.5), full = painted(1.0);
+  EXPECT_EQ(paintedCount(0.0), 0u);
+  const size_t half = paintedCount(0.5), full = paintedCount(1.0);
   EXPECT_GT(half, 0u);
   EXPECT_LT(half, full);
-  EXPECT_EQ(painted(2.0), full);  // reveal is clamped to 1
+  EXPECT_EQ(paintedCount(2.0), full);  // reveal is clamped to 1
   EXPECT_TRUE(letterStrokes('Q').empty());
 }
 
