@@ -423,6 +423,20 @@ Pose jugglePose(double phase) {
   return poseAt(keys, phase);
 }
 
+void reachWithLeg(Pose& pose, int i, P2 ankle) {
+  const double side = pose.facingLeft ? -1.0 : 1.0;
+  const double thigh = kThigh * pose.height, shin = kShin * pose.height;
+  const double vx = (ankle.x - pose.hip.x) * side, vy = ankle.y - pose.hip.y;
+  const double reach = std::clamp(std::hypot(vx, vy), std::abs(thigh - shin) + 1e-6,
+                                  thigh + shin - 1e-6);
+  const double toward = std::atan2(vx, vy);  // from straight down, forward positive
+  const double atHip = std::acos((thigh * thigh + reach * reach - shin * shin) / (2.0 * thigh * reach));
+  const double atKnee = std::acos((thigh * thigh + shin * shin - reach * reach) / (2.0 * thigh * shin));
+  const size_t s = static_cast<size_t>(i);
+  pose.upperLeg[s] = toward + atHip;
+  pose.knee[s] = kPi - atKnee;
+}
+
 std::vector<std::vector<P2>> letterStrokes(char letter) {
   switch (letter) {
     case 'W': return {{{0, 0}, {0.2, 1.5}, {0.5, 0.6}, {0.8, 1.5}, {1, 0}}};

@@ -61,6 +61,11 @@ Pose wavePose(double wave);
 // throw per hand per cycle.
 Pose jugglePose(double phase);
 
+// Bends leg i (0 far, 1 near) so that its ankle reaches `ankle` (canvas
+// pixels) with the knee forward, as on a pedal; a point out of reach
+// straightens the leg towards it. Needs pose.hip and pose.height set.
+void reachWithLeg(Pose& pose, int i, P2 ankle);
+
 // Strokes of the title font for one letter (A..Z subset, space), in a cell
 // 1 wide and 1.5 tall, y down. Unknown letters give no strokes.
 std::vector<std::vector<P2>> letterStrokes(char letter);

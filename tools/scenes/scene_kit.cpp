@@ -30,7 +30,7 @@ void ground(Canvas& c, double y, Rgb colour) {
 
 Pose placed(Pose pose, double x, double groundY, double h, double lift) {
   pose.height = h;
-  pose.hip = {x, groundY - hipHeight(pose) - lift};
+  pose.hip = {x, groundY - hipHeight(pose) - pose.lift * h - lift};
   return pose;
 }
 

@@ -42,8 +42,8 @@ Rgb tone(double hue, double level, double saturation = 0.8);
 // Fills everything below y (picture pixels) with colour.
 void ground(Canvas& c, double y, Rgb colour);
 
-// A pose with its feet on groundY, centred at x, standing height h, lifted
-// by lift pixels (a jump).
+// A pose with its feet on groundY, centred at x, standing height h, riding
+// the pose's own flight (its lift) and lift pixels more.
 Pose placed(Pose pose, double x, double groundY, double h, double lift = 0.0);
 
 // A closed ink outline of an ellipse (rx, ry in pixels, turned by angle).

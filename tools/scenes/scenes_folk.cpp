@@ -5,21 +5,65 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
-#include "clock/timetable.h"
 #include "tools/scenes/figure.h"
-#include "tools/scenes/mesh.h"
 #include "tools/scenes/scene_kit.h"
 
 namespace {
 
+// Dashes along the ground that scroll left by shift pixels: the ground
+// moving under a figure that stays in the middle of the picture.
 void groundMarks(Canvas& c, double groundY, double shift, Rgb colour) {
-  for (int i = -1; i < 8; ++i) {
-    const double x = std::fmod(i * 80.0 - shift, 640.0) + (i * 80.0 - shift < 0 ? 640.0 : 0.0) - 80.0;
-    const std::array<P2, 4> mark = {P2{x, groundY + 18}, P2{x + 40, groundY + 18},
-                                    P2{x + 34, groundY + 30}, P2{x - 6, groundY + 30}};
+  constexpr double kSpacing = 80.0;
+  const double offset = std::fmod(shift, kSpacing);
+  for (int i = -1; i <= static_cast<int>(W(c) / kSpacing) + 1; ++i) {
+    const double x = i * kSpacing - offset;
+    const std::array<P2, 4> mark = {P2{x, groundY + 10}, P2{x + 40, groundY + 10},
+                                    P2{x + 34, groundY + 22}, P2{x - 6, groundY + 22}};
     fillPolygon(c, mark, colour);
+  }
+}
+
+// A spotlight hanging from the top edge, its beam two ink lines spreading
+// to a pool of light on the floor (an ink ellipse).
+void spotlight(Canvas& c, P2 lamp, P2 pool, double poolRadius, Rgb colour) {
+  const double a = std::atan2(pool.x - lamp.x, pool.y - lamp.y);
+  const std::array<P2, 4> can = {
+      P2{lamp.x - 16 * std::cos(a) - 10 * std::sin(a), lamp.y + 16 * std::sin(a) - 10 * std::cos(a)},
+      P2{lamp.x + 16 * std::cos(a) - 10 * std::sin(a), lamp.y - 16 * std::sin(a) - 10 * std::cos(a)},
+      P2{lamp.x + 10 * std::cos(a) + 14 * std::sin(a), lamp.y - 10 * std::sin(a) + 14 * std::cos(a)},
+      P2{lamp.x - 10 * std::cos(a) + 14 * std::sin(a), lamp.y + 10 * std::sin(a) + 14 * std::cos(a)}};
+  fillPolygon(c, can, colour);
+  inkLine(c, {lamp.x, lamp.y + 14}, {pool.x - poolRadius, pool.y});
+  inkLine(c, {lamp.x, lamp.y + 14}, {pool.x + poolRadius, pool.y});
+  inkEllipse(c, pool, poolRadius, poolRadius * 0.18);
+}
+
+// A campfire: two crossed logs and a flame of three tongues that flicker
+// with the beat.
+void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
+  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
+  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.55), 0.0);
+  for (int k = 0; k < 3; ++k) {
+    const double side = k - 1.0;
+    const double height = size * (k == 1 ? 1.6 : 1.0) *
+                          (0.85 + 0.15 * std::sin(kTau * beats * 2.0 + k * 2.1));
+    const double sway = size * 0.15 * std::sin(kTau * beats + k);
+    std::vector<P2> flame;
+    for (int i = 0; i <= 24; ++i) {
+      // A teardrop: round at the bottom, drawn out to a tip that sways.
+      const double a = kTau * i / 24.0;
+      const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
+      const double r = size * 0.32 * std::sin(a) * (1.0 - 0.7 * u);
+      flame.push_back({base.x + side * size * 0.35 + r + sway * u * u,
+                       base.y - size * 0.2 - height * u});
+    }
+    fillPolygon(c, flame, tone(hue, k == 1 ? 1.0 : 0.75));
   }
 }
 
@@ -28,78 +72,73 @@ void groundMarks(Canvas& c, double groundY, double shift, Rgb colour) {
 void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * 0.9;
-  ground(c, groundY, hsv(hue, 0.6, 0.35));
-  groundMarks(c, groundY, beats * 60.0, hsv(hue, 0.5, 0.55));
+  ground(c, groundY, tone(hue, 0.35));
+  groundMarks(c, groundY, beats * 60.0, tone(hue, 0.65));
   // Two steps per walk cycle, one step per beat.
-  drawFigure(c, placed(walkPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.82), hsv(hue, 0.8, 0.95));
+  drawFigure(c, placed(walkPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.8), tone(hue, 1.0));
 }
 
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.85;
   const double groundY = H(c) * 0.93;
-  ground(c, groundY, hsv(hue, 0.6, 0.35));
-  const double phase = beats * 0.5;
-  const double lift = std::max(0.0, std::sin(kTau * phase - kPi / 2)) * 50.0;
-  drawFigure(c, placed(jumpPose(phase), W(c) * 0.5, groundY, H(c) * 0.72, lift),
-             hsv(hue, 0.75, 0.95));
+  ground(c, groundY, tone(hue, 0.35));
+  // One jump every two beats; the pose carries its own flight.
+  const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.7);
+  const double rise = std::max(0.0, groundY - hipHeight(pose) - pose.hip.y);
   // The shadow shrinks as the jumper rises.
-  fillEllipse(c, {W(c) * 0.5, groundY + 10}, 70.0 - lift * 0.6, 8.0, 0.0, hsv(hue, 0.7, 0.2), 0.0);
+  fillEllipse(c, {W(c) * 0.5, groundY + 8}, std::max(20.0, 75.0 - rise * 0.5), 7.0, 0.0,
+              tone(hue, 0.7), 0.0);
+  drawFigure(c, pose, tone(hue, 1.0));
 }
 
 void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.07;
-  const double groundY = H(c) * 0.92;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
-  // Stage lights.
-  for (int i = 0; i < 3; ++i) {
-    const double cx = W(c) * (0.2 + 0.3 * i);
-    const std::array<P2, 3> beam = {P2{cx, 0}, P2{cx - 60 + 40 * std::sin(beats + i), groundY},
-                                    P2{cx + 60 + 40 * std::sin(beats + i), groundY}};
-    fillPolygon(c, beam, hsv(hue + 0.02, 0.5, 0.42));
-  }
+  const double groundY = H(c) * 0.9;
+  ground(c, groundY, tone(hue, 0.35));
+  const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
+  spotlight(c, {W(c) * 0.1, 22}, {x - 20, groundY + 14}, 80, tone(hue, 0.6));
+  spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6));
   Pose pose = dancePose(beats * 0.5);
-  pose.facingLeft = std::fmod(beats, 2.0) >= 1.0;
-  drawFigure(c, placed(pose, W(c) * 0.5 + 30 * std::sin(kTau * beats / 4), groundY, H(c) * 0.8),
-             hsv(hue, 0.85, 0.98));
+  pose.facingLeft = std::fmod(beats, 4.0) >= 2.0;
+  drawFigure(c, placed(pose, x, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.3;
-  hills(c, beats * 40.0, H(c) * 0.6, 90.0, 60.0, hsv(hue, 0.6, 0.3));
-  hills(c, beats * 110.0, H(c) * 0.85, 40.0, 35.0, hsv(hue, 0.65, 0.45));
+  hills(c, beats * 40.0, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.3));
+  hills(c, beats * 110.0, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.55));
   const double groundY = H(c) * 0.93;
-  ground(c, groundY, hsv(hue, 0.6, 0.25));
-  // Two strides per beat; the runner bobs with each.
-  const double phase = beats;
-  const double bob = std::abs(std::sin(kTau * phase)) * 12.0;
-  drawFigure(c, placed(runPose(phase), W(c) * 0.45, groundY, H(c) * 0.8, bob),
-             hsv(hue, 0.8, 0.95));
+  ground(c, groundY, tone(hue, 0.3));
+  // Two strides per beat: one run cycle per beat.
+  drawFigure(c, placed(runPose(beats), W(c) * 0.45, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
   const double groundY = H(c) * 0.92;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
+  ground(c, groundY, tone(hue, 0.35));
   Pose a = dancePose(beats * 0.5);
   Pose b = dancePose(beats * 0.5 + 0.5);
   b.facingLeft = true;
-  drawFigure(c, placed(a, W(c) * 0.3, groundY, H(c) * 0.75), hsv(hue, 0.75, 0.95));
-  drawFigure(c, placed(b, W(c) * 0.7, groundY, H(c) * 0.75), hsv(hue - 0.03, 0.8, 0.9));
+  drawFigure(c, placed(a, W(c) * 0.32, groundY, H(c) * 0.76), tone(hue, 1.0));
+  drawFigure(c, placed(b, W(c) * 0.68, groundY, H(c) * 0.76), tone(hue - 0.03, 0.95));
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  const double groundY = H(c) * 0.94;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
-  // Three rows, the far ones smaller and darker, all walking left to right.
+  const double groundY = H(c) * 0.95;
+  ground(c, groundY, tone(hue, 0.3));
+  // Three rows, the far ones smaller and darker, all walking left to right
+  // at their own pace; each row wraps round as it leaves the picture.
   for (int row = 0; row < 3; ++row) {
-    const double scale = 0.45 + 0.2 * row;
-    const double y = groundY - (2 - row) * 45.0;
-    for (int i = 0; i < 5 - row; ++i) {
-      const double spacing = W(c) / (4.2 - row);
-      double x = std::fmod(i * spacing + beats * 25.0 * scale + row * 40.0, W(c) + 80.0) - 40.0;
-      drawFigure(c, placed(walkPose(beats * 0.5 + i * 0.3 + row * 0.17), x, y, H(c) * scale),
-                 hsv(hue, 0.8, 0.55 + 0.2 * row));
+    const double scale = 0.42 + 0.2 * row;
+    const double y = groundY - (2 - row) * 40.0;
+    const int walkers = 4 - row;
+    const double spacing = (W(c) + 120.0) / walkers;
+    for (int i = 0; i < walkers; ++i) {
+      const double x = std::fmod(i * spacing + beats * 30.0 * scale + row * 57.0, W(c) + 120.0) - 60.0;
+      drawFigure(c, placed(walkPose(beats * 0.5 + i * 0.31 + row * 0.17), x, y, H(c) * scale),
+                 tone(hue, 0.55 + 0.22 * row));
     }
   }
 }
@@ -107,103 +146,117 @@ void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
 void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.15;
   const double groundY = H(c) * 0.95;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
-  Pose p;
-  p.upperArm[0] = p.upperArm[1] = 0.5;
-  p.elbow[0] = 1.2 + 0.3 * std::sin(kTau * beats);
-  p.elbow[1] = 1.2 + 0.3 * std::sin(kTau * beats + kPi);
-  p.upperLeg[0] = -0.12;
-  p.upperLeg[1] = 0.12;
-  drawFigure(c, placed(p, W(c) * 0.5, groundY, H(c) * 0.6), hsv(hue, 0.8, 0.95));
-  // Three balls on a figure-of-eight arc, one throw per beat.
+  ground(c, groundY, tone(hue, 0.35));
+  const double figureHeight = H(c) * 0.66;
+  const double x = W(c) * 0.42;
+  drawFigure(c, placed(jugglePose(beats), x, groundY, figureHeight), tone(hue, 0.9));
+  // Three balls in a cascade in front of the juggler, from hand height up
+  // over the head, one throw per beat.
+  const double handY = groundY - figureHeight * 0.52;
+  const double centre = x + figureHeight * 0.2;
   for (int i = 0; i < 3; ++i) {
-    const double ph = beats / 1.5 + i / 3.0;
-    const double a = kTau * ph;
-    const double x = W(c) * 0.5 + 110.0 * std::sin(a);
-    const double y = H(c) * 0.33 - 110.0 * std::abs(std::cos(a * 0.5 + 0.2)) + 40.0;
-    fillEllipse(c, {x, y}, 20, 20, 0, hsv(hue + 0.03 * i, 0.9, 1.0), 0.8);
+    const double flight = beats / 1.5 + i / 3.0;
+    const double phase = flight - std::floor(flight);
+    // Throws alternate hands; each leaves from the inside and is caught on
+    // the outside of the other hand, so crossing balls pass each other.
+    const double from = std::fmod(std::floor(flight), 2.0) == 0.0 ? 1.0 : -1.0;
+    const double ballX = centre + from * (18.0 - 80.0 * phase);
+    const double y = handY - 4.0 * phase * (1.0 - phase) * figureHeight * 0.75;
+    fillEllipse(c, {ballX, y}, 15, 15, 0, tone(hue + 0.03 * i, 1.0), 0.0);
   }
 }
 
 void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.5;
   const double groundY = H(c) * 0.92;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
-  groundMarks(c, groundY, beats * 90.0, hsv(hue, 0.5, 0.5));
-  const double wr = 62.0;
-  const P2 back = {W(c) * 0.3, groundY - wr}, front = {W(c) * 0.72, groundY - wr};
-  const Rgb frame = hsv(hue, 0.8, 0.9);
+  ground(c, groundY, tone(hue, 0.3));
+  groundMarks(c, groundY, beats * 90.0, tone(hue, 0.6));
+  const double wheelRadius = 64.0;
+  const P2 back = {W(c) * 0.27, groundY - wheelRadius}, front = {W(c) * 0.73, groundY - wheelRadius};
   const double spin = kTau * beats * 0.5;
+  // The frame and wheels are ink: a bicycle is a line drawing.
+  const P2 crank = {W(c) * 0.47, groundY - wheelRadius + 6};
+  const P2 seat = {W(c) * 0.41, groundY - wheelRadius - 100};
+  const P2 head = {W(c) * 0.66, groundY - wheelRadius - 92};
+  const std::array<P2, 5> frame = {back, seat, crank, back, back};
+  inkPolyline(c, std::span<const P2>(frame.data(), 4));
+  const std::array<P2, 3> topAndDown = {seat, head, crank};
+  inkPolyline(c, topAndDown);
+  inkLine(c, head, front);
+  inkLine(c, head, {head.x - 6, head.y - 22});
+  inkLine(c, {head.x - 6, head.y - 22}, {head.x - 30, head.y - 24});
+  inkLine(c, {seat.x - 20, seat.y - 4}, {seat.x + 16, seat.y - 4});
   for (const P2& w : {back, front}) {
-    std::vector<P2> rim;
-    for (int i = 0; i <= 36; ++i) rim.push_back({w.x + wr * std::cos(kTau * i / 36), w.y + wr * std::sin(kTau * i / 36)});
-    strokePolyline(c, rim, 5, hsv(hue, 0.5, 0.6), 0.4);
-    for (int s = 0; s < 4; ++s) {
-      const double a = spin + kPi * s / 4;
-      fillCapsule(c, {w.x - wr * std::cos(a), w.y - wr * std::sin(a)}, {w.x + wr * std::cos(a), w.y + wr * std::sin(a)},
-                  1.5, 1.5, hsv(hue, 0.4, 0.6), 0);
+    inkEllipse(c, w, wheelRadius, wheelRadius);
+    inkEllipse(c, w, wheelRadius - 7, wheelRadius - 7);
+    for (int s = 0; s < 6; ++s) {
+      const double a = spin + kPi * s / 6.0;
+      inkLine(c, {w.x - (wheelRadius - 7) * std::cos(a), w.y - (wheelRadius - 7) * std::sin(a)},
+              {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
     }
   }
-  const P2 crank = {W(c) * 0.48, groundY - wr};
-  const P2 seat = {W(c) * 0.42, groundY - wr - 100};
-  const P2 bars = {W(c) * 0.66, groundY - wr - 115};
-  fillCapsule(c, back, crank, 5, 5, frame, 0.4);
-  fillCapsule(c, crank, seat, 5, 5, frame, 0.4);
-  fillCapsule(c, seat, {bars.x - 10, bars.y + 20}, 5, 5, frame, 0.4);
-  fillCapsule(c, {bars.x - 10, bars.y + 20}, crank, 5, 5, frame, 0.4);
-  fillCapsule(c, bars, front, 5, 5, frame, 0.4);
-  fillCapsule(c, back, seat, 4, 4, frame, 0.4);
+  // The rider: hip on the saddle, hands on the bars, feet on the pedals.
   Pose rider;
-  rider.lean = 0.55;
-  rider.upperArm[0] = rider.upperArm[1] = 1.2;
-  rider.elbow[0] = rider.elbow[1] = 0.1;
-  // Legs follow the pedals: a rough two-joint reach, thigh forward, shin down.
+  rider.height = 230.0;
+  rider.lean = 0.5;
+  rider.upperArm[0] = rider.upperArm[1] = 1.15;
+  rider.elbow[0] = rider.elbow[1] = 0.25;
+  rider.hip = {seat.x + 2, seat.y - 10};
   for (int i = 0; i < 2; ++i) {
     const double a = spin + (i == 0 ? kPi : 0.0);
-    rider.upperLeg[i] = 1.0 + 0.45 * std::sin(a);
-    rider.knee[i] = 1.1 + 0.45 * std::sin(a);
+    const P2 pedal = {crank.x + 26.0 * std::cos(a), crank.y + 26.0 * std::sin(a)};
+    inkLine(c, crank, pedal);
+    reachWithLeg(rider, i, {pedal.x, pedal.y - 8});
   }
-  rider.height = 250.0;
-  rider.hip = {seat.x, seat.y - 8};
-  drawFigure(c, rider, hsv(hue + 0.04, 0.8, 1.0));
+  drawFigure(c, rider, tone(hue + 0.04, 1.0));
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
-  ground(c, H(c) * 0.55, hsv(hue, 0.6, 0.25));
-  fillEllipse(c, {W(c) * 0.5, H(c) * 0.72}, 80, 20, 0, hsv(0.06, 0.9, 0.9), 0.4);
-  fillEllipse(c, {W(c) * 0.5, H(c) * 0.66}, 30, 45, 0, hsv(0.1, 0.9, 1.0), 0.5);
-  // Six dancers round a fire, drawn back to front.
+  // The ring the dancers tread, an ink ellipse they hide where they stand.
+  inkEllipse(c, {W(c) * 0.5, H(c) * 0.74}, 175.0, 70.0);
+  // Six dancers round a fire, drawn back to front; the ring turns once in
+  // twelve beats.
   std::array<std::pair<double, int>, 6> order{};
   for (int i = 0; i < 6; ++i) order[static_cast<size_t>(i)] = {std::sin(kTau * (i / 6.0 + beats / 12.0)), i};
   std::sort(order.begin(), order.end());
+  bool fireDrawn = false;
   for (const auto& [depth, i] : order) {
+    // The fire stands in the middle of the ring: after the far dancers.
+    if (depth > 0.0 && !fireDrawn) {
+      campfire(c, {W(c) * 0.5, H(c) * 0.74}, 48.0, beats, 0.1);
+      fireDrawn = true;
+    }
     const double a = kTau * (i / 6.0 + beats / 12.0);
-    const double scale = 0.55 + 0.22 * depth;
-    const double x = W(c) * 0.5 + std::cos(a) * 170.0;
-    const double y = H(c) * 0.72 + depth * 70.0;
+    const double scale = 0.5 + 0.2 * depth;
+    const double x = W(c) * 0.5 + std::cos(a) * 175.0;
+    const double y = H(c) * 0.74 + depth * 70.0;
     Pose p = dancePose(beats * 0.5 + i * 0.5);
     p.facingLeft = std::sin(a) < 0;
-    drawFigure(c, placed(p, x, y, H(c) * scale), hsv(hue, 0.8, 0.6 + 0.35 * (depth + 1) / 2));
+    drawFigure(c, placed(p, x, y, H(c) * scale), tone(hue, 0.65 + 0.35 * (depth + 1) / 2));
   }
+  if (!fireDrawn) campfire(c, {W(c) * 0.5, H(c) * 0.74}, 48.0, beats, 0.1);
 }
 
+// The goodbye: four folk in a row wave, the camera easing in on them over
+// the clip until they fill the picture from the waist up; the last picture
+// is where the finale's points start, so its silhouettes fill much of it.
 void closingWave(Canvas& c, double t, double beats) {
   const double hue = 0.55;
-  const double groundY = H(c) * 0.97;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
-  // The figure walks in, turns to the viewer and waves with both arms; the
-  // last picture is the finale's starting point.
-  const double arrive = smooth(0.0, 0.35, t);
-  Pose p = arrive < 1.0 ? walkPose(beats * 0.5) : wavePose(beats);
-  if (arrive >= 1.0) {
-    const double raise = smooth(0.35, 0.6, t);
-    Pose stand = wavePose(beats);
-    for (int i = 0; i < 2; ++i) {
-      stand.upperArm[i] *= raise;
-      stand.elbow[i] *= raise;
-    }
-    p = stand;
+  const double zoom = smooth(0.0, 0.8, t);
+  const double height = H(c) * (0.78 + 0.8 * zoom);
+  // Raised hands reach about 0.15 of the height above the crown: keep them
+  // just inside the top edge.
+  const double groundY = 14.0 + 1.15 * height;
+  constexpr std::array<double, 4> kPlaces = {0.12, 0.36, 0.64, 0.88};
+  for (size_t i = 0; i < kPlaces.size(); ++i) {
+    Pose p = wavePose(beats * 0.5 + 0.23 * static_cast<double>(i));
+    // The two halves face the middle.
+    p.facingLeft = i >= 2;
+    const double x = W(c) * (0.5 + (kPlaces[i] - 0.5) * (1.0 - 0.1 * zoom));
+    // Neighbours in different tones, so where they overlap both outlines show.
+    drawFigure(c, placed(p, x, groundY, height * (i % 2 == 0 ? 0.95 : 1.0)),
+               tone(hue, i % 2 == 0 ? 0.75 : 1.0));
   }
-  drawFigure(c, placed(p, W(c) * (0.2 + 0.3 * arrive), groundY, H(c) * 0.74), hsv(hue, 0.8, 0.95));
+  if (groundY < H(c)) inkLine(c, {0, groundY}, {W(c), groundY});
 }

@@ -133,6 +133,69 @@ TEST(DrawMeshTest, GeometryBehindTheCameraIsNotDrawn) {
   EXPECT_EQ(litPixels(canvas), 0u);
 }
 
+// Ink goes into the outlines unpainted and shows only where nothing painted
+// after it covers it; what was painted before it does not hide it.
+TEST(InkTest, HiddenOnlyWhereLaterPaintCoversIt) {
+  Canvas canvas = makeCanvas(100, 40, 2);
+  fillPolygon(canvas, std::vector<P2>{{0, 0}, {30, 0}, {30, 40}, {0, 40}}, kWhite);  // before
+  const std::vector<P2> line = {{5, 20}, {95, 20}};
+  inkPolyline(canvas, line);
+  fillEllipse(canvas, {60, 20}, 10, 10, 0.0, kWhite, 0.0);  // after: covers x 50..70
+  // Ink paints nothing.
+  Canvas blank = makeCanvas(100, 40, 2);
+  inkPolyline(blank, line);
+  EXPECT_EQ(litPixels(blank), 0u);
+
+  const std::vector<std::vector<P2>> pieces = visibleInk(canvas);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_NEAR(pieces[0].front().x, 5.0, 0.01);
+  EXPECT_NEAR(pieces[0].back().x, 50.0, 0.5);
+  EXPECT_NEAR(pieces[1].front().x, 70.0, 0.5);
+  EXPECT_NEAR(pieces[1].back().x, 95.0, 0.01);
+}
+
+TEST(InkTest, CutAtThePicturesBorderAndShortPiecesDropped) {
+  Canvas canvas = makeCanvas(50, 50);
+  const std::vector<P2> across = {{-20, 10}, {70, 10}};
+  inkPolyline(canvas, across);
+  const std::vector<P2> closedSquare = {{10, 20}, {20, 20}, {20, 30}, {10, 30}};
+  inkPolyline(canvas, closedSquare, true);
+  const std::vector<P2> speck = {{40, 40}, {41, 40}};
+  inkPolyline(canvas, speck);
+  const std::vector<std::vector<P2>> pieces = visibleInk(canvas, 3.0);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const P2& p : pieces[0]) {
+    EXPECT_GE(p.x, 0.0);
+    EXPECT_LT(p.x, 50.0);
+  }
+  // The closed square comes back closed: its last point is its first.
+  EXPECT_NEAR(pieces[1].front().x, pieces[1].back().x, 1e-9);
+  EXPECT_NEAR(pieces[1].front().y, pieces[1].back().y, 1e-9);
+}
+
+// With several samples per pixel a pixel half covered by a shape takes half
+// its tone, and the tone picture follows value, not hue: a blue and a yellow
+// disc of the same value trace alike.
+TEST(SupersampleTest, EdgesAreAntiAliasedAndTonesIgnoreHue) {
+  Canvas canvas = makeCanvas(10, 4, 4);
+  fillPolygon(canvas, std::vector<P2>{{0, 0}, {4.5, 0}, {4.5, 4}, {0, 4}}, kWhite);
+  const cv::Mat tone = toTonePicture(canvas);
+  ASSERT_EQ(tone.cols, 10);
+  ASSERT_EQ(tone.rows, 4);
+  const int full = tone.at<uint8_t>(1, 2);
+  EXPECT_GT(full, 200);
+  EXPECT_NEAR(tone.at<uint8_t>(1, 4), full / 2, 2);
+  EXPECT_EQ(tone.at<uint8_t>(1, 6), 0);
+
+  Canvas blue = makeCanvas(30, 30, 3), yellow = makeCanvas(30, 30, 3);
+  fillEllipse(blue, {15, 15}, 10, 10, 0.0, hsv(0.66, 0.9, 0.8), 0.0);
+  fillEllipse(yellow, {15, 15}, 10, 10, 0.0, hsv(0.16, 0.9, 0.8), 0.0);
+  EXPECT_EQ(cv::norm(toTonePicture(blue), toTonePicture(yellow), cv::NORM_INF), 0.0);
+  const cv::Mat colour = toPicture(blue);
+  EXPECT_EQ(colour.type(), CV_8UC3);
+  EXPECT_GT(colour.at<cv::Vec3b>(15, 15)[0], colour.at<cv::Vec3b>(15, 15)[2]);  // blue over red
+}
+
 TEST(FingerprintTest, MatchesPublishedFnv1a64Vectors) {
   const std::array<std::pair<std::string_view, uint64_t>, 3> vectors = {{
       {"", 0xcbf29ce484222325ull},

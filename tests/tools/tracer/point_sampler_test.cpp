@@ -2,11 +2,14 @@
 // margin, spread along the outline, filled outwards when it is short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 #include "picture_maker.h"
 #include "tools/tracer/edge_tracer.h"
@@ -125,6 +128,59 @@ TEST(PointSamplerTest, ShowSizedPictureGivesTheFullDefaultSet) {
       << error;
   EXPECT_EQ(points.size(), 5500u);
   expectGridPoints(points, kW, kH);
+}
+
+// A silhouette with room for the whole set gives only points inside it,
+// its rim among them; a small one is kept whole and ringed by its nearest
+// grid points; a mask of the wrong kind or a set bigger than the grid fails.
+TEST(FilledPointSetTest, FillsTheSilhouetteFirst) {
+  struct Case {
+    const char* name;
+    int radius;         // of the filled disc in the middle of the picture, pixels
+    size_t count;
+    double minInside;   // share of the points that must lie in the disc
+  };
+  const Case cases[] = {
+      {"big disc", 170, kFinalePointCount, 1.0},
+      {"small disc", 40, 400, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cv::Mat mask(kH, kW, CV_8UC1, cv::Scalar(0));
+    cv::circle(mask, {kW / 2, kH / 2}, c.radius, cv::Scalar(255), cv::FILLED);
+    std::vector<PixelPoint> points;
+    std::string error;
+    ASSERT_TRUE(sampleFilledPointSet(mask, c.count, points, error)) << error;
+    ASSERT_EQ(points.size(), c.count);
+    expectGridPoints(points, kW, kH);
+    size_t inside = 0;
+    double farthest = 0.0;
+    for (const PixelPoint& p : points) {
+      const bool in = mask.at<uint8_t>(p.y, p.x) != 0;
+      inside += in ? 1 : 0;
+      farthest = std::max(farthest, std::hypot(p.x - kW / 2, p.y - kH / 2));
+    }
+    EXPECT_GE(static_cast<double>(inside), c.minInside * static_cast<double>(c.count));
+    if (c.minInside == 0.0) {
+      // Every grid point of the disc is taken; the rest hug it.
+      size_t gridInDisc = 0;
+      for (int y = 6; y <= kH - 4; y += 4)
+        for (int x = 6; x <= kW - 4; x += 4) gridInDisc += mask.at<uint8_t>(y, x) != 0 ? 1 : 0;
+      EXPECT_EQ(inside, gridInDisc);
+      EXPECT_LT(farthest, c.radius + 24.0);
+    } else {
+      // The points spread over the whole disc, not just one side of it.
+      EXPECT_GT(farthest, c.radius - 6.0);
+    }
+  }
+
+  std::vector<PixelPoint> points;
+  std::string error;
+  EXPECT_FALSE(sampleFilledPointSet(cv::Mat(kH, kW, CV_8UC3, cv::Scalar::all(0)), 10, points, error));
+  EXPECT_FALSE(error.empty());
+  error.clear();
+  EXPECT_FALSE(sampleFilledPointSet(cv::Mat(20, 20, CV_8UC1, cv::Scalar(255)), 500, points, error));
+  EXPECT_NE(error.find("grid points"), std::string::npos) << error;
 }
 
 }  // namespace
