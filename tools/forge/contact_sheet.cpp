@@ -208,7 +208,7 @@ bool renderContactSheet(const std::filesystem::path& showDir, double share,
                         std::vector<uint8_t>& png, std::string& error) {
   std::error_code code;
   if (!std::filesystem::is_directory(showDir, code)) {
-    error = showDir.string() + ": not a folder" + (code ? ": " + code.message() : std::string());
+    error = showDir.string() + (code ? ": cannot open the folder: " + code.message() : ": not a folder");
     return false;
   }
 
