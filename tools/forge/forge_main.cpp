@@ -2,7 +2,9 @@
 // table; each returns the process exit code (0 done, 1 failed or invalid
 // data, 2 usage error).
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "data/resource.h"
 #include "tools/forge/check.h"
+#include "tools/forge/contact_sheet.h"
 #include "tools/forge/fixture.h"
+#include "tools/forge/show_files.h"
 
 #ifdef WIREFOLK_HAVE_TRACER
 #include "tools/tracer/trace_command.h"
@@ -33,7 +38,11 @@ constexpr const char* kUsage =
     "  fixture OUTDIR\n"
     "      write the small fixture show (86 files named after their resources)\n"
     "  trace ARGS...\n"
-    "      trace pictures or footage into one scene's data files\n";
+    "      trace pictures or footage into one scene's data files\n"
+    "  sheet --out FILE.png [--at SHARE] DIR\n"
+    "      draw one frame of every scene of the show-data folder DIR, coloured as\n"
+    "      the show colours it, and the finale's points into one PNG; SHARE (0..1,\n"
+    "      default 0.5) picks the frame: 0 the first, 1 the last of each scene\n";
 
 bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -119,6 +128,53 @@ int runTrace(int argc, char** argv) {
 #endif
 }
 
+// A share is a plain decimal number from 0 to 1, nothing after it.
+bool parseShare(const char* text, double& share) {
+  if (*text == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  share = std::strtod(text, &end);
+  return errno == 0 && *end == '\0' && std::isfinite(share) && share >= 0.0 && share <= 1.0;
+}
+
+int runSheetCommand(int argc, char** argv) {
+  const char* output = nullptr;
+  const char* folder = nullptr;
+  double share = 0.5;
+  auto usageError = [](const std::string& what) {
+    std::fprintf(stderr, "wirefolk-forge sheet: %s\n%s", what.c_str(), kUsage);
+    return kExitUsage;
+  };
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--out") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("--out needs a FILE");
+      output = argv[++i];
+    } else if (word == "--at") {
+      if (i + 1 >= argc || !parseShare(argv[i + 1], share))
+        return usageError("--at needs a number from 0 to 1");
+      ++i;
+    } else if (word.size() > 1 && word[0] == '-') {
+      return usageError("unknown option " + std::string(word));
+    } else if (folder != nullptr) {
+      return usageError("exactly one DIR expected");
+    } else {
+      folder = argv[i];
+    }
+  }
+  if (output == nullptr) return usageError("--out is missing");
+  if (folder == nullptr) return usageError("DIR is missing");
+
+  std::vector<uint8_t> png;
+  std::string error;
+  if (!renderContactSheet(folder, share, png, error) || !writeFileAtomically(output, png, error)) {
+    std::fprintf(stderr, "wirefolk-forge sheet: %s\n", error.c_str());
+    return kExitInvalid;
+  }
+  std::printf("wirefolk-forge sheet: wrote %s\n", output);
+  return 0;
+}
+
 struct Command {
   std::string_view name;
   int (*run)(int argc, char** argv);  // the words after the command's name
@@ -128,9 +184,15 @@ constexpr Command kCommands[] = {
     {"check", runCheckCommand},
     {"fixture", runFixtureCommand},
     {"trace", runTrace},
+    {"sheet", runSheetCommand},
 };
 
 }  // namespace
+
+// The forge embeds no show. The show's palette code it shares for the
+// sheet can also load colour lists by name; here every name is missing.
+const EmbeddedResource kEmbeddedResources[] = {{"", nullptr, 0}};
+const size_t kEmbeddedResourceCount = 0;
 
 int main(int argc, char** argv) {
   if (argc >= 2) {
