@@ -1,5 +1,5 @@
 // The folk figure: its skeleton and flat-toned body parts, the key poses the
-// gaits blend, and the stroke font of the title card.
+// gaits blend.
 #include "tools/scenes/figure.h"
 
 #include <algorithm>
@@ -435,60 +435,4 @@ void reachWithLeg(Pose& pose, int i, P2 ankle) {
   const size_t s = static_cast<size_t>(i);
   pose.upperLeg[s] = toward + atHip;
   pose.knee[s] = kPi - atKnee;
-}
-
-std::vector<std::vector<P2>> letterStrokes(char letter) {
-  switch (letter) {
-    case 'W': return {{{0, 0}, {0.2, 1.5}, {0.5, 0.6}, {0.8, 1.5}, {1, 0}}};
-    case 'I': return {{{0.5, 0}, {0.5, 1.5}}, {{0.2, 0}, {0.8, 0}}, {{0.2, 1.5}, {0.8, 1.5}}};
-    case 'R':
-      return {{{0, 1.5}, {0, 0}, {0.7, 0}, {0.95, 0.2}, {0.95, 0.55}, {0.7, 0.75}, {0, 0.75}},
-              {{0.45, 0.75}, {1, 1.5}}};
-    case 'E': return {{{1, 0}, {0, 0}, {0, 1.5}, {1, 1.5}}, {{0, 0.75}, {0.75, 0.75}}};
-    case 'F': return {{{1, 0}, {0, 0}, {0, 1.5}}, {{0, 0.75}, {0.75, 0.75}}};
-    case 'O': {
-      std::vector<P2> ring;
-      for (int i = 0; i <= 32; ++i) {
-        const double a = kTau * i / 32;
-        ring.push_back({0.5 + 0.5 * std::sin(a), 0.75 - 0.75 * std::cos(a)});
-      }
-      return {ring};
-    }
-    case 'L': return {{{0, 0}, {0, 1.5}, {1, 1.5}}};
-    case 'K': return {{{0, 0}, {0, 1.5}}, {{1, 0}, {0, 0.85}}, {{0.3, 0.6}, {1, 1.5}}};
-    default: return {};
-  }
-}
-
-void drawTitle(Canvas& canvas, std::string_view text, P2 origin, double size, double thickness,
-               double reveal, Rgb colour) {
-  double x = origin.x;
-  for (char letter : text) {
-    for (const auto& stroke : letterStrokes(letter)) {
-      double total = 0.0;
-      for (size_t i = 1; i < stroke.size(); ++i)
-        total += std::hypot(stroke[i].x - stroke[i - 1].x, stroke[i].y - stroke[i - 1].y);
-      double left = total * std::clamp(reveal, 0.0, 1.0);
-      std::vector<P2> drawn;
-      drawn.push_back({x + stroke[0].x * size, origin.y + stroke[0].y * size});
-      for (size_t i = 1; i < stroke.size() && left > 0.0; ++i) {
-        const double length =
-            std::hypot(stroke[i].x - stroke[i - 1].x, stroke[i].y - stroke[i - 1].y);
-        const double t = length > 0.0 ? std::min(1.0, left / length) : 1.0;
-        left -= length;
-        const P2 end = {stroke[i - 1].x + (stroke[i].x - stroke[i - 1].x) * t,
-                        stroke[i - 1].y + (stroke[i].y - stroke[i - 1].y) * t};
-        drawn.push_back({x + end.x * size, origin.y + end.y * size});
-      }
-      if (reveal > 0.0) {
-        // A drop shadow under a flat stroke: round shading along a chain of
-        // capsules would bead every curve.
-        std::vector<P2> shadow = drawn;
-        for (P2& p : shadow) p = {p.x + thickness * 0.5, p.y + thickness * 0.5};
-        strokePolyline(canvas, shadow, thickness, scaled(colour, 0.45), 0.0);
-        strokePolyline(canvas, drawn, thickness, colour, 0.0);
-      }
-    }
-    x += size * 1.35;
-  }
 }

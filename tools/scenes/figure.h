@@ -1,10 +1,8 @@
 // The folk: a profile figure of flat-toned parts (head and neck, a shaped
 // torso, tapering limbs, mitten hands, shoes) posed by joint angles, and the
 // gaits the scenes animate (walk, run, dance, jump, wave, juggle), each
-// blended from key poses. Also the block-letter stroke font of the title card.
+// blended from key poses.
 #pragma once
-
-#include <string_view>
 
 #include "tools/scenes/raster.h"
 
@@ -65,12 +63,3 @@ Pose jugglePose(double phase);
 // pixels) with the knee forward, as on a pedal; a point out of reach
 // straightens the leg towards it. Needs pose.hip and pose.height set.
 void reachWithLeg(Pose& pose, int i, P2 ankle);
-
-// Strokes of the title font for one letter (A..Z subset, space), in a cell
-// 1 wide and 1.5 tall, y down. Unknown letters give no strokes.
-std::vector<std::vector<P2>> letterStrokes(char letter);
-// Paints text in thick shaded strokes with its top-left corner at origin,
-// cell width `size` pixels; reveal in 0..1 draws that share of every
-// stroke's length (the pen writing it).
-void drawTitle(Canvas& canvas, std::string_view text, P2 origin, double size, double thickness,
-               double reveal, Rgb colour);

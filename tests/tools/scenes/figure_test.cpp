@@ -279,20 +279,4 @@ TEST(FigureTest, FacingLeftMirrorsAboutTheHip) {
   }
 }
 
-TEST(TitleTest, RevealDrawsTheStrokesProgressively) {
-  auto paintedCount = [](double reveal) {
-    Canvas canvas = makeCanvas(300, 100);
-    drawTitle(canvas, "WIREFOLK", {10, 10}, 25, 3, reveal, {1, 1, 1});
-    size_t count = 0;
-    for (const Rgb& p : canvas.pixels) count += p.r > 0.0 ? 1 : 0;
-    return count;
-  };
-  EXPECT_EQ(paintedCount(0.0), 0u);
-  const size_t half = paintedCount(0.5), full = paintedCount(1.0);
-  EXPECT_GT(half, 0u);
-  EXPECT_LT(half, full);
-  EXPECT_EQ(paintedCount(2.0), full);  // reveal is clamped to 1
-  EXPECT_TRUE(letterStrokes('Q').empty());
-}
-
 }  // namespace

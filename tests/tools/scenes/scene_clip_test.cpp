@@ -8,7 +8,9 @@
 #include <string>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include "tools/scenes/montage.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_list.h"
 #include "tools/tracer/frame_colour.h"
@@ -35,9 +37,7 @@ bool samePixels(const cv::Mat& a, const cv::Mat& b) {
 
 // The montage scenes cut to another subject every quarter of their clip.
 bool isCut(uint32_t scene, uint32_t picture, uint32_t pictures) {
-  if (scene < 37 || scene > 41) return false;
-  const uint32_t perCut = (pictures + 3) / 4;
-  return picture % perCut == 0;
+  return isMontage(scene) && picture > 0 && montageCut(picture, pictures) != montageCut(picture - 1, pictures);
 }
 
 TEST(SceneClipTest, EveryPictureHasTheScenesSizeAndOutOfRangeIsEmpty) {
@@ -100,6 +100,29 @@ TEST(SceneClipTest, EveryScenePaintsADominantSaturatedColour) {
     const double saturation =
         lightness < 0.5 ? (high - low) / (high + low) : (high - low) / (2.0 - high - low);
     EXPECT_GT(saturation, 0.35) << "scene " << n;
+  }
+}
+
+// The title must read for at least half of its scene: from 35% of the clip
+// on, all eight letters of WIRE and FOLK stand whole, apart from each other
+// (eight separate shapes) and clear of the picture's edges.
+TEST(SceneClipTest, TitleStandsWholeForMostOfItsScene) {
+  const uint32_t pictures = sceneShape(1).frameCount + 1;
+  for (uint32_t k = (pictures * 35 + 99) / 100; k < pictures; ++k) {
+    const ScenePicture picture = paintScenePicture(1, k);
+    cv::Mat lit;
+    cv::compare(picture.tone, 24, lit, cv::CMP_GT);
+    cv::Mat labels, stats, centroids;
+    const int shapes = cv::connectedComponentsWithStats(lit, labels, stats, centroids, 8);
+    EXPECT_EQ(shapes - 1, 8) << "picture " << k;
+    for (int i = 1; i < shapes; ++i) {
+      const int left = stats.at<int>(i, cv::CC_STAT_LEFT), top = stats.at<int>(i, cv::CC_STAT_TOP);
+      const int right = left + stats.at<int>(i, cv::CC_STAT_WIDTH);
+      const int bottom = top + stats.at<int>(i, cv::CC_STAT_HEIGHT);
+      EXPECT_GE(std::min({left, top, lit.cols - right, lit.rows - bottom}), 12) << "picture " << k;
+      // Each letter is a letter's size, not a fragment of one.
+      EXPECT_GT(stats.at<int>(i, cv::CC_STAT_HEIGHT), 100) << "picture " << k;
+    }
   }
 }
 

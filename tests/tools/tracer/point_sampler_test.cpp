@@ -165,7 +165,7 @@ TEST(FilledPointSetTest, FillsTheSilhouetteFirst) {
       // Every grid point of the disc is taken; the rest hug it.
       size_t gridInDisc = 0;
       for (int y = 6; y <= kH - 4; y += 4)
-        for (int x = 6; x <= kW - 4; x += 4) gridInDisc += mask.at<uint8_t>(y, x) != 0 ? 1 : 0;
+        for (int x = 6; x <= kW - 4; x += 4) gridInDisc += mask.at<uint8_t>(y, x) != 0 ? 1u : 0u;
       EXPECT_EQ(inside, gridInDisc);
       EXPECT_LT(farthest, c.radius + 24.0);
     } else {
