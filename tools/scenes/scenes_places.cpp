@@ -20,8 +20,9 @@ using Outline = std::vector<P2>;
 struct Frame2 {
   P2 origin;
   double angle = 0.0;
+  double scale = 1.0;
   P2 at(double x, double y) const {
-    const double ca = std::cos(angle), sa = std::sin(angle);
+    const double ca = scale * std::cos(angle), sa = scale * std::sin(angle);
     return {origin.x + x * ca - y * sa, origin.y + x * sa + y * ca};
   }
   Outline map(std::initializer_list<P2> local) const {
@@ -56,21 +57,59 @@ void fillBelow(Canvas& c, Top top, Rgb colour) {
   fillPolygon(c, outline, colour);
 }
 
-// Height of a mountain range at x (pixels): sharp peaks every spacing
-// pixels, heights between low and high fixed by seed, straight flanks down
-// to valleys at a third of the lower neighbour.
-double ridge(double x, double spacing, double low, double high, uint32_t seed) {
-  const double u = x / spacing;
-  const double k = std::floor(u);
-  const double f = u - k;
-  const auto peak = [&](double i) {
-    return low + (high - low) * hash01(seed * 131u + static_cast<uint32_t>(static_cast<int64_t>(i) + 4096));
-  };
-  const double a = peak(k), b = peak(k + 1.0);
-  const double valley = 0.35 * std::min(a, b);
-  // A valley point a little off centre keeps the flanks from looking ruled.
-  const double mid = 0.45 + 0.1 * hash01(seed * 17u + static_cast<uint32_t>(static_cast<int64_t>(k) + 4096));
-  return f < mid ? a + (valley - a) * (f / mid) : valley + (b - valley) * ((f - mid) / (1.0 - mid));
+// A mountain range: sharp peaks every spacing pixels (in the range's own
+// coordinates, x = screen x + shift), heights between low and high fixed
+// by seed, straight flanks down to valleys of varying depth.
+struct Range {
+  double spacing = 100.0;
+  double low = 40.0;
+  double high = 90.0;
+  uint32_t seed = 1;
+  double baseY = 300.0;  // screen y of height 0
+  double shift = 0.0;    // pixels the range has slid left
+
+  static uint32_t key(double i) { return static_cast<uint32_t>(static_cast<int64_t>(i) + 4096); }
+  double peak(double i) const { return low + (high - low) * hash01(seed * 131u + key(i)); }
+  // Where the valley after peak i lies (share of the way to peak i + 1) and
+  // its height.
+  double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
+  double valley(double i) const {
+    return (0.15 + 0.3 * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
+  }
+  double height(double screenX) const {
+    const double u = (screenX + shift) / spacing;
+    const double k = std::floor(u), f = u - k, m = valleyAt(k);
+    const double a = peak(k), b = peak(k + 1.0), v = valley(k);
+    return f < m ? a + (v - a) * (f / m) : v + (b - v) * ((f - m) / (1.0 - m));
+  }
+  double top(double screenX) const { return baseY - height(screenX); }
+};
+
+// The range filled in one tone, and a snow cap of another on each peak
+// taller than snowAbove: the top capDepth pixels, with a zigzag hem.
+void paintRange(Canvas& c, const Range& r, Rgb rock, double snowAbove, double capDepth, Rgb snow) {
+  fillBelow(c, [&](double x) { return r.top(x); }, rock);
+  const double first = std::floor((r.shift - r.spacing) / r.spacing);
+  for (double i = first; i * r.spacing - r.shift < W(c) + r.spacing; i += 1.0) {
+    const double h = r.peak(i);
+    if (h < snowAbove) continue;
+    const P2 tip = {i * r.spacing - r.shift, r.baseY - h};
+    const P2 left = {(i - 1.0 + r.valleyAt(i - 1.0)) * r.spacing - r.shift, r.baseY - r.valley(i - 1.0)};
+    const P2 right = {(i + r.valleyAt(i)) * r.spacing - r.shift, r.baseY - r.valley(i)};
+    const auto onFlank = [&](P2 foot, double depth) {
+      const double s = depth / (foot.y - tip.y);
+      return P2{tip.x + (foot.x - tip.x) * s, tip.y + (foot.y - tip.y) * s};
+    };
+    const P2 l = onFlank(left, capDepth), rr = onFlank(right, capDepth);
+    Outline cap = {tip, rr};
+    for (int k = 1; k < 6; ++k) {
+      const double u = k / 6.0;
+      const double y = l.y + (rr.y - l.y) * (1.0 - u) + (k % 2 == 1 ? -0.45 * capDepth : 0.0);
+      cap.push_back({rr.x + (l.x - rr.x) * u, y});
+    }
+    cap.push_back(l);
+    fillPolygon(c, cap, snow);
+  }
 }
 
 // A rolling wave front: everything below a trochoid around baseY with sharp
@@ -107,7 +146,7 @@ void crescent(Canvas& c, P2 centre, double r, Rgb colour) {
 void pine(Canvas& c, double x, double groundY, double h, Rgb colour) {
   fillRect(c, x - 4.5, groundY - 0.25 * h, x + 4.5, groundY + 4, colour);
   for (int i = 0; i < 3; ++i) {
-    const double bottom = groundY - 0.15 * h - i * 0.26 * h;
+    const double bottom = groundY - 0.04 * h - i * 0.26 * h;
     const double half = (0.34 - 0.07 * i) * h;
     const std::array<P2, 3> tier = {P2{x - half, bottom}, P2{x + half, bottom},
                                     P2{x, bottom - 0.42 * h}};
@@ -128,18 +167,20 @@ void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double ang
 
 void aeroplane(Canvas& c, double t, double beats) {
   const double hue = 0.33;
-  // Three ranges, the farther the slower, all sliding left under the plane.
+  // Three layers, the farther the slower, all sliding left under the
+  // plane: snowy peaks, lower peaks, rolling foothills.
   const double scroll = 520.0 * t;
-  fillBelow(c, [&](double x) { return H(c) * 0.74 - ridge(x + 0.25 * scroll, 120, 70, 125, 3); },
-            tone(hue, 0.3));
-  fillBelow(c, [&](double x) { return H(c) * 0.88 - ridge(x + 0.55 * scroll + 40, 95, 40, 85, 5); },
-            tone(hue, 0.55));
-  fillBelow(c, [&](double x) { return H(c) + 8.0 - ridge(x + scroll + 10, 80, 25, 55, 9); },
-            tone(hue, 0.8));
+  paintRange(c, {150, 105, 185, 3, H(c) * 0.84, 0.22 * scroll}, tone(hue, 0.25), 0, 34,
+             tone(hue, 0.72, 0.35));
+  paintRange(c, {110, 45, 100, 5, H(c) * 0.92, 0.5 * scroll + 40}, tone(hue, 0.47), 1e9, 0, {});
+  fillBelow(c, [&](double x) {
+    const double u = x + scroll;
+    return H(c) * 0.9 - 14 * std::sin(u / 60.0) - 9 * std::sin(u / 23.0 + 1.0);
+  }, tone(hue, 0.75));
 
   // The plane, nose to the right, bobbing on the beat and banking gently.
-  const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.27 + 7.0 * std::sin(kPi * beats / 2.0)},
-                 -0.07 * std::sin(kTau * t + 0.6)};
+  const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.29 + 7.0 * std::sin(kPi * beats / 2.0)},
+                 -0.07 * std::sin(kTau * t + 0.6), 1.12};
   const Rgb body = tone(hue, 1.0, 0.5);
   const Rgb wing = tone(hue, 0.6);
   // The far wing, partly behind the fuselage.
@@ -162,10 +203,10 @@ void aeroplane(Canvas& c, double t, double beats) {
   fillPolygon(c, f.map({{-100, -6}, {-122, -6}, {-150, 8}, {-136, 8}}), wing);
   fillPolygon(c, f.map({{28, 6}, {-6, 6}, {-52, 52}, {-28, 52}}), wing);
   // Windows and the cockpit.
-  for (int i = 0; i < 5; ++i) fillEllipse(c, f.at(-62.0 + i * 22.0, -4), 5.5, 6.5, f.angle, {0, 0, 0}, 0);
+  for (int i = 0; i < 5; ++i) fillEllipse(c, f.at(-62.0 + i * 22.0, -4), 5.5 * f.scale, 6.5 * f.scale, f.angle, {0, 0, 0}, 0);
   fillPolygon(c, f.map({{68, -16}, {92, -16}, {108, -5}, {68, -5}}), {0, 0, 0});
   // Spinner and the propeller: seen edge on, its blades sweep up and down.
-  fillEllipse(c, f.at(117, 0), 9, 8, f.angle, wing, 0);
+  fillEllipse(c, f.at(117, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
   // Three blades: the tallest one's height sets the line's length.
   const double spin = kTau * beats * 0.9;
   double blade = 0.0;
@@ -257,7 +298,7 @@ void citySkyline(Canvas& c, double t, double beats) {
       const double wy = top + 18 + row * 40;
       if (wy + 22 > H(c) - 8) break;
       for (int col = 0; col < cols; ++col) {
-        if (hash01(key * 97u + static_cast<uint32_t>(row * 5 + col)) < 0.45) continue;
+        if (hash01(key * 97u + static_cast<uint32_t>(row * 5 + col)) < 0.3) continue;
         const double wx = x0 + gap + col * (16.0 + gap);
         fillRect(c, wx, wy, wx + 16, wy + 22, tone(0.14, 1.0, 0.3));
       }
@@ -316,8 +357,8 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   // Clouds and hills fall away below as the balloon climbs.
   cloud(c, {W(c) * 0.17, 70 + 230 * t}, 95, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.84, -30 + 250 * t}, 85, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.8, 200 + 230 * t}, 70, tone(hue, 0.35, 0.35));
-  fillBelow(c, [&](double x) { return H(c) * 0.86 + 160 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
+  cloud(c, {W(c) * 0.8, 120 + 180 * t}, 70, tone(hue, 0.35, 0.35));
+  fillBelow(c, [&](double x) { return H(c) * 0.8 + 100 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
   const double R = 80;
   const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
@@ -369,7 +410,7 @@ void sailingBoat(Canvas& c, double t, double beats) {
   fillDisc(c, sun, 25, tone(0.13, 1.0, 0.5));
   inkSpokes(c, sun, 34, 46, 10, 0.15 * beats);
   // Open sea behind the boat.
-  waveBand(c, H(c) * 0.7, 5, 70, kTau * beats * 0.35, tone(hue, 0.25));
+  waveBand(c, H(c) * 0.79, 5, 70, kTau * beats * 0.35, tone(hue, 0.25));
   // The boat, rocking on the beat and drifting right.
   const double rockAngle = 0.06 * std::sin(kPi * beats / 2.0);
   const Frame2 f{{W(c) * 0.55 + 50.0 * (t - 0.5), H(c) * 0.77 + 5 * std::sin(kPi * beats / 2.0 + 0.8)}, rockAngle};
@@ -388,20 +429,21 @@ void sailingBoat(Canvas& c, double t, double beats) {
   hull.push_back(f.at(-82, 28));
   hull.push_back(f.at(-106, 12));
   fillPolygon(c, hull, wood);
-  fillPolygon(c, f.map({{-4.5, -16}, {4.5, -16}, {4.5, -206}, {-4.5, -206}}), wood);
-  fillPolygon(c, f.map({{-10, -196}, {-10, -30}, {-104, -30}}), cloth);
-  fillPolygon(c, f.map({{10, -178}, {110, -34}, {12, -34}}), cloth);
+  fillPolygon(c, f.map({{0, -196}, {0, -30}, {-104, -30}}), cloth);
+  fillPolygon(c, f.map({{0, -178}, {110, -34}, {0, -34}}), cloth);
   // Pennant at the masthead, its tail rippling.
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
     const double u = i / 8.0;
-    flag.push_back(f.at(4 + 34 * u, -206 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
+    flag.push_back(f.at(1 + 36 * u, -206 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
   }
   for (int i = 8; i >= 0; --i) {
     const double u = i / 8.0;
-    flag.push_back(f.at(4 + 34 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
+    flag.push_back(f.at(1 + 36 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
   }
   fillPolygon(c, flag, cloth);
+  // The mast in ink, between the sails from the deck to the pennant.
+  inkLine(c, f.at(0, -19), f.at(0, -212));
   // Waves rolling past in front, over the hull's foot.
   waveBand(c, H(c) * 0.86, 9, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
 }
@@ -410,7 +452,7 @@ void nightHills(Canvas& c, double t, double beats) {
   const double hue = 0.64;
   starField(c, 12, 26, beats, H(c) * 0.45);
   // The moon rises from behind the far hills over the whole clip.
-  const double moonY = H(c) * (0.7 - 0.5 * smooth(0.0, 1.0, t));
+  const double moonY = H(c) * (0.56 - 0.4 * t);
   fillDisc(c, {W(c) * 0.7, moonY}, 34, tone(0.14, 1.0, 0.25));
   const auto farTop = [&](double x) { return H(c) * 0.56 + 20 * std::sin(x / 70.0) + 12 * std::sin(x / 31.0 + 2.0); };
   const auto nearTop = [&](double x) { return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0); };
@@ -514,7 +556,13 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 hub = {W(c) * 0.5, H(c) * 0.43};
   const double r = 122, groundY = H(c) - 16;
   const Rgb frame = tone(hue, 0.6, 0.6);
-  // Platform and the A-frame legs with a cross brace.
+  // The wheel: two rims and the spokes in ink, turning slowly.
+  const double turn = kTau * beats / 14.0;
+  inkEllipse(c, hub, r, r);
+  inkEllipse(c, hub, r - 14, r - 14);
+  inkSpokes(c, hub, 12, r, 16, turn);
+  // Platform and the A-frame legs with a cross brace, in front of the
+  // wheel so that they hide the spokes behind them.
   fillRect(c, hub.x - 150, groundY, hub.x + 150, H(c) + 4, tone(hue, 0.3, 0.6));
   for (int side = -1; side <= 1; side += 2) {
     const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
@@ -522,11 +570,6 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
     fillPolygon(c, leg, frame);
   }
   fillRect(c, hub.x - 70, groundY - 62, hub.x + 70, groundY - 52, frame);
-  // The wheel: two rims and the spokes in ink, turning slowly.
-  const double turn = kTau * beats / 14.0;
-  inkEllipse(c, hub, r, r);
-  inkEllipse(c, hub, r - 14, r - 14);
-  inkSpokes(c, hub, 12, r, 16, turn);
   fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
   // Gondolas hang level from the rim whatever the wheel's angle.
   for (int i = 0; i < 8; ++i) {
@@ -535,10 +578,10 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
     inkLine(c, pivot, {pivot.x, pivot.y + 10});
     Outline cab;
     for (int k = 0; k <= 10; ++k)
-      cab.push_back({pivot.x - 17 * std::cos(kPi * k / 10), pivot.y + 18 - 9 * std::sin(kPi * k / 10)});
-    cab.push_back({pivot.x + 15, pivot.y + 34});
+      cab.push_back({pivot.x - 20 * std::cos(kPi * k / 10), pivot.y + 20 - 10 * std::sin(kPi * k / 10)});
+    cab.push_back({pivot.x + 18, pivot.y + 38});
     for (int k = 0; k <= 6; ++k)
-      cab.push_back({pivot.x + 15 - 30 * k / 6.0, pivot.y + 34 + 5 * std::sin(kPi * k / 6)});
+      cab.push_back({pivot.x + 18 - 36 * k / 6.0, pivot.y + 38 + 5 * std::sin(kPi * k / 6)});
     fillPolygon(c, cab, tone(hue, 1.0, 0.5));
   }
 }
