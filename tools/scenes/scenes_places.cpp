@@ -382,8 +382,8 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   for (auto it = ys.rbegin(); it != ys.rend(); ++it) envelope.push_back({centre.x - halfWidth(*it), *it});
   fillPolygon(c, envelope, tone(hue, 1.0, 0.6));
   // Gores: meridians from the crown to the mouth.
-  for (int k = -2; k <= 2; ++k) {
-    const double s = std::sin(k * kPi / 6.0);
+  // Kept well inside the rim so that no gore runs alongside the outline.
+  for (double s : {-0.75, -0.4, 0.0, 0.4, 0.75}) {
     Outline gore;
     for (double y : ys) gore.push_back({centre.x + s * halfWidth(y), y});
     inkPolyline(c, gore);
@@ -462,7 +462,7 @@ void nightHills(Canvas& c, double t, double beats) {
   fillBelow(c, nearTop, near);
   for (double x : {0.52, 0.6, 0.67, 0.92}) {
     const double px = W(c) * x;
-    pine(c, px, nearTop(px) + 4, 58 + 18 * hash01(static_cast<uint32_t>(x * 100)), near);
+    pine(c, px, nearTop(px) + 14, 58 + 18 * hash01(static_cast<uint32_t>(x * 100)), near);
   }
   // The cottage: walls, a lit window, a door, the roof with its chimney.
   const double hx = W(c) * 0.27, gy = nearTop(W(c) * 0.27) + 6;
@@ -475,6 +475,9 @@ void nightHills(Canvas& c, double t, double beats) {
   inkLine(c, {hx - 16, gy - 38}, {hx - 16, gy - 20});
   inkLine(c, {hx - 26, gy - 29}, {hx - 6, gy - 29});
   fillRect(c, hx + 9, gy - 34, hx + 25, gy, tone(hue, 0.2));
+  // The nearest slope, a tone down, so the foreground is not one blank field.
+  fillBelow(c, [&](double x) { return H(c) * 0.91 + 9 * std::sin(x / 75.0 + 0.5) + 4 * std::sin(x / 29.0); },
+            tone(hue, 0.55));
 }
 
 void train(Canvas& c, double t, double beats) {
