@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "tools/scenes/scene_kit.h"
@@ -480,11 +481,13 @@ void nightHills(Canvas& c, double t, double beats) {
             tone(hue, 0.55));
 }
 
-void train(Canvas& c, double t, double beats) {
+void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.0;
   const double railY = H(c) * 0.88;
-  const double front = 230.0 + 390.0 * t;          // the locomotive's nose, pixels
-  const double frontPerBeat = 390.0 / 3.0;         // pixels per beat (three beats per clip)
+  // The locomotive's nose (picture x): 130 pixels a beat, so the three-beat
+  // clip carries it from the middle of the picture out past the right edge.
+  const double frontPerBeat = 130.0;
+  const double front = 230.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
   // Puffs leave the chimney every 0.4 beat, rise, swell and fade out.
