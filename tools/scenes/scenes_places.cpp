@@ -17,7 +17,8 @@ namespace {
 using Outline = std::vector<P2>;
 
 // A turned and moved drawing frame: local (x, y) in pixels, rotated by
-// angle (radians, clockwise on screen since y points down) about origin.
+// angle (radians, clockwise on screen since y points down) about origin
+// and enlarged by scale.
 struct Frame2 {
   P2 origin;
   double angle = 0.0;
