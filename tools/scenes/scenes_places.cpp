@@ -1,220 +1,594 @@
-// Places and vehicles: landscapes, the sea, the city, the sky and what
-// travels through them.
+// Places and vehicles: an aeroplane over mountains, a lighthouse, a city
+// at night, a windmill, a balloon, a sailing boat, moonrise over hills, a
+// steam train and a ferris wheel. Flat tones on black, thin parts as ink.
 #include "tools/scenes/scenes_places.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
-#include "clock/timetable.h"
-#include "tools/scenes/figure.h"
-#include "tools/scenes/mesh.h"
 #include "tools/scenes/scene_kit.h"
 
 namespace {
 
-double terrainHeight(double x, double z) {
-  return 0.9 * std::sin(x * 0.35) * std::cos(z * 0.3) + 0.45 * std::sin(x * 0.8 + z * 0.6) +
-         0.25 * std::cos(z * 1.1 - x * 0.4);
+using Outline = std::vector<P2>;
+
+// A turned and moved drawing frame: local (x, y) in pixels, rotated by
+// angle (radians, clockwise on screen since y points down) about origin
+// and enlarged by scale.
+struct Frame2 {
+  P2 origin;
+  double angle = 0.0;
+  double scale = 1.0;
+  P2 at(double x, double y) const {
+    const double ca = scale * std::cos(angle), sa = scale * std::sin(angle);
+    return {origin.x + x * ca - y * sa, origin.y + x * sa + y * ca};
+  }
+  Outline map(std::initializer_list<P2> local) const {
+    Outline out;
+    for (const P2& p : local) out.push_back(at(p.x, p.y));
+    return out;
+  }
+};
+
+void fillRect(Canvas& c, double x0, double y0, double x1, double y1, Rgb colour) {
+  const std::array<P2, 4> r = {P2{x0, y0}, P2{x1, y0}, P2{x1, y1}, P2{x0, y1}};
+  fillPolygon(c, r, colour);
 }
 
-void wavePolygon(Canvas& c, double baseY, double phase, double amplitude, Rgb colour) {
-  std::vector<P2> outline;
-  for (int x = 0; x <= c.width; x += 4)
-    outline.push_back({static_cast<double>(x),
-                       baseY + amplitude * std::sin(x / 38.0 + phase) + amplitude * 0.4 * std::sin(x / 15.0 - phase * 1.7)});
-  outline.push_back({W(c), H(c)});
-  outline.push_back({0, H(c)});
+void fillDisc(Canvas& c, P2 centre, double r, Rgb colour) {
+  fillEllipse(c, centre, r, r, 0.0, colour, 0.0);
+}
+
+void inkRect(Canvas& c, double x0, double y0, double x1, double y1) {
+  const std::array<P2, 4> r = {P2{x0, y0}, P2{x1, y0}, P2{x1, y1}, P2{x0, y1}};
+  inkPolyline(c, r, true);
+}
+
+// Everything below the curve y = top(x), sampled every 3 pixels across the
+// picture (and a little beyond, so no edge shows at the sides).
+template <typename Top>
+void fillBelow(Canvas& c, Top top, Rgb colour) {
+  Outline outline;
+  for (double x = -6.0; x <= W(c) + 6.0; x += 3.0) outline.push_back({x, top(x)});
+  outline.push_back({W(c) + 6.0, H(c) + 6.0});
+  outline.push_back({-6.0, H(c) + 6.0});
   fillPolygon(c, outline, colour);
+}
+
+// A mountain range: sharp peaks every spacing pixels (in the range's own
+// coordinates, x = screen x + shift), heights between low and high fixed
+// by seed, straight flanks down to valleys of varying depth.
+struct Range {
+  double spacing = 100.0;
+  double low = 40.0;
+  double high = 90.0;
+  uint32_t seed = 1;
+  double baseY = 300.0;  // screen y of height 0
+  double shift = 0.0;    // pixels the range has slid left
+
+  static uint32_t key(double i) { return static_cast<uint32_t>(static_cast<int64_t>(i) + 4096); }
+  double peak(double i) const { return low + (high - low) * hash01(seed * 131u + key(i)); }
+  // Where the valley after peak i lies (share of the way to peak i + 1) and
+  // its height.
+  double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
+  double valley(double i) const {
+    return (0.15 + 0.3 * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
+  }
+  double height(double screenX) const {
+    const double u = (screenX + shift) / spacing;
+    const double k = std::floor(u), f = u - k, m = valleyAt(k);
+    const double a = peak(k), b = peak(k + 1.0), v = valley(k);
+    return f < m ? a + (v - a) * (f / m) : v + (b - v) * ((f - m) / (1.0 - m));
+  }
+  double top(double screenX) const { return baseY - height(screenX); }
+};
+
+// The range filled in one tone, and a snow cap of another on each peak
+// taller than snowAbove: the top capDepth pixels, with a zigzag hem.
+void paintRange(Canvas& c, const Range& r, Rgb rock, double snowAbove, double capDepth, Rgb snow) {
+  fillBelow(c, [&](double x) { return r.top(x); }, rock);
+  const double first = std::floor((r.shift - r.spacing) / r.spacing);
+  for (double i = first; i * r.spacing - r.shift < W(c) + r.spacing; i += 1.0) {
+    const double h = r.peak(i);
+    if (h < snowAbove) continue;
+    const P2 tip = {i * r.spacing - r.shift, r.baseY - h};
+    const P2 left = {(i - 1.0 + r.valleyAt(i - 1.0)) * r.spacing - r.shift, r.baseY - r.valley(i - 1.0)};
+    const P2 right = {(i + r.valleyAt(i)) * r.spacing - r.shift, r.baseY - r.valley(i)};
+    const auto onFlank = [&](P2 foot, double depth) {
+      const double s = depth / (foot.y - tip.y);
+      return P2{tip.x + (foot.x - tip.x) * s, tip.y + (foot.y - tip.y) * s};
+    };
+    const P2 l = onFlank(left, capDepth), rr = onFlank(right, capDepth);
+    Outline cap = {tip, rr};
+    for (int k = 1; k < 6; ++k) {
+      const double u = k / 6.0;
+      const double y = l.y + (rr.y - l.y) * (1.0 - u) + (k % 2 == 1 ? -0.45 * capDepth : 0.0);
+      cap.push_back({rr.x + (l.x - rr.x) * u, y});
+    }
+    cap.push_back(l);
+    fillPolygon(c, cap, snow);
+  }
+}
+
+// A rolling wave front: everything below a trochoid around baseY with sharp
+// crests (radius r, wavelength in pixels), moved right by phase radians.
+void waveBand(Canvas& c, double baseY, double r, double wavelength, double phase, Rgb colour) {
+  const double k = kTau / wavelength;
+  Outline outline;
+  const double s0 = -wavelength, s1 = W(c) + wavelength;
+  for (double s = s0; s <= s1; s += 3.0) {
+    const double th = k * s - phase;
+    outline.push_back({s - 0.55 * r * std::sin(th), baseY - r * std::cos(th)});
+  }
+  outline.push_back({s1, H(c) + 6.0});
+  outline.push_back({s0, H(c) + 6.0});
+  fillPolygon(c, outline, colour);
+}
+
+// A cloud: overlapping discs of one tone, so it traces as one bumpy outline.
+void cloud(Canvas& c, P2 centre, double size, Rgb colour) {
+  fillEllipse(c, {centre.x - 0.55 * size, centre.y + 0.12 * size}, 0.45 * size, 0.3 * size, 0, colour, 0);
+  fillEllipse(c, {centre.x + 0.55 * size, centre.y + 0.12 * size}, 0.45 * size, 0.3 * size, 0, colour, 0);
+  fillEllipse(c, {centre.x - 0.15 * size, centre.y - 0.1 * size}, 0.45 * size, 0.38 * size, 0, colour, 0);
+  fillEllipse(c, {centre.x + 0.3 * size, centre.y - 0.05 * size}, 0.35 * size, 0.3 * size, 0, colour, 0);
+}
+
+// A crescent moon: a bright disc with a black disc over one side (the
+// black disc also hides the stars behind the moon's dark part).
+void crescent(Canvas& c, P2 centre, double r, Rgb colour) {
+  fillDisc(c, centre, r, colour);
+  fillDisc(c, {centre.x + 0.45 * r, centre.y - 0.25 * r}, 0.85 * r, {0, 0, 0});
+}
+
+// A pine: three stacked tiers of one tone on a trunk, base at (x, groundY).
+void pine(Canvas& c, double x, double groundY, double h, Rgb colour) {
+  fillRect(c, x - 4.5, groundY - 0.25 * h, x + 4.5, groundY + 4, colour);
+  for (int i = 0; i < 3; ++i) {
+    const double bottom = groundY - 0.04 * h - i * 0.26 * h;
+    const double half = (0.34 - 0.07 * i) * h;
+    const std::array<P2, 3> tier = {P2{x - half, bottom}, P2{x + half, bottom},
+                                    P2{x, bottom - 0.42 * h}};
+    fillPolygon(c, tier, colour);
+  }
+}
+
+// Spokes of a wheel turned by angle, from hub radius r0 to rim radius r1.
+void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double angle) {
+  for (int i = 0; i < count; ++i) {
+    const double a = angle + kTau * i / count;
+    const P2 d = {std::cos(a), std::sin(a)};
+    inkLine(c, {centre.x + d.x * r0, centre.y + d.y * r0}, {centre.x + d.x * r1, centre.y + d.y * r1});
+  }
 }
 
 }  // namespace
 
-void terrainFlight(Canvas& c, double t, [[maybe_unused]] double beats) {
+void aeroplane(Canvas& c, double t, double beats) {
   const double hue = 0.33;
-  fillEllipse(c, {W(c) * 0.78, H(c) * 0.18}, 28, 28, 0, hsv(0.12, 0.6, 0.9), 0.3);
-  const double z0 = -6.0 * t;
-  const Mesh land = heightField(-14, 14, z0 - 22, z0 + 1.0, 56, 48, terrainHeight);
-  const double bank = 0.25 * std::sin(kTau * t);
-  const Camera camera{{0, 2.6, z0 + 3.0}, {0, 0.2, z0 - 6.0}, {std::sin(bank), std::cos(bank), 0}, 1.0};
-  drawMesh(c, land, camera, hsv(hue, 0.75, 0.9), {{0.6, 0.8, 0.3}, 0.15});
+  // Three layers, the farther the slower, all sliding left under the
+  // plane: snowy peaks, lower peaks, rolling foothills.
+  const double scroll = 520.0 * t;
+  paintRange(c, {150, 105, 185, 3, H(c) * 0.84, 0.22 * scroll}, tone(hue, 0.25), 0, 34,
+             tone(hue, 0.72, 0.35));
+  paintRange(c, {110, 45, 100, 5, H(c) * 0.92, 0.5 * scroll + 40}, tone(hue, 0.47), 1e9, 0, {});
+  fillBelow(c, [&](double x) {
+    const double u = x + scroll;
+    return H(c) * 0.9 - 14 * std::sin(u / 60.0) - 9 * std::sin(u / 23.0 + 1.0);
+  }, tone(hue, 0.75));
+
+  // The plane, nose to the right, bobbing on the beat and banking gently.
+  const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.29 + 7.0 * std::sin(kPi * beats / 2.0)},
+                 -0.07 * std::sin(kTau * t + 0.6), 1.12};
+  const Rgb body = tone(hue, 1.0, 0.5);
+  const Rgb wing = tone(hue, 0.6);
+  // The far wing, partly behind the fuselage.
+  fillPolygon(c, f.map({{18, -8}, {-8, -8}, {-38, -46}, {-20, -46}}), wing);
+  // Fuselage: straight back, belly sweeping up to the tail, round nose.
+  Outline hull;
+  for (double x = -132; x <= 100; x += 3) {
+    const double top = -18.0 - 5.0 * smooth(-60, -132, x);
+    hull.push_back(f.at(x, top));
+  }
+  for (int i = -12; i <= 12; ++i) {
+    const double a = kPi / 2 * i / 12.0;
+    hull.push_back(f.at(100 + 18 * std::cos(a), 18 * std::sin(a)));
+  }
+  for (double x = 100; x >= -132; x -= 3) hull.push_back(f.at(x, 18.0 - 30.0 * smooth(-30, -132, x)));
+  fillPolygon(c, hull, body);
+  // Tail fin in the fuselage's tone: one silhouette with it.
+  fillPolygon(c, f.map({{-88, -16}, {-122, -64}, {-144, -64}, {-136, -18}}), body);
+  // Tail plane and the near wing, a tone down.
+  fillPolygon(c, f.map({{-100, -6}, {-122, -6}, {-150, 8}, {-136, 8}}), wing);
+  fillPolygon(c, f.map({{28, 6}, {-6, 6}, {-52, 52}, {-28, 52}}), wing);
+  // Windows and the cockpit.
+  for (int i = 0; i < 5; ++i) fillEllipse(c, f.at(-62.0 + i * 22.0, -4), 5.5 * f.scale, 6.5 * f.scale, f.angle, {0, 0, 0}, 0);
+  fillPolygon(c, f.map({{68, -16}, {92, -16}, {108, -5}, {68, -5}}), {0, 0, 0});
+  // Spinner and the propeller: seen edge on, its blades sweep up and down.
+  fillEllipse(c, f.at(117, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
+  // Three blades: the tallest one's height sets the line's length.
+  const double spin = kTau * beats * 0.9;
+  double blade = 0.0;
+  for (int k = 0; k < 3; ++k) blade = std::max(blade, std::abs(std::cos(spin + k * kTau / 3.0)));
+  inkLine(c, f.at(124, -42 * blade), f.at(124, 42 * blade));
 }
 
-void waves(Canvas& c, [[maybe_unused]] double t, double beats) {
+void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.56;
-  const double s = beats * 0.9;
-  const Mesh sea = heightField(-9, 9, -16, 1.5, 60, 50, [s](double x, double z) {
-    return 0.35 * std::sin(z * 1.1 + s * 2.0) + 0.18 * std::sin(x * 0.7 + z * 0.5 + s * 1.3) +
-           0.08 * std::sin(x * 2.1 - s * 2.5);
-  });
-  drawMesh(c, sea, {{0, 2.2, 3.5}, {0, -0.2, -5}, {0, 1, 0}, 1.0}, hsv(hue, 0.8, 0.95),
-           {{0.2, 0.7, -0.7}, 0.2});
+  starField(c, 9, 14, beats, H(c) * 0.5);
+  const double cx = W(c) * 0.5;
+  const P2 lamp = {cx, 66};
+  // Two beams from the lamp, sweeping round once every four beats: seen
+  // from the side each reaches out as far as it points across the picture.
+  const double sweep = std::cos(kTau * beats / 4.0);
+  for (int side = -1; side <= 1; side += 2) {
+    const double reach = 215.0 * sweep * side;
+    if (std::abs(reach) < 24.0) continue;
+    const double spread = 6.0 + 0.16 * std::abs(reach);
+    const std::array<P2, 3> beam = {lamp, P2{lamp.x + reach, lamp.y - spread},
+                                    P2{lamp.x + reach, lamp.y + spread}};
+    fillPolygon(c, beam, tone(hue, 0.35));
+  }
+  // The rock, then the tower standing on it.
+  const std::array<P2, 9> rock = {P2{cx - 110, 320}, P2{cx - 92, 282}, P2{cx - 60, 262},
+                                  P2{cx - 20, 255},  P2{cx + 30, 256}, P2{cx + 68, 266},
+                                  P2{cx + 96, 290},  P2{cx + 112, 320}, P2{cx, 330}};
+  fillPolygon(c, rock, tone(hue, 0.22));
+  const double baseY = 262, topY = 96, baseHalf = 40, topHalf = 27;
+  const auto halfAt = [&](double y) { return topHalf + (baseHalf - topHalf) * (y - topY) / (baseY - topY); };
+  for (int band = 0; band < 4; ++band) {
+    const double y0 = topY + (baseY - topY) * band / 4.0, y1 = topY + (baseY - topY) * (band + 1) / 4.0;
+    const std::array<P2, 4> stripe = {P2{cx - halfAt(y0), y0}, P2{cx + halfAt(y0), y0},
+                                      P2{cx + halfAt(y1), y1}, P2{cx - halfAt(y1), y1}};
+    fillPolygon(c, stripe, tone(hue, band % 2 == 0 ? 1.0 : 0.55, 0.5));
+  }
+  // Door on the bottom stripe, a window on the white one above it.
+  Outline door;
+  for (int i = 0; i <= 12; ++i) door.push_back({cx + 9 * std::cos(kPi * i / 12), 236 - 9 * std::sin(kPi * i / 12)});
+  door.push_back({cx - 9, 262});
+  door.push_back({cx + 9, 262});
+  fillPolygon(c, door, tone(hue, 0.15));
+  fillRect(c, cx - 7, 160, cx + 7, 178, tone(hue, 0.3));
+  // Gallery, lamp room with its glazing bars, roof and finial.
+  fillRect(c, cx - 38, 84, cx + 38, 97, tone(hue, 0.5));
+  inkRect(c, cx - 34, 72, cx + 34, 84);
+  fillRect(c, cx - 20, 50, cx + 20, 84, tone(hue, 1.0, 0.3));
+  inkLine(c, {cx - 7, 50}, {cx - 7, 84});
+  inkLine(c, {cx + 7, 50}, {cx + 7, 84});
+  const std::array<P2, 3> roof = {P2{cx - 29, 51}, P2{cx + 29, 51}, P2{cx, 24}};
+  fillPolygon(c, roof, tone(hue, 0.5));
+  inkLine(c, {cx, 24}, {cx, 12});
+  // The sea rolling in along the bottom, over the rock's foot.
+  waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
+  waveBand(c, 326, 8, 120, kTau * beats * 0.5 + 2.0, tone(hue, 0.85));
 }
 
-void cityPass(Canvas& c, double t, [[maybe_unused]] double beats) {
+void citySkyline(Canvas& c, double t, double beats) {
   const double hue = 0.7;
-  starField(c, 100, 15, beats, H(c) * 0.5);
-  fillEllipse(c, {W(c) * 0.2, H(c) * 0.2}, 22, 22, 0, hsv(0.14, 0.3, 0.95), 0.2);
-  Mesh city;
-  for (int i = 0; i < 22; ++i) {
-    for (int side = 0; side < 2; ++side) {
-      const uint32_t key = static_cast<uint32_t>(i * 2 + side);
-      const double h = 1.0 + 3.5 * hash01(key);
-      const double w = 0.5 + 0.4 * hash01(key + 100);
-      const double x = (side == 0 ? -1.0 : 1.0) * (1.6 + 1.2 * hash01(key + 200));
-      appendMesh(city, transformed(box({w, h, w}), {}, {x, h - 1.0, -i * 2.0}));
+  starField(c, 10, 15, beats, H(c) * 0.3);
+  crescent(c, {W(c) * 0.8, H(c) * 0.17}, 28, tone(0.14, 1.0, 0.3));
+  // Back row: tall towers shoulder to shoulder, drifting slowly.
+  const double backShift = 40.0 * t, frontShift = 130.0 * t;
+  const double slotBack = 58.0, slotFront = 112.0;
+  for (int k = -1; k < 10; ++k) {
+    const uint32_t key = static_cast<uint32_t>(k + 16);
+    const double x0 = k * slotBack - backShift;
+    const double top = H(c) - 150.0 - 110.0 * hash01(key * 3u + 1u);
+    fillRect(c, x0, top, x0 + slotBack + 0.5, H(c) + 4, tone(hue, 0.3));
+    if (key % 4 == 1) {
+      // A narrower crown and an antenna with two cross bars.
+      fillRect(c, x0 + 14, top - 22, x0 + slotBack - 14, top + 1, tone(hue, 0.3));
+      const double ax = x0 + slotBack * 0.5;
+      inkLine(c, {ax, top - 22}, {ax, top - 66});
+      inkLine(c, {ax - 8, top - 40}, {ax + 8, top - 40});
+      inkLine(c, {ax - 5, top - 54}, {ax + 5, top - 54});
     }
   }
-  const double z = -14.0 * t;
-  drawMesh(c, city, {{0.0, 0.8, z + 2.0}, {0.0, 1.2, z - 8.0}, {0, 1, 0}, 1.1}, hsv(hue, 0.7, 0.95),
-           {{0.6, 0.5, 0.4}, 0.2});
+  // Front row: lower blocks with gaps, lit windows, a water tower.
+  for (int k = -1; k < 6; ++k) {
+    const uint32_t key = static_cast<uint32_t>(k + 16);
+    const double x0 = k * slotFront - frontShift + 8.0 * hash01(key * 5u);
+    const double w = 78.0 + 22.0 * hash01(key * 5u + 1u);
+    const double top = H(c) - 95.0 - 80.0 * hash01(key * 5u + 2u);
+    fillRect(c, x0, top, x0 + w, H(c) + 4, tone(hue, 0.62, 0.6));
+    const int cols = w > 90 ? 3 : 2;
+    const double gap = (w - cols * 16.0) / (cols + 1);
+    for (int row = 0; row < 4; ++row) {
+      const double wy = top + 18 + row * 40;
+      if (wy + 22 > H(c) - 8) break;
+      for (int col = 0; col < cols; ++col) {
+        if (hash01(key * 97u + static_cast<uint32_t>(row * 5 + col)) < 0.3) continue;
+        const double wx = x0 + gap + col * (16.0 + gap);
+        fillRect(c, wx, wy, wx + 16, wy + 22, tone(0.14, 1.0, 0.3));
+      }
+    }
+    if (key % 3 == 1) {
+      // Water tower: a tank with a pointed lid on ink legs.
+      const double tx = x0 + w * 0.5;
+      const double legTop = top - 22;
+      inkLine(c, {tx - 13, legTop}, {tx - 17, top});
+      inkLine(c, {tx + 13, legTop}, {tx + 17, top});
+      inkLine(c, {tx, legTop}, {tx, top});
+      inkLine(c, {tx - 15, top - 8}, {tx + 15, top - 8});
+      fillRect(c, tx - 16, legTop - 28, tx + 16, legTop, tone(hue, 0.62, 0.6));
+      const std::array<P2, 3> lid = {P2{tx - 19, legTop - 27}, P2{tx + 19, legTop - 27}, P2{tx, legTop - 44}};
+      fillPolygon(c, lid, tone(hue, 0.62, 0.6));
+    }
+  }
 }
 
 void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.13;
-  hills(c, 0.0, H(c) * 0.85, 50.0, 90.0, hsv(0.28, 0.6, 0.35));
-  const P2 hub = {W(c) * 0.5, H(c) * 0.36};
-  const std::array<P2, 4> tower = {P2{hub.x - 22, hub.y}, P2{hub.x + 22, hub.y},
-                                   P2{hub.x + 52, H(c)}, P2{hub.x - 52, H(c)}};
-  fillPolygon(c, tower, hsv(hue, 0.65, 0.7));
-  const std::array<P2, 4> door = {P2{hub.x - 14, H(c) - 50}, P2{hub.x + 14, H(c) - 50},
-                                  P2{hub.x + 14, H(c)}, P2{hub.x - 14, H(c)}};
-  fillPolygon(c, door, hsv(hue, 0.7, 0.3));
-  const double turn = kTau * beats / 8.0;
+  const double cx = W(c) * 0.5;
+  // The hill, then the tower, its cap, door and window.
+  fillEllipse(c, {cx, H(c) + 140}, 340, 215, 0, tone(hue, 0.3, 0.6), 0);
+  const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
+  fillPolygon(c, tower, tone(hue, 0.65, 0.6));
+  Outline cap;
+  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 40 * std::cos(kPi * i / 24), 152 - 42 * std::sin(kPi * i / 24)});
+  fillPolygon(c, cap, tone(hue, 0.38, 0.7));
+  Outline door;
+  for (int i = 0; i <= 12; ++i) door.push_back({cx - 12 * std::cos(kPi * i / 12), 274 - 12 * std::sin(kPi * i / 12)});
+  door.push_back({cx + 12, 300});
+  door.push_back({cx - 12, 300});
+  fillPolygon(c, door, tone(hue, 0.25, 0.7));
+  fillRect(c, cx - 9, 200, cx + 9, 220, tone(hue, 0.25, 0.7));
+  // Four sails turning: each a cloth frame beside its stock, spars in ink.
+  const P2 hub = {cx, 140};
+  const double turn = kTau * beats / 10.0;
   for (int i = 0; i < 4; ++i) {
     const double a = turn + i * kPi / 2;
-    const P2 dir = {std::cos(a), std::sin(a)};
-    const P2 n = {-dir.y, dir.x};
-    const std::array<P2, 4> sail = {
-        P2{hub.x + dir.x * 30 + n.x * 5, hub.y + dir.y * 30 + n.y * 5},
-        P2{hub.x + dir.x * 160 + n.x * 5, hub.y + dir.y * 160 + n.y * 5},
-        P2{hub.x + dir.x * 160 + n.x * 40, hub.y + dir.y * 160 + n.y * 40},
-        P2{hub.x + dir.x * 40 + n.x * 30, hub.y + dir.y * 40 + n.y * 30}};
-    fillPolygon(c, sail, hsv(hue, 0.8, 0.95));
-    fillCapsule(c, hub, {hub.x + dir.x * 165, hub.y + dir.y * 165}, 4, 3, hsv(hue, 0.7, 0.55), 0.4);
+    const Frame2 s{hub, a};
+    const double r0 = 24, r1 = 124, width = 30;
+    fillPolygon(c, s.map({{r0, 3}, {r1, 3}, {r1, 3 + width}, {r0, 3 + width}}), tone(hue, 1.0, 0.45));
+    inkLine(c, s.at(0, 0), s.at(r1 + 4, 0));
+    inkLine(c, s.at(r0, 3 + width * 0.5), s.at(r1, 3 + width * 0.5));
+    for (int k = 1; k < 5; ++k) {
+      const double r = r0 + (r1 - r0) * k / 5.0;
+      inkLine(c, s.at(r, 0), s.at(r, 3 + width));
+    }
   }
-  fillEllipse(c, hub, 14, 14, 0, hsv(hue, 0.7, 0.6), 0.6);
+  fillDisc(c, hub, 11, tone(hue, 0.6, 0.7));
 }
 
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.05;
-  // A sunset sky in the balloon's own warm hue.
-  for (int i = 0; i < 3; ++i)
-    fillEllipse(c, {W(c) * (0.15 + 0.35 * i), H(c) * (0.2 + 0.25 * (i % 2)) + t * 120.0}, 50, 16, 0,
-                hsv(0.06, 0.5, 0.7), 0.5);
-  hills(c, 0.0, H(c) * 1.0 + t * 150.0, 60.0, 50.0, hsv(0.3, 0.6, 0.35));
-  std::vector<P2> profile;
-  for (int i = 0; i <= 20; ++i) {
-    const double a = kPi * i / 20.0;
-    profile.push_back({std::max(0.001, 1.0 * std::sin(a) * (1.0 - 0.25 * (1.0 - std::cos(a)) / 2.0) + (i == 20 ? 0.3 : 0.0)),
-                       1.3 * std::cos(a)});
-  }
-  Mesh envelope = revolve(profile, 12);
-  const double y = 0.9 - 1.0 * t;
-  const Mat3 sway = rotateZ(0.08 * std::sin(kTau * t * 1.5)) * rotateY(kTau * 0.2 * t);
-  const Camera camera{{0, 0, 6.0}, {0, 0, 0}, {0, 1, 0}, 0.9};
-  drawMesh(c, transformed(envelope, sway, {0, y, 0}), camera, hsv(hue, 0.85, 1.0));
-  const Mesh basket = transformed(box({0.22, 0.16, 0.22}), sway, sway * V3{0, -1.9, 0} + V3{0, y, 0});
-  drawMesh(c, basket, camera, hsv(0.08, 0.7, 0.6));
-  for (int k = 0; k < 4; ++k) {
-    const double a = kPi / 4 + k * kPi / 2;
-    const V3 top = sway * V3{0.32 * std::cos(a), -1.3, 0.32 * std::sin(a)} + V3{0, y, 0};
-    const V3 bottom = sway * V3{0.2 * std::cos(a), -1.75, 0.2 * std::sin(a)} + V3{0, y, 0};
-    drawMesh(c, tube({top, (top + bottom) * 0.5, bottom}, 0.02, 4, false), camera, hsv(0.08, 0.5, 0.5));
-  }
-}
-
-void sailingBoat(Canvas& c, [[maybe_unused]] double t, double beats) {
-  const double hue = 0.6;
-  fillEllipse(c, {W(c) * 0.82, H(c) * 0.18}, 30, 30, 0, hsv(0.13, 0.5, 0.95), 0.3);
-  wavePolygon(c, H(c) * 0.7, beats * 1.2, 8, hsv(hue, 0.7, 0.45));
-  const double rock = 0.08 * std::sin(kPi * beats / 2);
-  const double bx = W(c) * 0.45 + beats * 8.0, by = H(c) * 0.72 + 6 * std::sin(kPi * beats / 2);
-  auto turned = [&](double x, double y) {
-    return P2{bx + x * std::cos(rock) - y * std::sin(rock), by + x * std::sin(rock) + y * std::cos(rock)};
+  // Clouds and hills fall away below as the balloon climbs.
+  cloud(c, {W(c) * 0.17, 70 + 230 * t}, 95, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.84, -30 + 250 * t}, 85, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.8, 120 + 180 * t}, 70, tone(hue, 0.35, 0.35));
+  fillBelow(c, [&](double x) { return H(c) * 0.8 + 100 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
+            tone(0.3, 0.3, 0.5));
+  const double R = 80;
+  const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
+  const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
+  const double mouth = 0.22 * R;
+  // Half width of the envelope at height y: a sphere above the neck, a
+  // smooth taper (matching the sphere's slope) down to the mouth.
+  const auto halfWidth = [&](double y) {
+    if (y <= neck) return std::sqrt(std::max(0.0, R * R - (y - centre.y) * (y - centre.y)));
+    const double s = (y - neck) / (mouthY - neck), len = mouthY - neck;
+    const double w0 = std::sqrt(R * R - 0.09 * R * R);
+    const double m0 = -0.3 / 0.954 * len, m1 = -0.45 * R;
+    const double s2 = s * s, s3 = s2 * s;
+    return (2 * s3 - 3 * s2 + 1) * w0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * mouth + (s3 - s2) * m1;
   };
-  const std::array<P2, 4> hull = {turned(-130, -10), turned(130, -10), turned(95, 40), turned(-100, 40)};
-  fillPolygon(c, hull, hsv(0.05, 0.75, 0.75));
-  fillCapsule(c, turned(0, -10), turned(0, -230), 5, 4, hsv(0.08, 0.6, 0.5), 0.4);
-  const std::array<P2, 3> main = {turned(8, -225), turned(8, -25), turned(120, -25)};
-  fillPolygon(c, main, hsv(hue, 0.3, 0.95));
-  const std::array<P2, 3> jib = {turned(-8, -210), turned(-8, -25), turned(-105, -25)};
-  fillPolygon(c, jib, hsv(hue, 0.45, 0.85));
-  wavePolygon(c, H(c) * 0.8, beats * 1.6 + 1.0, 10, hsv(hue, 0.8, 0.7));
+  Outline envelope;
+  std::vector<double> ys;
+  for (double y = centre.y - R; y <= mouthY; y += 2.5) ys.push_back(y);
+  ys.push_back(mouthY);
+  for (double y : ys) envelope.push_back({centre.x + halfWidth(y), y});
+  for (auto it = ys.rbegin(); it != ys.rend(); ++it) envelope.push_back({centre.x - halfWidth(*it), *it});
+  fillPolygon(c, envelope, tone(hue, 1.0, 0.6));
+  // Gores: meridians from the crown to the mouth.
+  // Kept well inside the rim so that no gore runs alongside the outline.
+  for (double s : {-0.75, -0.4, 0.0, 0.4, 0.75}) {
+    Outline gore;
+    for (double y : ys) gore.push_back({centre.x + s * halfWidth(y), y});
+    inkPolyline(c, gore);
+  }
+  // Skirt, ropes and basket.
+  const std::array<P2, 4> skirt = {P2{centre.x - mouth, mouthY - 1}, P2{centre.x + mouth, mouthY - 1},
+                                   P2{centre.x + mouth * 0.75, mouthY + 13}, P2{centre.x - mouth * 0.75, mouthY + 13}};
+  fillPolygon(c, skirt, tone(hue, 0.6, 0.7));
+  const double basketTop = mouthY + 42;
+  inkLine(c, {centre.x - mouth * 0.75, mouthY + 13}, {centre.x - 21, basketTop});
+  inkLine(c, {centre.x + mouth * 0.75, mouthY + 13}, {centre.x + 21, basketTop});
+  inkLine(c, {centre.x - mouth * 0.25, mouthY + 13}, {centre.x - 7, basketTop});
+  inkLine(c, {centre.x + mouth * 0.25, mouthY + 13}, {centre.x + 7, basketTop});
+  const std::array<P2, 4> basket = {P2{centre.x - 24, basketTop}, P2{centre.x + 24, basketTop},
+                                    P2{centre.x + 20, basketTop + 32}, P2{centre.x - 20, basketTop + 32}};
+  fillPolygon(c, basket, tone(0.08, 0.6, 0.7));
+  inkLine(c, {centre.x - 23, basketTop + 9}, {centre.x + 23, basketTop + 9});
 }
 
-void nightHills(Canvas& c, double t, [[maybe_unused]] double beats) {
-  const double hue = 0.64;
-  // Stars at fixed places, the moon rising through them.
-  starField(c, 140, 26, beats, H(c) * 0.6);
-  const double moonY = H(c) * (0.75 - 0.55 * smooth(0.0, 1.0, t));
-  fillEllipse(c, {W(c) * 0.3, moonY}, 42, 42, 0, hsv(0.14, 0.35, 0.98), 0.35);
-  fillEllipse(c, {W(c) * 0.3 + 18, moonY - 6}, 36, 38, 0, hsv(hue, 0.6, 0.12 + 0.1 * t), 0.0);
-  for (int i = 0; i < 4; ++i) {
-    const double x = std::fmod(i * 150.0 + t * 160.0, W(c) + 200.0) - 100.0;
-    const double y = H(c) * (0.15 + 0.09 * i);
-    for (int k = 0; k < 3; ++k)
-      fillEllipse(c, {x + k * 32.0 - 32.0, y - (k == 1 ? 10 : 0)}, 34, 16, 0, hsv(hue, 0.35, 0.5 + 0.05 * i), 0.3);
+void sailingBoat(Canvas& c, double t, double beats) {
+  const double hue = 0.6;
+  // The sun with ink rays.
+  const P2 sun = {W(c) * 0.16, H(c) * 0.18};
+  fillDisc(c, sun, 25, tone(0.13, 1.0, 0.5));
+  inkSpokes(c, sun, 34, 46, 10, 0.15 * beats);
+  // Open sea behind the boat.
+  waveBand(c, H(c) * 0.79, 5, 70, kTau * beats * 0.35, tone(hue, 0.25));
+  // The boat, rocking on the beat and drifting right.
+  const double rockAngle = 0.06 * std::sin(kPi * beats / 2.0);
+  const Frame2 f{{W(c) * 0.55 + 50.0 * (t - 0.5), H(c) * 0.77 + 5 * std::sin(kPi * beats / 2.0 + 0.8)}, rockAngle};
+  const Rgb wood = tone(hue, 0.55, 0.6);
+  const Rgb cloth = tone(hue, 1.0, 0.25);
+  Outline hull;
+  for (int i = 0; i <= 16; ++i) {
+    const double u = i / 16.0;
+    hull.push_back(f.at(-112 + 232 * u, -18 - 10 * u * u));
   }
-  hills(c, t * 60.0, H(c) * 0.7, 70.0, 70.0, hsv(hue, 0.7, 0.3));
-  hills(c, t * 130.0 + 300.0, H(c) * 0.85, 50.0, 45.0, hsv(hue, 0.75, 0.45));
-  hills(c, t * 240.0 + 700.0, H(c) * 0.97, 40.0, 30.0, hsv(hue + 0.02, 0.8, 0.6));
+  for (int i = 0; i <= 16; ++i) {
+    const double u = i / 16.0;
+    // Bow curving down into the keel, then a flat-ish bottom to the stern.
+    hull.push_back(f.at(120 - 44 * std::sin(kPi / 2 * u), -28 + 56 * (1 - std::cos(kPi / 2 * u))));
+  }
+  hull.push_back(f.at(-82, 28));
+  hull.push_back(f.at(-106, 12));
+  fillPolygon(c, hull, wood);
+  fillPolygon(c, f.map({{0, -196}, {0, -30}, {-104, -30}}), cloth);
+  fillPolygon(c, f.map({{0, -178}, {110, -34}, {0, -34}}), cloth);
+  // Pennant at the masthead, its tail rippling.
+  Outline flag;
+  for (int i = 0; i <= 8; ++i) {
+    const double u = i / 8.0;
+    flag.push_back(f.at(1 + 36 * u, -206 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
+  }
+  for (int i = 8; i >= 0; --i) {
+    const double u = i / 8.0;
+    flag.push_back(f.at(1 + 36 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
+  }
+  fillPolygon(c, flag, cloth);
+  // The mast in ink, between the sails from the deck to the pennant.
+  inkLine(c, f.at(0, -19), f.at(0, -212));
+  // Waves rolling past in front, over the hull's foot.
+  waveBand(c, H(c) * 0.86, 9, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
+}
+
+void nightHills(Canvas& c, double t, double beats) {
+  const double hue = 0.64;
+  starField(c, 12, 26, beats, H(c) * 0.45);
+  // The moon rises from behind the far hills over the whole clip.
+  const double moonY = H(c) * (0.56 - 0.4 * t);
+  fillDisc(c, {W(c) * 0.7, moonY}, 34, tone(0.14, 1.0, 0.25));
+  const auto farTop = [&](double x) { return H(c) * 0.56 + 20 * std::sin(x / 70.0) + 12 * std::sin(x / 31.0 + 2.0); };
+  const auto nearTop = [&](double x) { return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0); };
+  const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
+  fillBelow(c, farTop, far);
+  for (double x : {0.06, 0.14, 0.86}) pine(c, W(c) * x, farTop(W(c) * x) + 3, 34, far);
+  fillBelow(c, nearTop, near);
+  for (double x : {0.52, 0.6, 0.67, 0.92}) {
+    const double px = W(c) * x;
+    pine(c, px, nearTop(px) + 14, 58 + 18 * hash01(static_cast<uint32_t>(x * 100)), near);
+  }
+  // The cottage: walls, a lit window, a door, the roof with its chimney.
+  const double hx = W(c) * 0.27, gy = nearTop(W(c) * 0.27) + 6;
+  const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
+  fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);
+  const std::array<P2, 3> gable = {P2{hx - 46, gy - 50}, P2{hx + 46, gy - 50}, P2{hx, gy - 86}};
+  fillPolygon(c, gable, roof);
+  fillRect(c, hx - 36, gy - 50, hx + 36, gy, wall);
+  fillRect(c, hx - 26, gy - 38, hx - 6, gy - 20, tone(0.14, 1.0, 0.4));
+  inkLine(c, {hx - 16, gy - 38}, {hx - 16, gy - 20});
+  inkLine(c, {hx - 26, gy - 29}, {hx - 6, gy - 29});
+  fillRect(c, hx + 9, gy - 34, hx + 25, gy, tone(hue, 0.2));
+  // The nearest slope, a tone down, so the foreground is not one blank field.
+  fillBelow(c, [&](double x) { return H(c) * 0.91 + 9 * std::sin(x / 75.0 + 0.5) + 4 * std::sin(x / 29.0); },
+            tone(hue, 0.55));
 }
 
 void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.0;
-  hills(c, beats * 20.0, H(c) * 0.6, 60.0, 80.0, hsv(hue, 0.5, 0.25));
-  const double railY = H(c) * 0.82;
-  ground(c, railY + 14, hsv(hue, 0.5, 0.2));
-  fillCapsule(c, {0, railY + 14}, {W(c), railY + 14}, 3, 3, hsv(hue, 0.3, 0.6), 0);
-  const double shift = beats * 70.0 - 250.0;
-  for (int car = 0; car < 4; ++car) {
-    const double x0 = W(c) - shift - car * 190.0;
-    const double top = car == 0 ? railY - 150 : railY - 120;
-    const std::array<P2, 4> body = {P2{x0 - 170, top}, P2{x0, top}, P2{x0, railY - 20}, P2{x0 - 170, railY - 20}};
-    fillPolygon(c, body, hsv(hue, 0.8, 0.9 - 0.08 * car));
-    for (int w = 0; w < 3; ++w) {
-      const std::array<P2, 4> win = {P2{x0 - 155 + w * 52, top + 18}, P2{x0 - 115 + w * 52, top + 18},
-                                     P2{x0 - 115 + w * 52, top + 55}, P2{x0 - 155 + w * 52, top + 55}};
-      fillPolygon(c, win, hsv(0.13, 0.5, 0.9));
-    }
-    if (car == 0) {
-      fillCapsule(c, {x0 - 40, top}, {x0 - 40, top - 40}, 14, 16, hsv(hue, 0.7, 0.6), 0.4);
-      for (int p = 0; p < 3; ++p)
-        fillEllipse(c, {x0 - 40 + p * 30, top - 60 - p * 25}, 18 + p * 6, 12 + p * 4, 0, hsv(hue, 0.1, 0.7), 0.4);
-    }
+  const double railY = H(c) * 0.88;
+  // The locomotive's nose (picture x): 130 pixels a beat, so the three-beat
+  // clip carries it from the middle of the picture out past the right edge.
+  const double frontPerBeat = 130.0;
+  const double front = 230.0 + frontPerBeat * beats;
+  const double roll = front / 28.0;                // drive wheel turn, radians
+  const Rgb smokeTone = tone(hue, 0.36, 0.15);
+  // Puffs leave the chimney every 0.4 beat, rise, swell and fade out.
+  const double chimneyBack = 43.0, chimneyTop = railY - 162.0;
+  for (int i = static_cast<int>(std::floor((beats - 2.6) / 0.4)); i <= static_cast<int>(std::floor(beats / 0.4)); ++i) {
+    const double born = i * 0.4, age = beats - born;
+    if (age < 0.0 || age > 2.6) continue;
+    const double x = (front - frontPerBeat * (beats - born)) - chimneyBack - 34.0 * age;
+    const double y = chimneyTop - 12.0 - 62.0 * age;
+    const double r = (10.0 + 15.0 * age) * (1.0 - smooth(1.9, 2.6, age));
+    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.25, r, 0, smokeTone, 0);
+  }
+  // Rails and sleepers stay put.
+  inkLine(c, {-4, railY}, {W(c) + 4, railY});
+  for (double x = 12; x < W(c); x += 36) inkLine(c, {x - 8, railY + 9}, {x + 8, railY + 9});
+  const auto lx = [&](double x) { return front + x; };
+  const auto ly = [&](double y) { return railY + y; };
+  // Coaches behind the locomotive.
+  for (int car = 0; car < 2; ++car) {
+    const double x1 = lx(-244 - car * 168.0), x0 = x1 - 152;
+    inkLine(c, {x1, ly(-36)}, {x1 + 14, ly(-36)});
+    fillRect(c, x0 - 5, ly(-124), x1 + 5, ly(-110), tone(hue, 0.45, 0.6));
+    fillRect(c, x0, ly(-110), x1, ly(-26), tone(hue, 0.8, 0.6));
+    for (int w = 0; w < 3; ++w) fillRect(c, x0 + 16 + w * 46, ly(-96), x0 + 42 + w * 46, ly(-68), {0, 0, 0});
     for (int w = 0; w < 2; ++w) {
-      const P2 wheel = {x0 - 130 + w * 90, railY - 8};
-      fillEllipse(c, wheel, 22, 22, 0, hsv(hue, 0.4, 0.35), 0.5);
-      const double a = beats * 3.0;
-      fillCapsule(c, {wheel.x - 18 * std::cos(a), wheel.y - 18 * std::sin(a)},
-                  {wheel.x + 18 * std::cos(a), wheel.y + 18 * std::sin(a)}, 3, 3, hsv(hue, 0.3, 0.7), 0);
+      const P2 wheel = {x0 + 32 + w * 88, ly(-17)};
+      fillDisc(c, wheel, 17, tone(hue, 0.45, 0.6));
+      inkSpokes(c, wheel, 0, 13, 4, front / 17.0);
     }
   }
+  // The locomotive: frame, cylinder, boiler with dome, chimney, cab.
+  const Rgb dark = tone(hue, 0.3, 0.6), mid = tone(hue, 0.6, 0.7), light = tone(hue, 0.92, 0.55);
+  fillRect(c, lx(-220), ly(-60), lx(-20), ly(-42), dark);
+  fillRect(c, lx(-78), ly(-62), lx(-44), ly(-32), dark);
+  const std::array<P2, 4> catcher = {P2{lx(-26), ly(-48)}, P2{lx(-18), ly(-48)}, P2{lx(14), ly(-4)}, P2{lx(-26), ly(-4)}};
+  fillPolygon(c, catcher, mid);
+  Outline dome;
+  for (int i = 0; i <= 12; ++i) dome.push_back({lx(-100 - 16 * std::cos(kPi * i / 12)), ly(-118 - 16 * std::sin(kPi * i / 12))});
+  fillPolygon(c, dome, light);
+  Outline boiler = {{lx(-152), ly(-120)}};
+  for (int i = -8; i <= 8; ++i) {
+    const double a = kPi / 2 * i / 8.0;
+    boiler.push_back({lx(-30 + 9 * std::cos(a)), ly(-90 + 30 * std::sin(a))});
+  }
+  boiler.push_back({lx(-152), ly(-60)});
+  fillPolygon(c, boiler, light);
+  const std::array<P2, 4> funnel = {P2{lx(-54), ly(-120)}, P2{lx(-32), ly(-120)}, P2{lx(-26), ly(-152)}, P2{lx(-60), ly(-152)}};
+  fillPolygon(c, funnel, mid);
+  fillRect(c, lx(-64), ly(-163), lx(-22), ly(-150), mid);
+  fillRect(c, lx(-226), ly(-176), lx(-144), ly(-164), mid);
+  fillRect(c, lx(-218), ly(-165), lx(-152), ly(-56), mid);
+  fillRect(c, lx(-204), ly(-150), lx(-168), ly(-114), {0, 0, 0});
+  // Wheels: a small leading pair, two big drivers joined by the rod.
+  const P2 lead = {lx(-46), ly(-17)};
+  fillDisc(c, lead, 17, mid);
+  inkSpokes(c, lead, 0, 13, 6, front / 17.0);
+  std::array<P2, 2> pins{};
+  for (int w = 0; w < 2; ++w) {
+    const P2 wheel = {lx(-112 - w * 66.0), ly(-29)};
+    fillDisc(c, wheel, 29, mid);
+    inkSpokes(c, wheel, 0, 24, 10, roll);
+    inkEllipse(c, wheel, 24, 24);
+    pins[static_cast<size_t>(w)] = {wheel.x + 15 * std::cos(roll), wheel.y + 15 * std::sin(roll)};
+  }
+  inkLine(c, pins[1], pins[0]);
+  inkLine(c, pins[0], {lx(-70), ly(-47)});
+  inkLine(c, {lx(-70), ly(-47)}, {lx(-44), ly(-47)});
 }
 
 void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.92;
-  const P2 hub = {W(c) * 0.5, H(c) * 0.45};
-  const double r = H(c) * 0.38;
-  const Rgb steel = hsv(hue, 0.6, 0.75);
-  const std::array<P2, 3> legs = {P2{hub.x, hub.y}, P2{hub.x - 90, H(c)}, P2{hub.x + 90, H(c)}};
-  fillCapsule(c, legs[0], legs[1], 6, 8, steel, 0.4);
-  fillCapsule(c, legs[0], legs[2], 6, 8, steel, 0.4);
-  std::vector<P2> rim;
-  for (int i = 0; i <= 48; ++i)
-    rim.push_back({hub.x + r * std::cos(kTau * i / 48), hub.y + r * std::sin(kTau * i / 48)});
-  strokePolyline(c, rim, 5, steel, 0.4);
-  const double turn = kTau * beats / 16.0;
-  for (int i = 0; i < 8; ++i) {
-    const double a = turn + kTau * i / 8;
-    const P2 end = {hub.x + r * std::cos(a), hub.y + r * std::sin(a)};
-    fillCapsule(c, hub, end, 3, 3, steel, 0.3);
-    const std::array<P2, 4> cab = {P2{end.x - 20, end.y + 8}, P2{end.x + 20, end.y + 8},
-                                   P2{end.x + 15, end.y + 40}, P2{end.x - 15, end.y + 40}};
-    fillCapsule(c, end, {end.x, end.y + 10}, 3, 3, steel, 0.3);
-    fillPolygon(c, cab, hsv(hue + 0.03 * (i % 3), 0.85, 0.95));
+  const P2 hub = {W(c) * 0.5, H(c) * 0.43};
+  const double r = 122, groundY = H(c) - 16;
+  const Rgb frame = tone(hue, 0.6, 0.6);
+  // The wheel: two rims and the spokes in ink, turning slowly.
+  const double turn = kTau * beats / 14.0;
+  inkEllipse(c, hub, r, r);
+  inkEllipse(c, hub, r - 14, r - 14);
+  inkSpokes(c, hub, 12, r, 16, turn);
+  // Platform and the A-frame legs with a cross brace, in front of the
+  // wheel so that they hide the spokes behind them.
+  fillRect(c, hub.x - 150, groundY, hub.x + 150, H(c) + 4, tone(hue, 0.3, 0.6));
+  for (int side = -1; side <= 1; side += 2) {
+    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
+                                   P2{hub.x + side * 114.0, groundY}, P2{hub.x + side * 96.0, groundY}};
+    fillPolygon(c, leg, frame);
   }
-  fillEllipse(c, hub, 16, 16, 0, hsv(hue, 0.8, 0.6), 0.6);
+  fillRect(c, hub.x - 70, groundY - 62, hub.x + 70, groundY - 52, frame);
+  fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
+  // Gondolas hang level from the rim whatever the wheel's angle.
+  for (int i = 0; i < 8; ++i) {
+    const double a = turn + kTau * i / 8 + kTau / 32;
+    const P2 pivot = {hub.x + r * std::cos(a), hub.y + r * std::sin(a)};
+    inkLine(c, pivot, {pivot.x, pivot.y + 10});
+    Outline cab;
+    for (int k = 0; k <= 10; ++k)
+      cab.push_back({pivot.x - 20 * std::cos(kPi * k / 10), pivot.y + 20 - 10 * std::sin(kPi * k / 10)});
+    cab.push_back({pivot.x + 18, pivot.y + 38});
+    for (int k = 0; k <= 6; ++k)
+      cab.push_back({pivot.x + 18 - 36 * k / 6.0, pivot.y + 38 + 5 * std::sin(kPi * k / 6)});
+    fillPolygon(c, cab, tone(hue, 1.0, 0.5));
+  }
 }

@@ -4,9 +4,9 @@
 
 #include "tools/scenes/raster.h"
 
-void terrainFlight(Canvas& c, double t, double beats);
-void waves(Canvas& c, double t, double beats);
-void cityPass(Canvas& c, double t, double beats);
+void aeroplane(Canvas& c, double t, double beats);
+void lighthouse(Canvas& c, double t, double beats);
+void citySkyline(Canvas& c, double t, double beats);
 void windmill(Canvas& c, double t, double beats);
 void balloon(Canvas& c, double t, double beats);
 void sailingBoat(Canvas& c, double t, double beats);
