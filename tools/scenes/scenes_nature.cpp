@@ -301,7 +301,7 @@ void fishSwimming(Canvas& c, double t, double beats) {
   ground(c, seabed, hsv(0.12, 0.5, 0.3));
   // Seaweed: thick strands of one tone swaying from the seabed.
   const Rgb weed = hsv(0.4, 0.7, 0.55);
-  const std::array<double, 3> weedX = {40.0, 74.0, 432.0};
+  const std::array<double, 3> weedX = {34.0, 98.0, 432.0};
   const std::array<double, 3> weedH = {150.0, 105.0, 130.0};
   for (size_t w = 0; w < weedX.size(); ++w) {
     const double k = static_cast<double>(w);
@@ -330,7 +330,7 @@ void fishSwimming(Canvas& c, double t, double beats) {
   // Bubbles rising from the fish, ink rings that swell as they rise;
   // painted before the fish so that a fish swimming past hides them.
   for (int b = 0; b < 6; ++b) {
-    const Fish& f = school[static_cast<size_t>(b % 3)];
+    const Fish& f = school[static_cast<size_t>(b % 2)];  // the two upper fish
     const double rise = std::fmod(t * 1.0 + b * 0.37, 1.0);
     // Each bubble stays where the fish let it go.
     const double released = t - rise;
@@ -405,11 +405,15 @@ void butterfly(Canvas& c, double t, double beats) {
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     fillPolygon(c, place(lowerCurve, s), lower);
+    // Spots narrow with their wing; the small ones go while they would be
+    // thinner than 7 pixels.
     fillEllipse(c, {body.x + s * 78 * open, body.y + 78}, 20 * open, 20, 0, bright, 0);
     fillPolygon(c, place(upperCurve, s), upper);
     fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 32 * open, 26, 0, spot, 0);
-    fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 12 * open, 10, 0, bright, 0);
-    fillEllipse(c, {body.x + s * 58 * open, body.y - 30}, 14 * open, 12, 0, spot, 0);
+    if (12 * open >= 4.0)
+      fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 12 * open, 10, 0, bright, 0);
+    if (14 * open >= 4.0)
+      fillEllipse(c, {body.x + s * 58 * open, body.y - 30}, 14 * open, 12, 0, spot, 0);
   }
   // Body, head, and ink antennae curling at their tips.
   const Rgb dark = hsv(hue, 0.6, 0.3);
