@@ -109,9 +109,9 @@ void rocket(Canvas& c, double t, double beats) {
   ground(c, groundY, hsv(hue, 0.4, 0.25));
 
   // Slow off the pad, then faster.
-  const double rise = 88.0 * std::pow(t, 1.6);
-  const double base = groundY - 42.0 - rise;  // bottom of the body
-  const double bodyHeight = 128.0, noseHeight = 52.0, half = 27.0;
+  const double rise = 72.0 * std::pow(t, 1.6);
+  const double base = groundY - 38.0 - rise;  // bottom of the body
+  const double bodyHeight = 140.0, noseHeight = 58.0, half = 30.0;
 
   // Smoke billowing out along the ground on both sides of the pad.
   const Rgb smoke = hsv(hue, 0.15, 0.45);
@@ -151,8 +151,8 @@ void rocket(Canvas& c, double t, double beats) {
   const Rgb red = hsv(hue, 0.85, 0.65);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
-    const std::array<P2, 5> fin = {P2{x + s * half, base - 62}, P2{x + s * (half + 20), base - 28},
-                                   P2{x + s * (half + 30), base + 6}, P2{x + s * (half + 30), base + 22},
+    const std::array<P2, 5> fin = {P2{x + s * half, base - 68}, P2{x + s * (half + 22), base - 32},
+                                   P2{x + s * (half + 34), base + 6}, P2{x + s * (half + 34), base + 24},
                                    P2{x + s * (half - 4), base}};
     fillPolygon(c, fin, red);
   }
@@ -175,9 +175,7 @@ void rocket(Canvas& c, double t, double beats) {
     nose.push_back({x + half * std::sqrt(1.0 - u * u * 0.98), top - noseHeight * u});
   }
   fillPolygon(c, nose, red);
-  // A middle fin seen edge on, in front of the body.
-  fillCapsule(c, {x, base - 26}, {x, base + 18}, 5.0, 5.0, red, 0);
-  const P2 window = {x, base - 84};
-  fillEllipse(c, window, 16, 16, 0, hsv(hue, 0.6, 0.6), 0);
-  fillEllipse(c, window, 10, 10, 0, hsv(0.55, 0.5, 0.3), 0);
+  const P2 window = {x, base - 92};
+  fillEllipse(c, window, 20, 20, 0, hsv(hue, 0.6, 0.6), 0);
+  fillEllipse(c, window, 13, 13, 0, hsv(0.55, 0.5, 0.3), 0);
 }
