@@ -249,20 +249,20 @@ void flock(Canvas& c, double t, double beats) {
   const Rgb beakTone = hsv(0.1, 0.85, 0.6);
   // The V crosses from left to right over the clip, leader in front.
   const double drift = -50.0 + 100.0 * t;
-  const P2 leader = {W(c) * 0.5 + 75.0 + drift, H(c) * 0.5};
+  const P2 leader = {W(c) * 0.5 + 75.0 + drift, H(c) * 0.5 + 12.0};
   const std::array<std::pair<double, double>, 5> slots = {
-      {{0, 0}, {-82, -64}, {-82, 64}, {-164, -126}, {-164, 126}}};
+      {{0, 0}, {-84, -56}, {-84, 56}, {-168, -110}, {-168, 110}}};
   for (size_t i = 0; i < slots.size(); ++i) {
     const double k = static_cast<double>(i);
     const double span = 132.0 - 10.0 * static_cast<double>((i + 1) / 2);
-    const double phase = beats + 0.12 * k;  // one flap per beat, each bird a little behind
+    const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
     const P2 at = {leader.x + slots[i].first + 4.0 * std::sin(kPi * beats + k),
                    leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
     // Wing tip height: high in a V on the upstroke, below the body on the
     // downstroke; the elbow follows less far, bending the wing into an M.
     const double beat = std::cos(kTau * phase);
-    const double tipUp = span * (0.16 + 0.26 * beat);
-    const double elbowUp = span * (0.15 + 0.07 * beat);
+    const double tipUp = span * (0.2 + 0.25 * beat);
+    const double elbowUp = span * (0.17 + 0.07 * beat);
     for (int side = -1; side <= 1; side += 2) {
       const double s = side;
       // Leading edge root - elbow - tip, trailing edge back under it: a
