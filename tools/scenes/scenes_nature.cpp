@@ -245,7 +245,7 @@ void flowerOpening(Canvas& c, double t, double beats) {
 void flock(Canvas& c, double t, double beats) {
   const double hue = 0.58;
   const Rgb bodyTone = hsv(hue, 0.7, 0.97);
-  const Rgb wingTone = hsv(hue, 0.85, 0.62);
+  const Rgb wingTone = hsv(hue, 0.85, 0.6);
   const Rgb beakTone = hsv(0.1, 0.85, 0.6);
   // The V crosses from left to right over the clip, leader in front.
   const double drift = -50.0 + 100.0 * t;
@@ -258,11 +258,11 @@ void flock(Canvas& c, double t, double beats) {
     const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
     const P2 at = {leader.x + slots[i].first + 4.0 * std::sin(kPi * beats + k),
                    leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
-    // Wing tip height: high in a V on the upstroke, below the body on the
-    // downstroke; the elbow follows less far, bending the wing into an M.
+    // Wing tip height: high in a V on the upstroke, level with the body on
+    // the downstroke, where the elbow stays higher and bends the wing into an M.
     const double beat = std::cos(kTau * phase);
-    const double tipUp = span * (0.2 + 0.25 * beat);
-    const double elbowUp = span * (0.17 + 0.07 * beat);
+    const double tipUp = span * (0.25 + 0.2 * beat);
+    const double elbowUp = span * (0.17 + 0.06 * beat);
     for (int side = -1; side <= 1; side += 2) {
       const double s = side;
       // Leading edge root - elbow - tip, trailing edge back under it: a
