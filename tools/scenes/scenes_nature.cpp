@@ -385,7 +385,7 @@ void butterfly(Canvas& c, double t, double beats) {
   const P2 body = {W(c) * 0.5 + 10.0 * std::sin(kPi * t), H(c) * 0.5 + 8.0 * std::sin(kPi * beats)};
   // One flap a beat: the wings fold up towards the viewer, narrowing in
   // perspective, and open flat again.
-  const double open = 0.22 + 0.78 * (0.5 + 0.5 * std::cos(kTau * beats));
+  const double open = 0.3 + 0.7 * (0.5 + 0.5 * std::cos(kTau * beats));
   const Rgb upper = hsv(hue, 0.75, 0.97);
   const Rgb lower = hsv(hue + 0.04, 0.8, 0.65);
   const Rgb spot = hsv(hue - 0.05, 0.8, 0.5);
