@@ -1,162 +1,496 @@
 // Living things: plants that grow and open, animals that fly and swim.
+// Each is drawn as a child would: a few big flat parts of clearly different
+// tone, thin parts (twigs, veins, antennae, tentacles) as ink.
 #include "tools/scenes/scenes_nature.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
-#include "clock/timetable.h"
-#include "tools/scenes/figure.h"
-#include "tools/scenes/mesh.h"
 #include "tools/scenes/scene_kit.h"
 
 namespace {
 
-void branch(Canvas& c, P2 base, double angle, double length, double radius, int depth, double grown,
-            double sway, Rgb wood, Rgb leaf) {
-  if (grown <= 0.0 || depth > 7) return;
-  const double share = std::min(1.0, grown);
-  const double a = angle + sway * (depth + 1) * 0.02;
-  const P2 end = {base.x + std::sin(a) * length * share, base.y - std::cos(a) * length * share};
-  fillCapsule(c, base, end, radius, radius * 0.72, wood, 0.6);
-  const double rest = grown - 1.0;
-  if (depth >= 4 && share > 0.5)
-    fillEllipse(c, end, 9.0 + depth, 6.0 + depth * 0.6, a, leaf, 0.6);
-  if (rest <= 0.0) return;
-  const double spread = 0.42 + 0.05 * (depth % 2);
-  branch(c, end, a - spread, length * 0.74, radius * 0.72, depth + 1, rest * 1.25, sway, wood, leaf);
-  branch(c, end, a + spread * 0.85, length * 0.7, radius * 0.72, depth + 1, rest * 1.2, sway, wood, leaf);
+// A Catmull-Rom curve through the points, steps samples per span; closed
+// curves join the last point to the first.
+std::vector<P2> spline(std::span<const P2> points, int steps, bool closed) {
+  std::vector<P2> out;
+  const int n = static_cast<int>(points.size());
+  if (n < 2) return {points.begin(), points.end()};
+  const auto at = [&](int i) {
+    if (closed) return points[static_cast<size_t>(((i % n) + n) % n)];
+    return points[static_cast<size_t>(std::clamp(i, 0, n - 1))];
+  };
+  const int spans = closed ? n : n - 1;
+  for (int i = 0; i < spans; ++i) {
+    const P2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+    for (int s = 0; s < steps; ++s) {
+      const double u = static_cast<double>(s) / steps, u2 = u * u, u3 = u2 * u;
+      const auto blend = [&](double a, double b, double c, double d) {
+        return 0.5 * (2.0 * b + (c - a) * u + (2.0 * a - 5.0 * b + 4.0 * c - d) * u2 +
+                      (3.0 * b - a - 3.0 * c + d) * u3);
+      };
+      out.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
+    }
+  }
+  if (!closed) out.push_back(points[static_cast<size_t>(n - 1)]);
+  return out;
 }
 
-void bird(Canvas& c, P2 at, double size, double flap, Rgb colour) {
-  const double lift = std::sin(kTau * flap);
-  fillEllipse(c, at, size * 0.5, size * 0.16, 0.0, colour, 0.5);
-  fillEllipse(c, {at.x + size * 0.5, at.y - size * 0.05}, size * 0.14, size * 0.12, 0, colour, 0.5);
-  for (int side = 0; side < 2; ++side) {
-    const P2 elbow = {at.x - size * 0.05, at.y - lift * size * 0.45 - size * 0.05};
-    const std::array<P2, 4> wing = {P2{at.x - size * 0.2, at.y}, P2{at.x + size * 0.2, at.y},
-                                    P2{elbow.x + size * 0.1, elbow.y - size * 0.2 * (side ? 1 : 0.6)},
-                                    P2{elbow.x - size * 0.35, elbow.y - size * 0.35 * lift}};
-    fillPolygon(c, wing, scaled(colour, side == 0 ? 0.7 : 1.0));
+// An ink arc of the ellipse from angle a0 to a1 (radians, y down).
+void inkArc(Canvas& c, P2 centre, double rx, double ry, double a0, double a1) {
+  const int count = std::max(4, static_cast<int>(std::abs(a1 - a0) * std::max(rx, ry) / 3.0));
+  std::vector<P2> arc;
+  for (int i = 0; i <= count; ++i) {
+    const double a = a0 + (a1 - a0) * i / count;
+    arc.push_back({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)});
   }
+  inkPolyline(c, arc);
+}
+
+// The points mapped by a rotation of angle about pivot, then moved by shift.
+std::vector<P2> turned(std::span<const P2> points, P2 pivot, double angle, P2 shift = {}) {
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  std::vector<P2> out;
+  out.reserve(points.size());
+  for (const P2& p : points) {
+    const double x = p.x - pivot.x, y = p.y - pivot.y;
+    out.push_back({pivot.x + x * ca - y * sa + shift.x, pivot.y + x * sa + y * ca + shift.y});
+  }
+  return out;
+}
+
+// A leaf or petal: pointed at tip, rounded at its widest near the middle,
+// from base along angle (radians, y down) with the given length and width.
+// bluntness 0 gives a pointed tip, 1 a round one.
+std::vector<P2> leafShape(P2 base, double angle, double length, double width, double bluntness) {
+  std::vector<P2> side;
+  const int count = std::max(12, static_cast<int>(length / 3.0));
+  for (int i = 0; i <= count; ++i) {
+    const double u = static_cast<double>(i) / count;
+    // Half-width along the leaf: zero at both ends, rounder towards the tip as bluntness rises.
+    const double half = 0.5 * width * std::pow(std::sin(kPi * u), 0.8) *
+                        (1.0 - (1.0 - bluntness) * 0.35 * u * u) *
+                        (u > 0.5 ? std::pow(std::sin(kPi * u), bluntness * 0.5) : 1.0);
+    side.push_back({u * length, half});
+  }
+  std::vector<P2> outline;
+  for (const P2& p : side) outline.push_back(p);
+  for (auto it = side.rbegin(); it != side.rend(); ++it) outline.push_back({it->x, -it->y});
+  return turned(outline, {0, 0}, angle, base);
+}
+
+// A petal: narrow at its base, widest two thirds out, with a round tip;
+// from base along angle (radians, y down).
+std::vector<P2> petalShape(P2 base, double angle, double length, double width) {
+  std::vector<P2> side;
+  const int count = std::max(16, static_cast<int>(length / 2.5));
+  for (int i = 0; i <= count; ++i) {
+    // Points crowd towards the tip, where the outline turns fastest.
+    const double u = std::sin(0.5 * kPi * i / count);
+    side.push_back({u * length, 0.5 * width * std::sqrt(std::sin(kPi * std::pow(u, 1.5)))});
+  }
+  std::vector<P2> outline;
+  for (const P2& p : side) outline.push_back(p);
+  for (auto it = side.rbegin() + 1; it != side.rend(); ++it) outline.push_back({it->x, -it->y});
+  return turned(outline, {0, 0}, angle, base);
 }
 
 }  // namespace
 
 void treeGrowing(Canvas& c, double t, double beats) {
   const double hue = 0.28;
-  const double groundY = H(c) * 0.95;
+  const double groundY = H(c) - 22.0;
+  const Rgb wood = hsv(0.1, 0.6, 0.55);
+  const Rgb leaves = hsv(hue, 0.8, 0.95);
   ground(c, groundY, hsv(hue, 0.6, 0.25));
-  const double grown = 6.5 * smooth(0.0, 0.92, t);
-  branch(c, {W(c) * 0.5, groundY}, 0.0, H(c) * 0.27, 15.0, 0, grown, std::sin(kPi * beats / 2),
-         hsv(0.17, 0.75, 0.7), hsv(hue, 0.85, 0.95));
+  // Quick at first, easing into the full tree near the clip's end.
+  const double u = std::clamp(t / 0.88, 0.0, 1.0);
+  const double grown = 0.5 * (u + smooth(0.0, 1.0, u));
+  const double size = 0.28 + 0.6 * grown;  // the full tree's local units to pixels
+  const P2 root = {W(c) * 0.5, groundY + 3.0};
+  // The crown leans a little with the beat, more the higher it is.
+  const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+  const auto at = [&](double x, double up) {
+    return P2{root.x + (x + lean * up) * size, root.y - up * size};
+  };
+  // Never thinner than 7 pixels across.
+  const auto radius = [&](double r) { return std::max(3.8, r * size); };
+
+  // The trunk: a flared foot narrowing towards the fork.
+  const double trunkTop = 150.0;
+  std::vector<P2> trunk;
+  for (int i = 0; i <= 10; ++i) {
+    const double up = trunkTop * i / 10.0;
+    const double half = 13.0 + 13.0 * std::pow(1.0 - up / trunkTop, 4.0);
+    trunk.push_back(at(-half, up));
+  }
+  for (int i = 10; i >= 0; --i) {
+    const double up = trunkTop * i / 10.0;
+    const double half = 13.0 + 13.0 * std::pow(1.0 - up / trunkTop, 4.0);
+    trunk.push_back(at(half, up));
+  }
+  fillPolygon(c, trunk, wood);
+  if (size * 26.0 < 7.6) fillCapsule(c, at(0, 0), at(0, trunkTop), 3.8, 3.8, wood, 0);
+
+  // Boughs: from the fork out to the crown, each appearing in turn.
+  struct Bough {
+    P2 from, to;
+    double r0, r1, appear;
+  };
+  const std::array<Bough, 6> boughs = {{
+      {{0, 140}, {-2, 260}, 12, 7, 0.0},
+      {{-4, 135}, {-85, 215}, 11, 6, 0.15},
+      {{4, 135}, {90, 225}, 11, 6, 0.2},
+      {{-50, 180}, {-125, 190}, 7, 5, 0.4},
+      {{55, 185}, {130, 205}, 7, 5, 0.45},
+      {{-2, 210}, {-50, 275}, 7, 5, 0.55},
+  }};
+  for (const Bough& b : boughs) {
+    const double out = b.appear == 0.0 ? 1.0 : smooth(b.appear, b.appear + 0.3, grown);
+    if (out < 0.15) continue;  // a stub would show as a knot
+    const P2 tip = {b.from.x + (b.to.x - b.from.x) * out, b.from.y + (b.to.y - b.from.y) * out};
+    fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
+  }
+  // Twigs off the lower boughs, in ink: too thin to paint.
+  if (grown > 0.6) {
+    const double twig = smooth(0.6, 0.9, grown);
+    inkLine(c, at(-75, 205), at(-75 - 20 * twig, 205 - 18 * twig));
+    inkLine(c, at(80, 214), at(80 + 22 * twig, 214 - 16 * twig));
+    inkLine(c, at(-110, 188), at(-118 - 10 * twig, 188 - 22 * twig));
+  }
+
+  // The crown: a few big clumps of one tone, merging into one cloud outline.
+  struct Clump {
+    double x, up, r, appear;
+  };
+  const std::array<Clump, 8> clumps = {{
+      {0, 265, 58, 0.0},
+      {-70, 235, 50, 0.2},
+      {72, 240, 50, 0.25},
+      {-35, 300, 46, 0.35},
+      {40, 298, 46, 0.4},
+      {-120, 200, 38, 0.5},
+      {125, 212, 38, 0.55},
+      {2, 215, 48, 0.3},
+  }};
+  for (const Clump& k : clumps) {
+    // The sapling's one clump is there from the start; the others swell out
+    // from inside the crown, so none shows as a speck.
+    const double out = k.appear == 0.0 ? 1.0 : smooth(k.appear, k.appear + 0.35, grown);
+    if (out <= 0.0) continue;
+    const double r = k.r * (k.appear == 0.0 ? 0.8 + 0.2 * grown : 0.35 + 0.65 * out);
+    const double fromX = 0.0, fromUp = 250.0;
+    fillEllipse(c, at(fromX + (k.x - fromX) * out, fromUp + (k.up - fromUp) * out), r * size,
+                r * size * 0.92, 0, leaves, 0);
+  }
 }
 
 void flowerOpening(Canvas& c, double t, double beats) {
   const double hue = 0.9;
-  const double open = smooth(0.0, 0.85, t);
-  const P2 centre = {W(c) * 0.5, H(c) * 0.42};
-  const Rgb stem = hsv(0.3, 0.7, 0.6);
-  fillCapsule(c, {W(c) * 0.5, H(c)}, centre, 9, 7, stem, 0.5);
-  fillEllipse(c, {W(c) * 0.5 - 50, H(c) * 0.8}, 50, 16, -0.5, stem, 0.5);
-  fillEllipse(c, {W(c) * 0.5 + 50, H(c) * 0.72}, 50, 16, 0.5, stem, 0.5);
-  // Outer ring then inner ring of petals; each petal swings out from the bud.
+  const double open = smooth(0.0, 0.8, t);
+  const double groundY = H(c) - 18.0;
+  const Rgb green = hsv(0.3, 0.75, 0.55);
+  ground(c, groundY, hsv(0.3, 0.6, 0.25));
+  const double sway = 4.0 * std::sin(kPi * beats / 2.0);
+  const P2 head = {W(c) * 0.5 + sway, 128.0};
+  // The stem bends gently from the ground to the head.
+  const std::array<P2, 4> stemPath = {P2{W(c) * 0.5, groundY + 4}, P2{W(c) * 0.5 - 8, 280},
+                                      P2{W(c) * 0.5 + 4 + sway * 0.5, 200}, head};
+  const std::vector<P2> stem = spline(stemPath, 8, false);
+  strokePolyline(c, stem, 5.5, green, 0);
+  // Two leaves of the stem's tone, each with an ink midrib.
+  const std::array<std::pair<P2, double>, 2> leafAt = {
+      {{P2{W(c) * 0.5 - 6, 285}, -kPi + 0.55}, {P2{W(c) * 0.5 - 2, 250}, -0.5}}};
+  for (const auto& [base, angle] : leafAt) {
+    const double a = angle + 0.05 * std::sin(kPi * beats / 2.0 + base.y);
+    fillPolygon(c, leafShape(base, a, 92, 34, 0.0), green);
+  }
+  for (const auto& [base, angle] : leafAt) {
+    const double a = angle + 0.05 * std::sin(kPi * beats / 2.0 + base.y);
+    inkLine(c, {base.x + std::cos(a) * 14, base.y + std::sin(a) * 14},
+            {base.x + std::cos(a) * 78, base.y + std::sin(a) * 78});
+  }
+  // The sepals cup the bud and fall away as it opens.
+  fillEllipse(c, {head.x, head.y + 14}, 20, 16, 0, green, 0);
+
+  // Petals: a back ring darker, a front ring bright, so each petal's edge
+  // shows where it overlaps another. Closed, they all point up in a bud;
+  // open, they fan out all round.
+  const int petals = 5;
   for (int ring = 0; ring < 2; ++ring) {
-    const int petals = ring == 0 ? 8 : 6;
-    const double length = (ring == 0 ? 120.0 : 80.0) * (0.35 + 0.65 * open);
+    const Rgb colour = ring == 0 ? hsv(hue, 0.7, 0.6) : hsv(hue, 0.6, 0.97);
+    const double length = (ring == 0 ? 100.0 : 92.0) * (0.55 + 0.45 * open);
+    const double width = (ring == 0 ? 58.0 : 56.0) * (0.55 + 0.45 * open);
     for (int i = 0; i < petals; ++i) {
-      const double spread = (i + 0.5 * ring) / petals * kTau * open + 0.05 * std::sin(beats);
-      const double a = -kPi / 2 + spread - kTau * open * 0.5;
-      const P2 mid = {centre.x + std::cos(a) * length * 0.5, centre.y + std::sin(a) * length * 0.5};
-      fillEllipse(c, mid, length * 0.55, length * 0.22, a, hsv(hue + 0.02 * ring, 0.7, 0.95 - 0.1 * ring),
-                  0.55);
+      // Slot in the open flower; the back ring sits between the front petals.
+      const double slot = (i + 0.5 * ring) / petals - 0.5 + 0.5 / petals;
+      const double budAngle = slot * (ring == 0 ? 0.9 : 0.7);
+      const double a = -kPi / 2 + budAngle + (slot * kTau - budAngle) * open;
+      // In the bud the petals start below the head; open, at its centre.
+      const P2 base = {head.x, head.y + 12.0 * (1.0 - open)};
+      fillPolygon(c, petalShape(base, a, length, width), colour);
     }
   }
-  fillEllipse(c, centre, 26 * open + 6, 26 * open + 6, 0, hsv(0.13, 0.85, 0.95), 0.7);
+  // The centre disc appears as the petals part, with a ring of seeds in ink.
+  const double disc = 28.0 * smooth(0.25, 0.8, open);
+  if (disc > 4.0) {
+    fillEllipse(c, head, disc, disc, 0, hsv(0.13, 0.85, 0.7), 0);
+    if (disc > 16.0) inkEllipse(c, head, disc * 0.55, disc * 0.55);
+  }
 }
 
-void flock(Canvas& c, [[maybe_unused]] double t, double beats) {
+void flock(Canvas& c, double t, double beats) {
   const double hue = 0.58;
-  for (int i = 0; i < 11; ++i) {
-    const int rank = (i + 1) / 2;
-    const double side = (i % 2 == 0) ? 1.0 : -1.0;
-    const double x = W(c) * 0.62 - rank * 34.0 + 10.0 * std::sin(beats + i);
-    const double y = H(c) * 0.45 + side * rank * 24.0 + 8.0 * std::sin(beats * 1.3 + i * 0.7);
-    bird(c, {x, y}, 60.0 - rank * 3.0, beats * 1.0 + i * 0.13, hsv(hue + 0.03, 0.85, 0.95));
+  const Rgb bodyTone = hsv(hue, 0.7, 0.97);
+  const Rgb wingTone = hsv(hue, 0.85, 0.6);
+  const Rgb beakTone = hsv(0.1, 0.85, 0.6);
+  // The V crosses from left to right over the clip, leader in front.
+  const double drift = -50.0 + 100.0 * t;
+  const P2 leader = {W(c) * 0.5 + 75.0 + drift, H(c) * 0.5 + 12.0};
+  const std::array<std::pair<double, double>, 5> slots = {
+      {{0, 0}, {-84, -56}, {-84, 56}, {-168, -110}, {-168, 110}}};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const double k = static_cast<double>(i);
+    const double span = 132.0 - 10.0 * static_cast<double>((i + 1) / 2);
+    const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
+    const P2 at = {leader.x + slots[i].first + 4.0 * std::sin(kPi * beats + k),
+                   leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
+    // Wing tip height: high in a V on the upstroke, level with the body on
+    // the downstroke, where the elbow stays higher and bends the wing into an M.
+    const double beat = std::cos(kTau * phase);
+    const double tipUp = span * (0.25 + 0.2 * beat);
+    const double elbowUp = span * (0.17 + 0.06 * beat);
+    for (int side = -1; side <= 1; side += 2) {
+      const double s = side;
+      // Leading edge root - elbow - tip, trailing edge back under it: a
+      // broad wing, its chord a fifth of the span at the elbow.
+      const std::array<P2, 6> outline = {
+          P2{at.x + s * 2.0, at.y - span * 0.08},          P2{at.x + s * span * 0.24, at.y - elbowUp - span * 0.03},
+          P2{at.x + s * span * 0.5, at.y - tipUp},          P2{at.x + s * span * 0.36, at.y - elbowUp + span * 0.1},
+          P2{at.x + s * span * 0.18, at.y - elbowUp * 0.5 + span * 0.1}, P2{at.x - s * 4.0, at.y + span * 0.02}};
+      // Sharp at the tip, rounded elsewhere: a spline through each edge.
+      const std::array<P2, 3> lead = {outline[0], outline[1], outline[2]};
+      const std::array<P2, 4> trail = {outline[2], outline[3], outline[4], outline[5]};
+      std::vector<P2> wing = spline(lead, 10, false);
+      const std::vector<P2> back = spline(trail, 8, false);
+      wing.insert(wing.end(), back.begin() + 1, back.end());
+      fillPolygon(c, wing, wingTone);
+    }
+    // Body pointing right, a wedge of tail behind, round head in front.
+    const double len = span * 0.22;
+    const std::array<P2, 3> tail = {P2{at.x - len * 0.6, at.y}, P2{at.x - len * 1.35, at.y - len * 0.32},
+                                    P2{at.x - len * 1.35, at.y + len * 0.32}};
+    fillPolygon(c, tail, bodyTone);
+    fillEllipse(c, at, len, len * 0.36, -0.08, bodyTone, 0);
+    const P2 head = {at.x + len * 0.95, at.y - len * 0.22};
+    fillEllipse(c, head, len * 0.34, len * 0.32, 0, bodyTone, 0);
+    const std::array<P2, 3> beak = {P2{head.x + len * 0.26, head.y - len * 0.12},
+                                    P2{head.x + len * 0.75, head.y + len * 0.04},
+                                    P2{head.x + len * 0.24, head.y + len * 0.16}};
+    fillPolygon(c, beak, beakTone);
+    fillEllipse(c, {head.x + len * 0.08, head.y - len * 0.06}, 2.6, 2.6, 0, {}, 0);
   }
 }
 
-void fishSwimming(Canvas& c, [[maybe_unused]] double t, double beats) {
+void fishSwimming(Canvas& c, double t, double beats) {
   const double hue = 0.5;
-  for (int i = 0; i < 3; ++i) {
-    const double size = 150.0 - 40.0 * i;
-    const double x = W(c) * (0.55 - 0.2 * i) + 20 * std::sin(beats * 0.7 + i);
-    const double y = H(c) * (0.3 + 0.27 * i) + 15 * std::sin(beats * 1.1 + i * 2);
-    const double wiggle = 0.35 * std::sin(kTau * beats + i);
-    const Rgb body = hsv(hue + 0.02 * i, 0.8, 0.95 - 0.1 * i);
-    const P2 tailRoot = {x - size * 0.45, y};
-    const std::array<P2, 3> tail = {
-        tailRoot, P2{tailRoot.x - size * 0.4, tailRoot.y - size * 0.3 + wiggle * size * 0.3},
-        P2{tailRoot.x - size * 0.4, tailRoot.y + size * 0.3 + wiggle * size * 0.3}};
-    fillPolygon(c, tail, scaled(body, 0.8));
-    const std::array<P2, 3> fin = {P2{x - size * 0.1, y - size * 0.18}, P2{x + size * 0.15, y - size * 0.2},
-                                   P2{x - size * 0.25, y - size * 0.42}};
-    fillPolygon(c, fin, scaled(body, 0.75));
-    fillEllipse(c, {x, y}, size * 0.5, size * 0.24, wiggle * 0.15, body, 0.6);
-    fillEllipse(c, {x + size * 0.3, y - size * 0.04}, size * 0.05, size * 0.05, 0, hsv(0, 0, 0.1), 0);
-    fillEllipse(c, {x + size * 0.05, y + size * 0.05}, size * 0.12, size * 0.05, 0.5 + wiggle,
-                scaled(body, 0.7), 0.3);
+  const double seabed = H(c) - 18.0;
+  ground(c, seabed, hsv(0.12, 0.5, 0.3));
+  // Seaweed: thick strands of one tone swaying from the seabed.
+  const Rgb weed = hsv(0.4, 0.7, 0.55);
+  const std::array<double, 3> weedX = {34.0, 98.0, 432.0};
+  const std::array<double, 3> weedH = {150.0, 105.0, 130.0};
+  for (size_t w = 0; w < weedX.size(); ++w) {
+    const double k = static_cast<double>(w);
+    std::vector<P2> strand;
+    for (int s = 0; s <= 12; ++s) {
+      const double u = s / 12.0;
+      strand.push_back({weedX[w] + 12.0 * u * std::sin(kPi * beats / 2.0 + 3.0 * u + k * 1.3) +
+                            8.0 * std::sin(7.0 * u + k),
+                        seabed + 2.0 - weedH[w] * u});
+    }
+    for (size_t s = 0; s + 1 < strand.size(); ++s) {
+      const double u = static_cast<double>(s) / 12.0;
+      fillCapsule(c, strand[s], strand[s + 1], 7.0 - 3.0 * u, 7.0 - 3.0 * (u + 1.0 / 12.0), weed, 0);
+    }
   }
-  // Bubbles rising.
-  for (int i = 0; i < 7; ++i) {
-    const double y = std::fmod(H(c) - beats * 40.0 - i * 53.0 + 10 * H(c), H(c));
-    fillEllipse(c, {W(c) * 0.85 + 12 * std::sin(i * 1.7 + beats), y}, 5 + i % 3 * 3, 5 + i % 3 * 3, 0,
-                hsv(hue, 0.4, 0.8), 0.8);
+
+  struct Fish {
+    P2 at;
+    double length, dir, speed, level;
+  };
+  const std::array<Fish, 3> school = {{
+      {{170, 110}, 150, 1.0, 60.0, 0.97},
+      {{330, 215}, 128, -1.0, 50.0, 0.85},
+      {{150, 258}, 100, 1.0, 70.0, 0.9},
+  }};
+  // Bubbles rising from the fish, ink rings that swell as they rise;
+  // painted before the fish so that a fish swimming past hides them.
+  for (int b = 0; b < 6; ++b) {
+    const Fish& f = school[static_cast<size_t>(b % 2)];  // the two upper fish
+    const double rise = std::fmod(t * 1.0 + b * 0.37, 1.0);
+    // Each bubble stays where the fish let it go.
+    const double released = t - rise;
+    const P2 mouth = {f.at.x + f.dir * f.speed * (released - 0.5) + f.dir * f.length * 0.5, f.at.y - 10.0};
+    const double y = mouth.y - 20.0 - rise * 90.0;
+    if (y < 14.0) continue;
+    const double r = 3.5 + 4.5 * rise;
+    inkEllipse(c, {mouth.x + 6.0 * std::sin(kTau * rise + b), y}, r, r);
+  }
+  for (size_t i = 0; i < school.size(); ++i) {
+    const Fish& f = school[i];
+    const double k = static_cast<double>(i);
+    const double L = f.length, d = f.dir;
+    const P2 at = {f.at.x + d * f.speed * (t - 0.5),
+                   f.at.y + 8.0 * std::sin(kPi * beats / 2.0 + k * 2.0)};
+    const Rgb body = hsv(hue + 0.02 * k, 0.75, f.level);
+    const Rgb fins = hsv(hue + 0.02 * k, 0.85, f.level - 0.35);
+    const double wag = 0.3 * std::sin(kTau * beats + k);  // tail swing, radians
+    // Tail: a forked fan hinged at the body's back.
+    const P2 hinge = {at.x - d * L * 0.4, at.y};
+    const std::array<P2, 5> tailLocal = {P2{0, -L * 0.06}, P2{-L * 0.36, -L * 0.3}, P2{-L * 0.26, 0},
+                                         P2{-L * 0.36, L * 0.3}, P2{0, L * 0.06}};
+    std::vector<P2> tail;
+    for (const P2& p : tailLocal) tail.push_back({hinge.x + d * p.x, hinge.y + p.y});
+    fillPolygon(c, turned(tail, hinge, d * wag), fins);
+    // Top and bottom fins behind the body.
+    const std::array<P2, 4> dorsal = {P2{at.x - d * L * 0.22, at.y - L * 0.18},
+                                      P2{at.x - d * L * 0.12, at.y - L * 0.42},
+                                      P2{at.x + d * L * 0.1, at.y - L * 0.34},
+                                      P2{at.x + d * L * 0.14, at.y - L * 0.2}};
+    fillPolygon(c, spline(dorsal, 6, false), fins);
+    const std::array<P2, 3> belly = {P2{at.x - d * L * 0.12, at.y + L * 0.2},
+                                     P2{at.x - d * L * 0.22, at.y + L * 0.36},
+                                     P2{at.x + d * L * 0.04, at.y + L * 0.22}};
+    fillPolygon(c, belly, fins);
+    fillEllipse(c, at, L * 0.46, L * 0.25, 0, body, 0);
+    // Side fin, gill line and eye on the body.
+    const P2 fin = {at.x + d * L * 0.02, at.y + L * 0.05};
+    fillPolygon(c, leafShape(fin, d > 0 ? kPi - 0.5 + wag * 0.4 : -0.5 + wag * 0.4, L * 0.2, L * 0.1, 0.6),
+                fins);
+    const double gillX = at.x + d * L * 0.2;
+    inkArc(c, {gillX - d * L * 0.12, at.y}, L * 0.1, L * 0.17, d > 0 ? -0.9 : kPi - 0.9,
+           d > 0 ? 0.9 : kPi + 0.9);
+    fillEllipse(c, {at.x + d * L * 0.3, at.y - L * 0.06}, L * 0.045 + 2.0, L * 0.045 + 2.0, 0,
+                hsv(hue, 0.6, 0.3), 0);
+    inkLine(c, {at.x + d * L * 0.46, at.y + L * 0.04}, {at.x + d * L * 0.38, at.y + L * 0.07});
   }
 }
 
-void butterfly(Canvas& c, [[maybe_unused]] double t, double beats) {
+void butterfly(Canvas& c, double t, double beats) {
   const double hue = 0.83;
-  const P2 body = {W(c) * 0.5 + 20 * std::sin(beats * 0.8), H(c) * 0.5 + 15 * std::sin(beats * 1.6)};
-  // Two flaps per beat; the wings narrow as they fold towards the viewer.
-  const double open = 0.25 + 0.75 * std::abs(std::cos(kPi * beats));
-  for (int side = 0; side < 2; ++side) {
-    const double dir = side == 0 ? -1.0 : 1.0;
-    fillEllipse(c, {body.x + dir * 95 * open, body.y - 55}, 100 * open, 70, dir * 0.5,
-                hsv(hue, 0.8, 0.95), 0.4);
-    fillEllipse(c, {body.x + dir * 70 * open, body.y + 60}, 70 * open, 55, -dir * 0.4,
-                hsv(hue + 0.05, 0.8, 0.85), 0.4);
-    fillEllipse(c, {body.x + dir * 110 * open, body.y - 60}, 30 * open, 22, 0, hsv(hue - 0.08, 0.6, 0.6), 0.2);
-    fillCapsule(c, {body.x, body.y - 70}, {body.x + dir * 40, body.y - 130}, 2, 2, hsv(hue, 0.5, 0.3), 0);
+  const P2 body = {W(c) * 0.5 + 10.0 * std::sin(kPi * t), H(c) * 0.5 + 8.0 * std::sin(kPi * beats)};
+  // One flap a beat: the wings fold up towards the viewer, narrowing in
+  // perspective, and open flat again.
+  const double open = 0.3 + 0.7 * (0.5 + 0.5 * std::cos(kTau * beats));
+  const Rgb upper = hsv(hue, 0.75, 0.97);
+  const Rgb lower = hsv(hue + 0.04, 0.8, 0.65);
+  const Rgb spot = hsv(hue - 0.05, 0.8, 0.5);
+  const Rgb bright = hsv(hue + 0.02, 0.4, 0.97);
+  // Outlines of the right wings, x outwards and y down from the body's waist.
+  const std::array<P2, 8> upperLocal = {P2{6, -8},     P2{40, -70},  P2{100, -118}, P2{150, -122},
+                                        P2{172, -96},  P2{160, -45}, P2{115, -10},  P2{55, 2}};
+  const std::array<P2, 8> lowerLocal = {P2{6, 4},    P2{60, 8},    P2{112, 30},  P2{128, 70},
+                                        P2{112, 112}, P2{72, 130}, P2{34, 115}, P2{12, 60}};
+  const std::vector<P2> upperCurve = spline(upperLocal, 10, true);
+  const std::vector<P2> lowerCurve = spline(lowerLocal, 10, true);
+  const auto place = [&](std::span<const P2> local, double side) {
+    std::vector<P2> out;
+    for (const P2& p : local) out.push_back({body.x + side * p.x * open, body.y + p.y});
+    return out;
+  };
+  for (int side = -1; side <= 1; side += 2) {
+    const double s = side;
+    fillPolygon(c, place(lowerCurve, s), lower);
+    // Spots narrow with their wing; the small ones go while they would be
+    // thinner than 7 pixels.
+    fillEllipse(c, {body.x + s * 78 * open, body.y + 78}, 20 * open, 20, 0, bright, 0);
+    fillPolygon(c, place(upperCurve, s), upper);
+    fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 32 * open, 26, 0, spot, 0);
+    if (12 * open >= 4.0)
+      fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 12 * open, 10, 0, bright, 0);
+    if (14 * open >= 4.0)
+      fillEllipse(c, {body.x + s * 58 * open, body.y - 30}, 14 * open, 12, 0, spot, 0);
   }
-  fillCapsule(c, {body.x, body.y - 70}, {body.x, body.y + 90}, 12, 7, hsv(hue, 0.6, 0.35), 0.5);
+  // Body, head, and ink antennae curling at their tips.
+  const Rgb dark = hsv(hue, 0.6, 0.3);
+  fillCapsule(c, {body.x, body.y - 48}, {body.x, body.y + 88}, 9, 6, dark, 0);
+  fillEllipse(c, {body.x, body.y - 58}, 13, 12, 0, dark, 0);
+  for (int side = -1; side <= 1; side += 2) {
+    const double s = side;
+    std::vector<P2> antenna;
+    for (int i = 0; i <= 16; ++i) {
+      const double u = i / 16.0;
+      antenna.push_back({body.x + s * (4 + 40 * u), body.y - 66 - 66 * u + 10 * u * u});
+    }
+    // The curl: a spiral turning outwards, over and down, about a centre
+    // just outside the tip.
+    const P2 end = antenna.back();
+    const double r0 = 10.0;
+    const P2 centre = {end.x + s * r0, end.y};
+    for (int i = 1; i <= 16; ++i) {
+      const double a = kPi + 1.6 * kPi * i / 16.0;
+      const double r = r0 * (1.0 - 0.55 * i / 16.0);
+      antenna.push_back({centre.x + s * r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    inkPolyline(c, antenna);
+  }
 }
 
 void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.8;
-  for (int j = 0; j < 3; ++j) {
-    const double size = 110.0 - 28.0 * j;
-    const double pulse = 0.5 + 0.5 * std::cos(kTau * (beats / 2.0 + j * 0.3));
-    const double x = W(c) * (0.5 + 0.3 * (j == 1 ? -1 : j == 2 ? 1 : 0));
-    const double y = H(c) * (0.35 + 0.15 * j) - beats * 6.0 * (1 + j * 0.2);
-    for (int k = 0; k < 6; ++k) {
-      std::vector<P2> tentacle;
-      for (int s = 0; s <= 10; ++s)
-        tentacle.push_back({x + (k - 2.5) * size * 0.16 * (0.7 + 0.3 * pulse) +
-                                size * 0.12 * std::sin(s * 0.6 + beats * 3 + k),
-                            y + s * size * 0.16});
-      strokePolyline(c, tentacle, 2.5, hsv(hue + 0.05, 0.6, 0.7), 0.3);
+  struct Jelly {
+    P2 at;
+    double width, level, lag;
+  };
+  const std::array<Jelly, 3> jellies = {{
+      {{150, 185}, 150, 0.97, 0.0},
+      {{365, 225}, 112, 0.85, 0.35},
+      {{290, 82}, 72, 0.9, 0.6},
+  }};
+  for (const Jelly& j : jellies) {
+    // One pulse a beat: the bell squeezes narrow and tall, then relaxes;
+    // each squeeze pushes the jelly up.
+    const double phase = beats + j.lag;
+    const double squeeze = 0.5 - 0.5 * std::cos(kTau * phase);
+    const double rate = 8.0 * j.width / 150.0;  // pixels a beat
+    const double rise = rate * (phase - std::sin(kTau * phase) / kTau - j.lag);
+    const double w = j.width * (1.0 - 0.16 * squeeze);
+    const double h = j.width * (0.5 + 0.12 * squeeze);
+    const P2 rim = {j.at.x, j.at.y - rise};
+    // Tentacles first, so the bell hides where they start.
+    const int count = 5;
+    for (int k = 0; k < count; ++k) {
+      const double u = (k + 0.5) / count - 0.5;
+      std::vector<P2> strand;
+      const double len = j.width * (0.85 + 0.15 * std::cos(k * 2.1));
+      for (int s = 0; s <= 24; ++s) {
+        const double v = s / 24.0;
+        strand.push_back({rim.x + u * w * 0.8 * (1.0 - 0.3 * v) +
+                              v * j.width * 0.1 * std::sin(kTau * (v * 1.2 - phase * 0.8) + k),
+                          rim.y - 4.0 + v * len * (1.0 - 0.12 * squeeze)});
+      }
+      inkPolyline(c, strand);
     }
-    const double rx = size * (0.75 + 0.25 * pulse), ry = size * (0.55 - 0.12 * pulse);
+    // The bell: a dome over a rim of scallops.
     std::vector<P2> bell;
     for (int i = 0; i <= 40; ++i) {
       const double a = kPi + kPi * i / 40.0;
-      bell.push_back({x + rx * std::cos(a), y + ry * std::sin(a)});
+      bell.push_back({rim.x + 0.5 * w * std::cos(a), rim.y + h * std::sin(a)});
     }
-    for (int i = 0; i <= 8; ++i)
-      bell.push_back({x + rx - 2 * rx * i / 8.0, y + (i % 2 == 0 ? 10.0 : 2.0)});
-    fillPolygon(c, bell, hsv(hue, 0.75, 0.95 - 0.1 * j));
-    fillEllipse(c, {x, y - ry * 0.45}, rx * 0.45, ry * 0.3, 0, hsv(hue - 0.05, 0.5, 1.0), 0.5);
+    const int scallops = 6;
+    for (int s = 0; s < scallops; ++s) {
+      const double x0 = rim.x + 0.5 * w - w * s / scallops, x1 = x0 - w / scallops;
+      for (int i = 1; i <= 8; ++i) {
+        const double a = kPi * i / 8.0;
+        bell.push_back({x0 + (x1 - x0) * (0.5 - 0.5 * std::cos(a)), rim.y + w * 0.06 * std::sin(a)});
+      }
+    }
+    fillPolygon(c, bell, hsv(hue, 0.7, j.level));
+    // The inner dome, in ink.
+    inkArc(c, {rim.x, rim.y - 2.0}, 0.3 * w, h * 0.55, kPi + 0.15, kTau - 0.15);
   }
 }

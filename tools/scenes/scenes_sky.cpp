@@ -1,55 +1,181 @@
-// The sky: planets round the sun, a rocket leaving the ground.
+// The sky: planets round the sun, a rocket leaving the ground. Flat parts of
+// clearly different tone; orbits and stars are ink.
 #include "tools/scenes/scenes_sky.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
-#include "tools/scenes/mesh.h"
 #include "tools/scenes/scene_kit.h"
 
-void planets(Canvas& c, double t, [[maybe_unused]] double beats) {
-  const double hue = 0.08;
-  starField(c, 160, 19, beats, H(c));
-  const Camera camera{{0, 3.0, 7.5}, {0, 0, 0}, {0, 1, 0}, 0.8};
-  const Light light{{0.0, 0.3, 1.0}, 0.35};
-  Mesh sun = sphere(1.1, 20, 32);
-  drawMesh(c, sun, camera, hsv(hue + 0.04, 0.95, 0.85), {{0, 0.2, 1}, 0.7});
-  const double radii[4] = {1.9, 2.7, 3.5, 4.4};
-  const double sizes[4] = {0.25, 0.35, 0.45, 0.3};
-  for (int i = 0; i < 4; ++i) {
-    const double a = kTau * t * (0.9 - 0.15 * i) + i * 1.7;
-    const V3 at = {radii[i] * std::cos(a), 0, radii[i] * std::sin(a)};
-    drawMesh(c, transformed(sphere(sizes[i], 12, 20), {}, at), camera,
-             hsv(hue - 0.02 * i, 0.8, 0.95), light);
-    std::vector<V3> orbit;
-    for (int k = 0; k < 96; ++k)
-      orbit.push_back({radii[i] * std::cos(kTau * k / 96), -0.02, radii[i] * std::sin(kTau * k / 96)});
-    drawMesh(c, tube(orbit, 0.02, 4, true), camera, hsv(hue, 0.6, 0.6), {{0, 1, 0}, 0.8});
+namespace {
+
+// An ink arc of the ellipse (radii rx, ry, turned by angle) from a0 to a1
+// (radians, y down), points about 3 pixels apart.
+void inkArc(Canvas& c, P2 centre, double rx, double ry, double angle, double a0, double a1) {
+  const int count = std::max(4, static_cast<int>(std::abs(a1 - a0) * std::max(rx, ry) / 3.0));
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  std::vector<P2> arc;
+  for (int i = 0; i <= count; ++i) {
+    const double a = a0 + (a1 - a0) * i / count;
+    const double x = rx * std::cos(a), y = ry * std::sin(a);
+    arc.push_back({centre.x + x * ca - y * sa, centre.y + x * sa + y * ca});
   }
+  inkPolyline(c, arc);
+}
+
+// Stars as small ink crosses at the given places, each twinkling with the
+// beat at its own phase.
+void stars(Canvas& c, std::span<const P2> places, double beats) {
+  for (size_t i = 0; i < places.size(); ++i) {
+    const P2 at = places[i];
+    const double arm = 3.5 + 2.0 * std::cos(kTau * (beats + 0.37 * static_cast<double>(i)));
+    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
+    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+  }
+}
+
+}  // namespace
+
+void planets(Canvas& c, double t, double beats) {
+  const double hue = 0.08;
+  const P2 sun = {W(c) * 0.5, H(c) * 0.5};
+  // Stars only in the corners, clear of the orbits.
+  const std::array<P2, 7> starPlaces = {P2{32, 30},   P2{96, 58},   P2{160, 22},  P2{350, 34},
+                                        P2{440, 62},  P2{60, 322},  P2{420, 318}};
+  stars(c, starPlaces, beats);
+
+  // Orbits are flat ellipses seen from above their plane: the lower half of
+  // each passes in front of the sun, the upper half behind it.
+  constexpr double kTilt = 0.4;  // ry / rx
+  struct Planet {
+    double orbit, radius, turns, start, hueShift;
+    bool ringed;
+  };
+  const std::array<Planet, 4> planetList = {{
+      {96, 11, 0.5, 0.6, -0.04, false},
+      {140, 16, 0.33, 2.4, 0.02, false},
+      {182, 20, 0.22, 4.1, 0.05, true},
+      {218, 13, 0.15, 1.2, -0.02, false},
+  }};
+  const auto place = [&](const Planet& p) {
+    const double a = p.start + kTau * p.turns * t;
+    return P2{sun.x + p.orbit * std::cos(a), sun.y + kTilt * p.orbit * std::sin(a)};
+  };
+  const auto paintPlanet = [&](const Planet& p) {
+    const P2 at = place(p);
+    const Rgb colour = hsv(hue + p.hueShift, 0.75, 0.7);
+    if (!p.ringed) {
+      fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
+      return;
+    }
+    // The ring's far half goes behind the ball, its near half across it.
+    const double ringAngle = -0.25;
+    inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, kPi, kTau);
+    fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
+    inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, 0.0, kPi);
+  };
+  const auto inFront = [&](const Planet& p) { return place(p).y > sun.y; };
+
+  for (const Planet& p : planetList) inkArc(c, sun, p.orbit, kTilt * p.orbit, 0.0, kPi, kTau);
+  for (const Planet& p : planetList)
+    if (!inFront(p)) paintPlanet(p);
+
+  // The sun: a bright disc in a darker crown of flames turning slowly.
+  std::vector<P2> crown;
+  const double sunRadius = 42.0;
+  for (int i = 0; i < 120; ++i) {
+    const double a = kTau * i / 120.0;
+    const double r = sunRadius * (1.3 + 0.1 * std::cos(12.0 * a + kPi * beats / 2.0));
+    crown.push_back({sun.x + r * std::cos(a), sun.y + r * std::sin(a)});
+  }
+  fillPolygon(c, crown, hsv(hue, 0.85, 0.45));
+  fillEllipse(c, sun, sunRadius, sunRadius, 0, hsv(hue + 0.04, 0.8, 1.0), 0);
+
+  for (const Planet& p : planetList) inkArc(c, sun, p.orbit, kTilt * p.orbit, 0.0, 0.0, kPi);
+  for (const Planet& p : planetList)
+    if (inFront(p)) paintPlanet(p);
 }
 
 void rocket(Canvas& c, double t, double beats) {
   const double hue = 0.04;
-  starField(c, 120, 30, beats, H(c) * 0.8);
-  const double rise = std::pow(t, 1.8) * H(c) * 0.3;
-  ground(c, H(c) * 0.9 + rise * 0.5, hsv(0.3, 0.3, 0.2));
-  const double x = W(c) * 0.5, base = H(c) * 0.78 - rise;
-  // Smoke billows left at the pad.
-  for (int i = 0; i < 6; ++i)
-    fillEllipse(c, {x + (i - 2.5) * 55.0 * (0.5 + t), H(c) * 0.88 + rise * 0.5 - 10},
-                35 + 25 * t, 25 + 15 * t, 0, hsv(hue, 0.15, 0.65), 0.4);
-  const double flicker = 1.0 + 0.2 * std::sin(kTau * beats * 3);
-  fillEllipse(c, {x, base + 45 * flicker}, 20, 50 * flicker, 0, hsv(0.12, 0.9, 1.0), 0.3);
-  fillEllipse(c, {x, base + 30}, 12, 30, 0, hsv(0.15, 0.5, 1.0), 0.2);
-  const std::array<P2, 8> body = {P2{x - 28, base}, P2{x - 28, base - 170}, P2{x - 14, base - 215},
-                                  P2{x, base - 230},  P2{x + 14, base - 215}, P2{x + 28, base - 170},
-                                  P2{x + 28, base},   P2{x, base + 5}};
-  fillPolygon(c, body, hsv(hue, 0.8, 0.95));
-  const std::array<P2, 3> finL = {P2{x - 28, base - 60}, P2{x - 65, base + 10}, P2{x - 28, base}};
-  const std::array<P2, 3> finR = {P2{x + 28, base - 60}, P2{x + 65, base + 10}, P2{x + 28, base}};
-  fillPolygon(c, finL, hsv(hue, 0.85, 0.7));
-  fillPolygon(c, finR, hsv(hue, 0.85, 0.7));
-  fillEllipse(c, {x, base - 140}, 14, 14, 0, hsv(0.55, 0.5, 0.8), 0.5);
+  const double groundY = H(c) - 30.0;
+  const double x = W(c) * 0.5;
+  const std::array<P2, 6> starPlaces = {P2{40, 40},  P2{110, 92},  P2{70, 170},
+                                        P2{400, 36}, P2{350, 110}, P2{430, 190}};
+  stars(c, starPlaces, beats);
+  ground(c, groundY, hsv(hue, 0.4, 0.25));
+
+  // Slow off the pad, then faster.
+  const double rise = 72.0 * std::pow(t, 1.6);
+  const double base = groundY - 38.0 - rise;  // bottom of the body
+  const double bodyHeight = 140.0, noseHeight = 58.0, half = 30.0;
+
+  // Smoke billowing out along the ground on both sides of the pad.
+  const Rgb smoke = hsv(hue, 0.15, 0.45);
+  for (int side = -1; side <= 1; side += 2) {
+    for (int k = 0; k < 4; ++k) {
+      const double spread = 0.6 + 0.7 * t;
+      const double r = (26.0 - 3.0 * k) * (0.75 + 0.45 * t);
+      fillEllipse(c, {x + side * (26.0 + 36.0 * k * spread), groundY - r * 0.55 + 4.0}, r, r * 0.85, 0,
+                  smoke, 0);
+    }
+  }
+
+  // The flame: an orange tongue round a bright core, flickering.
+  const double flicker = 0.5 + 0.5 * std::sin(kTau * beats * 3.0) * std::cos(kTau * beats * 1.3);
+  const double nozzle = base + 14.0;
+  const auto tongue = [&](double width, double length) {
+    std::vector<P2> outline;
+    for (int i = 0; i <= 24; ++i) {
+      const double u = i / 24.0;
+      const double w = width * std::sin(kPi * (0.5 + 0.5 * u)) * (1.0 - 0.2 * u);
+      outline.push_back({x - w, nozzle - 2.0 + length * u});
+    }
+    for (int i = 24; i >= 0; --i) {
+      const double u = i / 24.0;
+      const double w = width * std::sin(kPi * (0.5 + 0.5 * u)) * (1.0 - 0.2 * u);
+      outline.push_back({x + w, nozzle - 2.0 + length * u});
+    }
+    return outline;
+  };
+  fillPolygon(c, tongue(20.0, 62.0 + 22.0 * flicker), hsv(0.07, 0.9, 0.75));
+  fillPolygon(c, tongue(10.0, 32.0 + 12.0 * flicker), hsv(0.13, 0.6, 1.0));
+
+  // Nozzle, fins, body, nose cone, window.
+  const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},
+                                  P2{x - 20, nozzle}};
+  fillPolygon(c, bell, hsv(hue, 0.3, 0.45));
+  const Rgb red = hsv(hue, 0.85, 0.65);
+  for (int side = -1; side <= 1; side += 2) {
+    const double s = side;
+    const std::array<P2, 5> fin = {P2{x + s * half, base - 68}, P2{x + s * (half + 22), base - 32},
+                                   P2{x + s * (half + 34), base + 6}, P2{x + s * (half + 34), base + 24},
+                                   P2{x + s * (half - 4), base}};
+    fillPolygon(c, fin, red);
+  }
+  const Rgb white = hsv(hue, 0.2, 0.97);
+  std::vector<P2> body = {P2{x - half, base - bodyHeight}, P2{x + half, base - bodyHeight}};
+  for (int i = 0; i <= 8; ++i) {  // the bottom rounds in a little
+    const double a = kPi * i / 8.0;
+    body.push_back({x + half * std::cos(a), base - 6.0 + 6.0 * std::sin(a)});
+  }
+  fillPolygon(c, body, white);
+  // The nose cone: an ogive from the body's top to a rounded point.
+  std::vector<P2> nose;
+  const double top = base - bodyHeight;
+  for (int i = 0; i <= 16; ++i) {
+    const double u = i / 16.0;
+    nose.push_back({x - half * std::sqrt(1.0 - u * u * 0.98), top - noseHeight * u});
+  }
+  for (int i = 16; i >= 0; --i) {
+    const double u = i / 16.0;
+    nose.push_back({x + half * std::sqrt(1.0 - u * u * 0.98), top - noseHeight * u});
+  }
+  fillPolygon(c, nose, red);
+  const P2 window = {x, base - 92};
+  fillEllipse(c, window, 20, 20, 0, hsv(hue, 0.6, 0.6), 0);
+  fillEllipse(c, window, 13, 13, 0, hsv(0.55, 0.5, 0.3), 0);
 }
