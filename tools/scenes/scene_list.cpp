@@ -62,11 +62,11 @@ const std::array<SceneEntry, kSceneCount> kScenes = {{
     {"folk dancing round a fire", circleDance},
     {"jellyfish pulsing", jellyfish},
     {"a field of cubes rising in waves", cubeField},
-    {"montage in blue: walk, waves, die, cubes", nullptr, {2, 14, 9, 36}},
+    {"montage in blue: walk, lighthouse, die, car", nullptr, {2, 14, 9, 36}},
     {"montage in orange: dance, gears, planets, clock", nullptr, {4, 8, 19, 28}},
-    {"montage in green: run, terrain, tree, spinning top", nullptr, {5, 13, 16, 32}},
-    {"montage in violet: jump, knot, butterfly, jellyfish", nullptr, {3, 7, 29, 35}},
-    {"montage in red: pair, teapot, train, balls", nullptr, {10, 6, 27, 22}},
+    {"montage in green: run, aeroplane, tree, spinning top", nullptr, {5, 13, 16, 32}},
+    {"montage in violet: jump, heart, butterfly, jellyfish", nullptr, {3, 7, 29, 35}},
+    {"montage in red: pair, teapot, train, basketball", nullptr, {10, 6, 27, 22}},
     {"folk waving goodbye", closingWave},
 }};
 
