@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "tools/scenes/mesh.h"
@@ -138,10 +139,11 @@ void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
   fill(c, gearOutline(g, angle), g.body);
   const double module = 2.0 * g.pitchRadius / g.teeth;
   const double rootR = g.pitchRadius - module;
-  const double hubR = 0.36 * g.pitchRadius;
+  // Without lightening holes the hub takes their room.
+  const double hubR = (holes > 0 ? 0.36 : 0.5) * g.pitchRadius;
   // Lightening holes between the hub and the teeth turn with the gear.
   const double holeOrbit = 0.5 * (hubR + rootR);
-  const double holeR = std::max(7.5, 0.3 * (rootR - hubR));
+  const double holeR = 0.32 * (rootR - hubR);
   for (int i = 0; i < holes; ++i) {
     const double a = angle + kTau * (i + 0.5) / holes;
     disc(c, {g.centre.x + holeOrbit * std::cos(a), g.centre.y + holeOrbit * std::sin(a)}, holeR,
@@ -149,7 +151,7 @@ void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
   }
   disc(c, g.centre, hubR, g.hub);
   // The axle hole with a key notch, so the hub turns visibly too.
-  const double axleR = std::max(7.0, 0.13 * g.pitchRadius);
+  const double axleR = std::max(8.0, 0.13 * g.pitchRadius);
   disc(c, g.centre, axleR, Rgb{});
   const P2 notchOut = {g.centre.x + (axleR + 5.0) * std::cos(angle), g.centre.y + (axleR + 5.0) * std::sin(angle)};
   fillCapsule(c, g.centre, notchOut, 4.5, 4.5, Rgb{}, 0.0);
@@ -157,12 +159,15 @@ void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
 
 // ---- spinning top ----
 
-// Radius of the top's body (pixels) at height h above its tip.
+// Radius of the top's body (pixels) at height h above its tip: a steel
+// point, a flaring cone out to the widest rim, a rounded dome above.
 double topRadius(double h) {
-  if (h <= 24.0) return 10.0 * h / 24.0;  // the steel point
-  if (h <= 110.0) return 10.0 + 128.0 * std::pow((h - 24.0) / 86.0, 0.8);
-  const double u = std::min(1.0, (h - 110.0) / 62.0);
-  return 138.0 * std::sqrt(1.0 - u * u * 0.86);
+  if (h <= 24.0) return 10.0 * std::max(h, 0.0) / 24.0;
+  if (h <= 92.0) {
+    const double u = (h - 24.0) / 68.0;
+    return 10.0 + 132.0 * std::pow(1.0 - (1.0 - u) * (1.0 - u), 0.9);
+  }
+  return 142.0 * std::cos(std::min(1.0, (h - 92.0) / 84.0) * 1.38);
 }
 
 }  // namespace
@@ -175,7 +180,7 @@ void teapot(Canvas& c, double t, double beats) {
   // The pot swings to and fro about its upright axis: far enough for the
   // spout and handle to foreshorten and pass in front of and behind the
   // body, never so far that the handle hides behind it.
-  const double yaw = 0.42 * std::sin(kTau * t);
+  const double yaw = 0.5 * std::sin(kTau * t);
   const PotView view{{W(c) * 0.5 - 6.0, H(c) * 0.56}, yaw};
   const P2 centre = view.centre;
 
@@ -241,7 +246,7 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double lub = thump(phase, 0.0, 0.14) + thump(phase, 1.0, 0.14);
   const double dub = thump(phase, 0.3, 0.12);
   const double size = 1.0 + 0.09 * lub + 0.06 * dub;
-  const P2 centre = {W(c) * 0.5, H(c) * 0.53};
+  const P2 centre = {W(c) * 0.5, H(c) * 0.51};
   const double k = 9.0 * size;  // pixels per unit of the heart curve
   Outline heart;
   const int steps = 260;
@@ -261,10 +266,10 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
   if (phase < 0.55) {
     for (int side = -1; side <= 1; side += 2) {
       for (int i = 0; i < 3; ++i) {
-        const double a = (-0.45 - 0.42 * i) ;  // radians above the horizontal
-        const P2 dir = {side * std::cos(a), std::sin(a)};
-        const P2 from = {centre.x + side * 5.5 * k, centre.y - 10.0 * k};
-        const double r0 = 11.0 * k + 30.0 * out, r1 = r0 + 26.0 * (1.0 - out) + 6.0;
+        const double a = -0.2 + 0.45 * i;  // radians above the outward horizontal
+        const P2 dir = {side * std::cos(a), -std::sin(a)};
+        const P2 from = {centre.x + side * 8.0 * k, centre.y - 9.0 * k};
+        const double r0 = 9.0 * k + 8.0 + 22.0 * out, r1 = r0 + 24.0 * (1.0 - out) + 8.0;
         inkLine(c, {from.x + dir.x * r0, from.y + dir.y * r0}, {from.x + dir.x * r1, from.y + dir.y * r1});
       }
     }
@@ -274,9 +279,9 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
 void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.1;
   const Rgb bright = hsv(hue, 0.85, 0.98), dim = hsv(hue, 0.85, 0.6);
-  GearSpec big{20, 92.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 12.0}, bright, dim};
-  GearSpec upper{12, 55.2, {}, dim, bright};
-  GearSpec lower{10, 46.0, {}, dim, bright};
+  GearSpec big{20, 100.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 15.0}, bright, dim};
+  GearSpec upper{12, 60.0, {}, dim, bright};
+  GearSpec lower{10, 50.0, {}, dim, bright};
   const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
   const double dUpper = big.pitchRadius + upper.pitchRadius, dLower = big.pitchRadius + lower.pitchRadius;
   upper.centre = {big.centre.x + dUpper * std::cos(toUpper), big.centre.y + dUpper * std::sin(toUpper)};
@@ -288,8 +293,8 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
     return toward + kPi - kPi / g.teeth - (a - toward) * big.teeth / g.teeth;
   };
   paintGear(c, big, a, 5);
-  paintGear(c, upper, meshed(upper, toUpper), 4);
-  paintGear(c, lower, meshed(lower, toLower), 3);
+  paintGear(c, upper, meshed(upper, toUpper), 0);
+  paintGear(c, lower, meshed(lower, toLower), 0);
 }
 
 void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -365,54 +370,50 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
 void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.05;
   const double floorY = H(c) * 0.9;
-  const double r = 78.0;
+  const double r = 80.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
-  const double height = 4.0 * p * (1.0 - p) * 150.0;
-  const double squash = 1.0 - 0.2 * std::max(0.0, 1.0 - fromContact / 0.12);
+  const double height = 4.0 * p * (1.0 - p) * 135.0;
+  const double squash = 1.0 - 0.14 * std::max(0.0, 1.0 - fromContact / 0.09);
   const double ry = r * squash, rx = r / std::sqrt(squash);
   const P2 centre = {W(c) * 0.5, floorY - ry - height};
 
   inkLine(c, {18.0, floorY}, {W(c) - 18.0, floorY});
-  const double spread = 1.0 - 0.45 * height / 150.0;
+  const double spread = 1.0 - 0.45 * height / 135.0;
   fillEllipse(c, {centre.x, floorY + 2.0}, 85.0 * spread, 12.0 * spread, 0.0, hsv(hue, 0.7, 0.32), 0.0);
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
-  // Seams on the unit ball: two great circles and the two side curves,
-  // turned with the ball; only their near halves show.
-  const Mat3 spin = rotateZ(0.35) * rotateX(-kTau * 0.3 * beats) * rotateY(0.7);
+  // The seams as the ball is always drawn: a line across each way through
+  // the middle and a curve either side bowing in towards it, each meeting
+  // the outline square on. They turn with the ball, a quarter turn per beat.
+  const double spin = -kTau * 0.25 * beats + 0.35;
   auto seam = [&](auto&& pointAt) {
-    Outline run;
-    for (int i = 0; i <= 160; ++i) {
-      const V3 q = spin * pointAt(kTau * i / 160.0);
-      if (q.z < 0.0) {
-        if (run.size() > 1) ink(c, run);
-        run.clear();
-        continue;
-      }
-      run.push_back({centre.x + q.x * rx, centre.y - q.y * ry});
+    Outline line;
+    for (int i = 0; i <= 40; ++i) {
+      const P2 q = turned(pointAt(-1.0 + 2.0 * i / 40.0), {0.0, 0.0}, spin);
+      line.push_back({centre.x + q.x * rx, centre.y + q.y * ry});
     }
-    if (run.size() > 1) ink(c, run);
+    ink(c, line);
   };
-  seam([](double a) { return V3{0.0, std::cos(a), std::sin(a)}; });
-  seam([](double a) { return V3{std::cos(a), 0.0, std::sin(a)}; });
+  seam([](double s) { return P2{0.1 * (1.0 - s * s), s}; });
+  seam([](double s) { return P2{s, -0.1 * (1.0 - s * s)}; });
   for (int side = -1; side <= 1; side += 2) {
-    seam([side](double a) {
-      const double ring = 0.72;
-      return V3{side * 0.69, ring * std::cos(a), ring * std::sin(a)};
+    seam([side](double s) {
+      const double y = 0.78 * s;
+      return P2{side * (0.626 - 0.3 * (1.0 - s * s)), y};
     });
   }
 }
 
 void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.78;
-  const double amplitude = 100.0, ribbon = 9.0;  // pixels
-  const double turnLength = 200.0;               // pixels per full turn along the axis
+  const double amplitude = 82.0, ribbon = 9.0;  // pixels
+  const double turnLength = 330.0;              // pixels per full turn along the axis
   const double spin = kTau * 0.7 * t;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  const double tilt = -0.32;  // the axis leans so the molecule spans the frame diagonally
-  const double top = -250.0, bottom = 250.0;
+  const double tilt = -0.5;  // the axis leans so the molecule spans the frame diagonally
+  const double top = -300.0, bottom = 300.0;
   const std::array<Rgb, 2> tones = {hsv(hue, 0.7, 0.98), hsv(hue, 0.75, 0.58)};
   auto strandX = [&](int s, double y) { return amplitude * std::sin(kTau * y / turnLength + spin + s * kPi); };
   auto strandDepth = [&](int s, double y) { return std::cos(kTau * y / turnLength + spin + s * kPi); };
@@ -420,7 +421,7 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   // Back halves first, then the rungs, then the near halves over them.
   for (int layer = 0; layer < 2; ++layer) {
     if (layer == 1) {
-      for (double y = top + 12.0; y < bottom; y += 25.0) {
+      for (double y = top + 12.0; y < bottom; y += 24.0) {
         const double x0 = strandX(0, y), x1 = strandX(1, y);
         if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
         const double dir = x1 > x0 ? 1.0 : -1.0;
@@ -459,7 +460,7 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double a = kTau * i / 12;
     const P2 dir = {std::sin(a), -std::cos(a)};
     if (i % 3 == 0) {
-      fillCapsule(c, {centre.x + dir.x * r * 0.78, centre.y + dir.y * r * 0.78},
+      fillCapsule(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
                   {centre.x + dir.x * r * 0.9, centre.y + dir.y * r * 0.9}, 5.0, 5.0, dark, 0.0);
     } else {
       inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
@@ -480,10 +481,12 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
     fill(c, blade, dark);
   };
   // The minute hand sweeps a quarter turn per beat, the hour hand a twelfth of that.
-  const double minute = kTau * beats / 4.0 - 0.4;
-  const double hour = minute / 12.0 + 2.1;
-  hand(hour, r * 0.52, 18.0);
-  hand(minute, r * 0.8, 13.0);
+  // Starting at twelve, the minute hand ends at nine: it never crosses the
+  // hour hand, which stands near ten.
+  const double minute = kTau * beats / 4.0;
+  const double hour = minute / 12.0 - 1.2;
+  hand(hour, r * 0.54, 22.0);
+  hand(minute, r * 0.7, 15.0);  // stops short of the hour marks
   // The seconds hand ticks: it jumps twice per beat, in ink.
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
   inkLine(c, {centre.x - std::sin(second) * 22.0, centre.y + std::cos(second) * 22.0},
@@ -491,19 +494,20 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 
-void spinningTop(Canvas& c, double t, double beats) {
+void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.36;
-  const double floorY = H(c) * 0.92;
+  const double floorY = H(c) * 0.93;
   const P2 tip = {W(c) * 0.5, floorY};
-  // The top leans and sways as it precesses; everything of it turns about its point.
-  const double lean = 0.13 * std::sin(kTau * beats / 1.5);
+  // The top leans and sways as it precesses; all of it turns about its point.
+  const double lean = 0.12 * std::sin(kTau * beats / 1.5);
   auto at = [&](double x, double h) { return turned({tip.x + x, tip.y - h}, tip, lean); };
-  const Rgb bodyTone = hsv(hue, 0.75, 0.95), stripeTone = hsv(hue, 0.8, 0.55), steel = hsv(hue, 0.3, 0.5);
+  const Rgb bodyTone = hsv(hue, 0.75, 0.95), stripeTone = hsv(hue, 0.8, 0.55);
+  const Rgb steel = hsv(hue, 0.3, 0.55);
 
   inkLine(c, {20.0, floorY}, {W(c) - 20.0, floorY});
-  fillEllipse(c, {tip.x, floorY + 1.0}, 70.0, 9.0, 0.0, hsv(hue, 0.6, 0.28), 0.0);
+  fillEllipse(c, {tip.x, floorY + 1.0}, 75.0, 9.0, 0.0, hsv(hue, 0.6, 0.28), 0.0);
 
-  const double hTop = 172.0;
+  const double hTop = 176.0;
   Outline point;
   for (double h = 0.0; h <= 30.0; h += 3.0) point.push_back(at(topRadius(h), h));
   for (double h = 30.0; h >= 0.0; h -= 3.0) point.push_back(at(-topRadius(h), h));
@@ -512,115 +516,119 @@ void spinningTop(Canvas& c, double t, double beats) {
   for (double h = 24.0; h <= hTop; h += 3.0) body.push_back(at(topRadius(h), h));
   for (double h = hTop; h >= 24.0; h -= 3.0) body.push_back(at(-topRadius(h), h));
   fill(c, body, bodyTone);
-  // Stripes: sectors of the body's turn, seen on its near half, within a
-  // belt around the widest part. A stripe edge near the rim snaps to it so
-  // no sliver thinner than a painted part may be survives.
-  const double spin = kTau * 1.1 * beats;
-  const int stripes = 6;
-  const double belt0 = 62.0, belt1 = 150.0;
-  for (int k = 0; k < stripes; ++k) {
-    double a0 = std::remainder(spin + kTau * k / stripes, kTau);
-    double a1 = a0 + kPi / stripes;
-    auto clampSide = [](double a) {
-      const double limit = kPi / 2 - 0.3;
-      if (a > limit) return kPi / 2;
-      if (a < -limit) return -kPi / 2;
-      return a;
-    };
-    if (a1 < -kPi / 2 || a0 > kPi / 2) continue;
-    a0 = clampSide(std::max(a0, -kPi / 2));
-    a1 = clampSide(std::min(a1, kPi / 2));
-    if (a1 - a0 < 0.05) continue;
-    Outline band;
-    for (double h = belt0; h <= belt1; h += 3.0) band.push_back(at(topRadius(h) * std::sin(a1), h));
-    for (double h = belt1; h >= belt0; h -= 3.0) band.push_back(at(topRadius(h) * std::sin(a0), h));
-    fill(c, band, stripeTone);
+
+  // Swirled stripes on the near half of the body, painted in slices 3
+  // pixels tall (slices of one tone join without a seam). A stripe edge
+  // closer than a painted part may be thin to the rim snaps to it, so no
+  // sliver survives there.
+  const int stripes = 5;
+  const double width = kPi / stripes;           // each stripe's share of the turn, radians
+  const double spin = kTau * 0.45 * beats;      // a fifth of a stripe period per picture
+  const double twist = 1.5 / 130.0;             // radians of swirl per pixel of height
+  const double belt0 = 36.0, belt1 = hTop - 6.0;
+  auto snap = [](double a, double h) {
+    // Distance to the outline square to it: the gap across, shortened where the outline slopes.
+    const double slope = 0.5 * (topRadius(h + 1.0) - topRadius(h - 1.0));
+    if (topRadius(h) * (1.0 - std::sin(std::abs(a))) / std::sqrt(1.0 + slope * slope) > 9.0) return a;
+    return a > 0.0 ? kPi / 2 : -kPi / 2;
+  };
+  for (double h = belt0; h < belt1; h += 3.0) {
+    const double h1 = std::min(h + 3.0, belt1);
+    for (int k = 0; k < stripes; ++k) {
+      const double start = spin + kTau * k / stripes + twist * (h - belt0);
+      // One wrap for the whole slice, so its two rows stay consistent.
+      const double wrap = kTau * std::round(start / kTau);
+      const double a0 = start - wrap, b0 = a0 + twist * (h1 - h);
+      for (const double shift : {-kTau, 0.0, kTau}) {
+        const double lo0 = snap(std::max(a0 + shift, -kPi / 2), h);
+        const double hi0 = snap(std::min(a0 + shift + width, kPi / 2), h);
+        const double lo1 = snap(std::max(b0 + shift, -kPi / 2), h1);
+        const double hi1 = snap(std::min(b0 + shift + width, kPi / 2), h1);
+        if (hi0 - lo0 <= 0.0 && hi1 - lo1 <= 0.0) continue;
+        const Outline slice = {at(topRadius(h) * std::sin(lo0), h), at(topRadius(h) * std::sin(std::max(lo0, hi0)), h),
+                               at(topRadius(h1) * std::sin(std::max(lo1, hi1)), h1), at(topRadius(h1) * std::sin(lo1), h1)};
+        fill(c, slice, stripeTone);
+      }
+    }
   }
   // The handle: a stem with a knob.
-  fillCapsule(c, at(0.0, hTop - 6.0), at(0.0, hTop + 48.0), 9.0, 9.0, stripeTone, 0.0);
-  const P2 knob = at(0.0, hTop + 54.0);
-  fillEllipse(c, knob, 17.0, 13.0, lean, stripeTone, 0.0);
+  fillCapsule(c, at(0.0, hTop - 8.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
+  fillEllipse(c, at(0.0, hTop + 50.0), 17.0, 13.0, lean, stripeTone, 0.0);
 
-  // Motion arcs round the belly, swept along with the spin.
-  const double sweep = std::fmod(beats * 2.0, 1.0);
+  // Motion arcs beside the rim, round the way it spins.
   for (int side = -1; side <= 1; side += 2) {
     for (int i = 0; i < 2; ++i) {
-      const double rx = 165.0 + 18.0 * i, ry = 30.0 + 8.0 * i;
-      const double mid = side > 0 ? 0.35 + 0.1 * sweep : kPi - 0.35 - 0.1 * sweep;
+      const double rx = 166.0 + 20.0 * i, ry = 30.0 + 8.0 * i;
       Outline arc;
-      for (const P2& q : arcPoints({0.0, 0.0}, rx, ry, mid - 0.28, mid + 0.28))
-        arc.push_back(at(q.x, 112.0 + 10.0 * i - q.y));
+      for (const P2& q : arcPoints({0.0, 0.0}, rx, ry, -0.55 + 0.1 * i, 0.12))
+        arc.push_back(at(side * q.x, 92.0 - q.y));
       ink(c, arc);
     }
   }
-  (void)t;
 }
 
 void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.62;
-  const double roadY = H(c) * 0.82;
-  const double speed = 150.0;  // pixels per beat the road passes under the car
+  const double roadY = H(c) * 0.84;
+  const double farY = roadY - 50.0;  // the road's far edge, hidden behind the car
+  const double speed = 150.0;        // pixels per beat the road passes under the car
   const double travelled = speed * beats;
-  const double k = 1.2;  // car drawing scale
-  const P2 base = {W(c) * 0.5, roadY};
-  // A tree in the distance drifts past more slowly than the road.
-  const double treeX = W(c) + 70.0 - std::fmod(0.55 * travelled + 120.0, W(c) + 180.0);
-  const Rgb treeTone = hsv(0.35, 0.6, 0.42);
-  fillCapsule(c, {treeX, roadY - 12.0}, {treeX, roadY - 150.0}, 10.0, 8.0, treeTone, 0.0);
-  fill(c, rounded({{treeX - 60, roadY - 150}, {treeX - 48, roadY - 235}, {treeX, roadY - 275},
-                   {treeX + 48, roadY - 235}, {treeX + 60, roadY - 150}, {treeX, roadY - 125}}),
-       treeTone);
+  const double k = 1.05;             // car drawing scale
+  const P2 base = {W(c) * 0.5 + 22.0, roadY};
 
-  // The road's edge and its centre dashes scrolling back.
+  // A roadside tree drifts past more slowly than the road.
+  const double treeX = W(c) + 60.0 - std::fmod(0.6 * travelled + 90.0, W(c) + 170.0);
+  const Rgb treeTone = hsv(0.35, 0.6, 0.42);
+  inkLine(c, {0.0, farY}, {W(c), farY});
+  fillCapsule(c, {treeX, farY}, {treeX, farY - 130.0}, 11.0, 9.0, treeTone, 0.0);
+  disc(c, {treeX - 30.0, farY - 140.0}, 36.0, treeTone);
+  disc(c, {treeX + 30.0, farY - 143.0}, 38.0, treeTone);
+  disc(c, {treeX, farY - 180.0}, 42.0, treeTone);
+
+  // The near edge and the centre dashes scrolling back.
   inkLine(c, {0.0, roadY}, {W(c), roadY});
   const double dashPeriod = 70.0, dashLength = 36.0;
   const double dashShift = std::fmod(travelled, dashPeriod);
   for (double x = -dashPeriod - dashShift; x < W(c) + dashPeriod; x += dashPeriod)
-    inkLine(c, {x, roadY + 30.0}, {x + dashLength, roadY + 30.0});
+    inkLine(c, {x, roadY + 28.0}, {x + dashLength, roadY + 28.0});
 
   // The body rides a little on its springs, dipping on the beat.
   const double bob = 3.0 * std::abs(std::sin(kPi * beats));
   auto car = [&](double x, double y) { return P2{base.x + k * x, base.y + k * y - bob}; };
+  auto shape = [&](std::initializer_list<P2> corners, int rounds) {
+    Outline points;
+    for (const P2& q : corners) points.push_back(car(q.x, q.y));
+    return rounded(points, rounds);
+  };
   const Rgb bodyTone = hsv(hue, 0.75, 0.8), glass = hsv(hue, 0.7, 0.38);
   const Rgb tyre = hsv(hue, 0.5, 0.3), hubcap = hsv(hue, 0.3, 1.0);
-  Outline lower;
-  for (const P2& q : std::vector<P2>{{-172, -28}, {-176, -88}, {-120, -98}, {60, -100}, {150, -86},
-                                     {174, -66}, {172, -28}})
-    lower.push_back(car(q.x, q.y));
-  fill(c, rounded(lower, 3), bodyTone);
-  Outline cabin;
-  for (const P2& q : std::vector<P2>{{-132, -94}, {-104, -160}, {30, -162}, {84, -94}})
-    cabin.push_back(car(q.x, q.y));
-  fill(c, rounded(cabin, 3), bodyTone);
-  Outline rearWindow, frontWindow;
-  for (const P2& q : std::vector<P2>{{-112, -104}, {-94, -146}, {-32, -148}, {-32, -104}})
-    rearWindow.push_back(car(q.x, q.y));
-  for (const P2& q : std::vector<P2>{{-18, -104}, {-18, -148}, {24, -148}, {64, -104}})
-    frontWindow.push_back(car(q.x, q.y));
-  fill(c, rounded(rearWindow, 2), glass);
-  fill(c, rounded(frontWindow, 2), glass);
-  // Door seam and headlight.
+  fill(c, shape({{-172, -28}, {-176, -88}, {-120, -98}, {60, -100}, {150, -86}, {174, -66}, {172, -28}}, 3),
+       bodyTone);
+  fill(c, shape({{-132, -94}, {-104, -160}, {30, -162}, {84, -94}}, 3), bodyTone);
+  fill(c, shape({{-112, -104}, {-94, -146}, {-32, -148}, {-32, -104}}, 2), glass);
+  fill(c, shape({{-18, -104}, {-18, -148}, {24, -148}, {64, -104}}, 2), glass);
+  // Door seam, door handle and headlight.
   inkLine(c, car(-25, -96), car(-25, -36));
   inkLine(c, car(-62, -78), car(-46, -78));
   fillEllipse(c, car(166, -72), 8.0, 11.0, 0.0, hsv(hue, 0.15, 1.0), 0.0);
 
   // Wheels roll with the road: turned by distance over radius.
-  const double wheelR = 36.0;
-  const double roll = travelled / (wheelR * k);
+  const double wheelR = 36.0 * k;
+  const double roll = travelled / wheelR;
   for (const double wx : {-108.0, 110.0}) {
-    const P2 hub = {base.x + k * wx, roadY - k * wheelR};
-    disc(c, hub, k * wheelR, tyre);
-    disc(c, hub, k * 19.0, hubcap);
+    const P2 hub = {base.x + k * wx, roadY - wheelR};
+    disc(c, hub, wheelR, tyre);
+    disc(c, hub, 0.53 * wheelR, hubcap);
     for (int s = 0; s < 5; ++s) {
       const double a = roll + kTau * s / 5;
       inkLine(c, {hub.x + 5.0 * std::cos(a), hub.y + 5.0 * std::sin(a)},
-              {hub.x + k * 17.0 * std::cos(a), hub.y + k * 17.0 * std::sin(a)});
+              {hub.x + 0.47 * wheelR * std::cos(a), hub.y + 0.47 * wheelR * std::sin(a)});
     }
   }
   // Speed lines trail the car.
   for (int i = 0; i < 3; ++i) {
-    const double y = -60.0 - 30.0 * i;
-    const double flick = 10.0 * std::sin(kTau * (beats + 0.3 * i));
-    inkLine(c, car(-250 + flick, y), car(-195, y));
+    const double y = -62.0 - 22.0 * i;
+    const double flick = 8.0 * std::sin(kTau * (beats + 0.3 * i));
+    inkLine(c, car(-242 + flick, y), car(-190, y));
   }
 }
