@@ -44,7 +44,7 @@ Outline ellipseOutline(P2 centre, double rx, double ry, double angle = 0.0) {
   return points;
 }
 
-// Corner cutting, four rounds: a closed polygon of a few corners becomes a
+// Corner cutting, a few rounds: a closed polygon of a few corners becomes a
 // smooth closed curve inside it.
 Outline rounded(const Outline& corners, int rounds = 4) {
   Outline points = corners;
@@ -231,7 +231,7 @@ void teapot(Canvas& c, double t, double beats) {
     Outline wisp;
     for (int i = 0; i <= 14; ++i) {
       const double s = i / 14.0;
-      const double rise = 22.0 + 40.0 * phase + 50.0 * s;
+      const double rise = 18.0 + 30.0 * phase + 42.0 * s;
       wisp.push_back({lip.x - 8.0 + 18.0 * w + 9.0 * std::sin(kTau * (s * 1.2 + phase)),
                       lip.y - rise});
     }
