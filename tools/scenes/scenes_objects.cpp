@@ -1,211 +1,634 @@
-// Objects: things that turn, tick, spin and bounce.
+// Objects: things that turn, tick, spin, beat and bounce, each drawn flat in
+// a few tones of its hue with thin parts in ink.
 #include "tools/scenes/scenes_objects.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
-#include "clock/timetable.h"
-#include "tools/scenes/figure.h"
 #include "tools/scenes/mesh.h"
 #include "tools/scenes/scene_kit.h"
 
 namespace {
 
-Mesh teapotMesh() {
-  Mesh pot = revolve({{0.001, -0.75}, {0.6, -0.75}, {0.85, -0.5}, {1.0, -0.1}, {0.95, 0.25},
-                      {0.75, 0.5}, {0.45, 0.62}, {0.3, 0.66}},
-                     48);
-  appendMesh(pot, revolve({{0.3, 0.66}, {0.28, 0.78}, {0.12, 0.85}, {0.1, 0.95}, {0.14, 1.0},
-                           {0.001, 1.04}},
-                          32));
-  std::vector<V3> spout;
-  for (int i = 0; i <= 12; ++i) {
-    const double s = i / 12.0;
-    spout.push_back({0.85 + 0.55 * s, -0.2 + 0.75 * s * s + 0.25 * s, 0});
-  }
-  appendMesh(pot, tube(spout, 0.12, 16, false));
-  std::vector<V3> handle;
-  for (int i = 0; i <= 16; ++i) {
-    const double a = kPi * 0.5 - kPi * i / 16.0;
-    handle.push_back({-0.9 - 0.38 * std::cos(a), 0.05 + 0.38 * std::sin(a), 0});
-  }
-  appendMesh(pot, tube(handle, 0.07, 12, false));
-  return pot;
+using Outline = std::vector<P2>;
+
+// p turned by angle (radians, clockwise on screen since y points down) about `about`.
+P2 turned(P2 p, P2 about, double angle) {
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  const double dx = p.x - about.x, dy = p.y - about.y;
+  return {about.x + dx * cs - dy * sn, about.y + dx * sn + dy * cs};
 }
 
-// The pips of one face of a die: count 1..6 in the usual layout, on the
-// face whose outward normal is +-axis (0 x, 1 y, 2 z), as flattened domes.
-Mesh diePips(int axis, double side, int count) {
-  static const std::vector<std::vector<P2>> layouts = {
-      {{0, 0}},
-      {{-0.45, -0.45}, {0.45, 0.45}},
-      {{-0.45, -0.45}, {0, 0}, {0.45, 0.45}},
-      {{-0.45, -0.45}, {0.45, -0.45}, {-0.45, 0.45}, {0.45, 0.45}},
-      {{-0.45, -0.45}, {0.45, -0.45}, {0, 0}, {-0.45, 0.45}, {0.45, 0.45}},
-      {{-0.45, -0.45}, {0.45, -0.45}, {-0.45, 0}, {0.45, 0}, {-0.45, 0.45}, {0.45, 0.45}}};
-  Mesh pips;
-  Mesh dome = sphere(0.16, 6, 14);
-  for (V3& p : dome.points) p.y *= 0.35;
-  // The dome bulges along y; turn it to face along the wanted axis.
-  Mat3 turn;
-  if (axis == 0) turn = rotateZ(side > 0 ? -kPi / 2 : kPi / 2);
-  if (axis == 1) turn = side > 0 ? Mat3{} : rotateX(kPi);
-  if (axis == 2) turn = rotateX(side > 0 ? kPi / 2 : -kPi / 2);
-  for (const P2& uv : layouts[static_cast<size_t>(count - 1)]) {
-    V3 at{};
-    const double coords[3] = {axis == 0 ? side : uv.x, axis == 1 ? side : (axis == 0 ? uv.x : uv.y),
-                              axis == 2 ? side : uv.y};
-    at = {coords[0], coords[1], coords[2]};
-    appendMesh(pips, transformed(dome, turn, at));
+// Vertices about every 3 pixels along an arc of radius r: smooth once traced.
+int arcSteps(double r, double sweep) {
+  return std::clamp(static_cast<int>(std::ceil(std::abs(sweep) * r / 3.0)), 2, 400);
+}
+
+// The points of an elliptical arc from angle a0 to a1 (radians, y down).
+Outline arcPoints(P2 centre, double rx, double ry, double a0, double a1, double angle = 0.0) {
+  Outline points;
+  const int steps = arcSteps(std::max(rx, ry), a1 - a0);
+  for (int i = 0; i <= steps; ++i) {
+    const double a = a0 + (a1 - a0) * i / steps;
+    points.push_back(turned({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)}, centre, angle));
   }
-  return pips;
+  return points;
+}
+
+Outline ellipseOutline(P2 centre, double rx, double ry, double angle = 0.0) {
+  Outline points = arcPoints(centre, rx, ry, 0.0, kTau, angle);
+  points.pop_back();  // the last point repeats the first
+  return points;
+}
+
+// Corner cutting, a few rounds: a closed polygon of a few corners becomes a
+// smooth closed curve inside it.
+Outline rounded(const Outline& corners, int rounds = 4) {
+  Outline points = corners;
+  for (int r = 0; r < rounds; ++r) {
+    Outline next;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const P2 a = points[i], b = points[(i + 1) % points.size()];
+      next.push_back({0.75 * a.x + 0.25 * b.x, 0.75 * a.y + 0.25 * b.y});
+      next.push_back({0.25 * a.x + 0.75 * b.x, 0.25 * a.y + 0.75 * b.y});
+    }
+    points = std::move(next);
+  }
+  return points;
+}
+
+void fill(Canvas& c, const Outline& outline, Rgb colour) { fillPolygon(c, outline, colour); }
+void disc(Canvas& c, P2 centre, double r, Rgb colour) { fillEllipse(c, centre, r, r, 0.0, colour, 0.0); }
+void ink(Canvas& c, const Outline& points, bool closed = false) { inkPolyline(c, points, closed); }
+
+// A one-way pulse: 0 before `at`, jumping to 1 there and dying away over
+// `decay` (in the same units), so a thump shows on the picture after it lands.
+double thump(double x, double at, double decay) {
+  if (x < at) return 0.0;
+  return std::exp(-(x - at) / decay);
+}
+
+// ---- teapot ----
+
+// A point of the pot's own frame (x towards the spout, y down, z towards the
+// viewer when the pot faces sideways) seen after the pot turns by yaw.
+struct PotView {
+  P2 centre;
+  double yaw = 0.0;
+  P2 at(double x, double y) const { return {centre.x + x * std::cos(yaw), centre.y + y}; }
+  double depth(double x) const { return x * std::sin(yaw); }
+};
+
+// A tube along a centreline in the pot's plane, radius r0 at its start and
+// r1 at its end: overlapping round segments of one tone, so one outline.
+void potTube(Canvas& c, const PotView& view, const Outline& line, double r0, double r1, Rgb colour) {
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double s0 = static_cast<double>(i) / static_cast<double>(line.size() - 1);
+    const double s1 = static_cast<double>(i + 1) / static_cast<double>(line.size() - 1);
+    fillCapsule(c, view.at(line[i].x, line[i].y), view.at(line[i + 1].x, line[i + 1].y),
+                r0 + (r1 - r0) * s0, r0 + (r1 - r0) * s1, colour, 0.0);
+  }
+}
+
+// ---- die ----
+
+// Orthographic view of a unit-scale solid: world y up, the viewer on +z.
+P2 project(V3 p, P2 centre, double scale) { return {centre.x + p.x * scale, centre.y - p.y * scale}; }
+
+// ---- gears ----
+
+struct GearSpec {
+  int teeth = 12;
+  double pitchRadius = 50.0;  // pixels; the module (pitchRadius * 2 / teeth) is shared by meshing gears
+  P2 centre;
+  Rgb body;
+  Rgb hub;
+};
+
+// The toothed outline of a gear turned by angle: straight flanks, tooth as
+// wide as the gap at the pitch circle (a little wider, so meshing teeth
+// overlap rather than leave a hairline between them).
+Outline gearOutline(const GearSpec& g, double angle) {
+  const double pitch = kTau / g.teeth;               // radians per tooth
+  const double module = 2.0 * g.pitchRadius / g.teeth;  // pixels
+  const double tipR = g.pitchRadius + module, rootR = g.pitchRadius - module;
+  const double arcPitch = pitch * g.pitchRadius;     // pixels per tooth at the pitch circle
+  const double tipHalf = 0.17 * arcPitch / tipR;     // half-widths as angles
+  const double rootHalf = 0.36 * arcPitch / rootR;
+  Outline points;
+  for (int k = 0; k < g.teeth; ++k) {
+    const double mid = angle + k * pitch;
+    auto arc = [&](double r, double a0, double a1) {
+      const int steps = arcSteps(r, a1 - a0);
+      for (int i = 0; i < steps; ++i) {
+        const double a = a0 + (a1 - a0) * i / steps;
+        points.push_back({g.centre.x + r * std::cos(a), g.centre.y + r * std::sin(a)});
+      }
+    };
+    arc(rootR, mid - pitch / 2, mid - rootHalf);
+    arc(tipR, mid - tipHalf, mid + tipHalf);
+    arc(rootR, mid + rootHalf, mid + pitch / 2);
+  }
+  return points;
+}
+
+void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
+  fill(c, gearOutline(g, angle), g.body);
+  const double module = 2.0 * g.pitchRadius / g.teeth;
+  const double rootR = g.pitchRadius - module;
+  // Without lightening holes the hub takes their room.
+  const double hubR = (holes > 0 ? 0.36 : 0.5) * g.pitchRadius;
+  // Lightening holes between the hub and the teeth turn with the gear.
+  const double holeOrbit = 0.5 * (hubR + rootR);
+  const double holeR = 0.32 * (rootR - hubR);
+  for (int i = 0; i < holes; ++i) {
+    const double a = angle + kTau * (i + 0.5) / holes;
+    disc(c, {g.centre.x + holeOrbit * std::cos(a), g.centre.y + holeOrbit * std::sin(a)}, holeR,
+         Rgb{});
+  }
+  disc(c, g.centre, hubR, g.hub);
+  // The axle hole with a key notch, so the hub turns visibly too.
+  const double axleR = std::max(8.0, 0.13 * g.pitchRadius);
+  disc(c, g.centre, axleR, Rgb{});
+  const P2 notchOut = {g.centre.x + (axleR + 5.0) * std::cos(angle), g.centre.y + (axleR + 5.0) * std::sin(angle)};
+  fillCapsule(c, g.centre, notchOut, 4.5, 4.5, Rgb{}, 0.0);
+}
+
+// ---- spinning top ----
+
+// Radius of the top's body (pixels) at height h above its tip: a steel
+// point, a flaring cone out to the widest rim, a rounded dome above.
+double topRadius(double h) {
+  if (h <= 24.0) return 10.0 * std::max(h, 0.0) / 24.0;
+  if (h <= 92.0) {
+    const double u = (h - 24.0) / 68.0;
+    return 10.0 + 132.0 * std::pow(1.0 - (1.0 - u) * (1.0 - u), 0.9);
+  }
+  return 142.0 * std::cos(std::min(1.0, (h - 92.0) / 84.0) * 1.38);
 }
 
 }  // namespace
 
-void teapot(Canvas& c, double t, [[maybe_unused]] double beats) {
+void teapot(Canvas& c, double t, double beats) {
   const double hue = 0.0;
-  const Mesh pot = transformed(teapotMesh(), rotateY(kTau * 0.75 * t + 0.6) * rotateZ(0.0), {});
-  const Camera camera{{0, 1.0, 3.4}, {0, 0.05, 0}, {0, 1, 0}, 0.85};
-  drawMesh(c, pot, camera, hsv(hue, 0.85, 1.0));
+  const Rgb bodyTone = hsv(hue, 0.8, 0.95);
+  const Rgb partTone = hsv(hue, 0.85, 0.58);
+  const Rgb knobTone = hsv(hue, 0.7, 1.0);
+  // The pot swings to and fro about its upright axis: far enough for the
+  // spout and handle to foreshorten and pass in front of and behind the
+  // body, never so far that the handle hides behind it.
+  const double yaw = 0.5 * std::sin(kTau * t);
+  const PotView view{{W(c) * 0.5 - 6.0, H(c) * 0.56}, yaw};
+  const P2 centre = view.centre;
+
+  // Spout: from the belly up and out, narrowing to its lip.
+  Outline spout;
+  for (int i = 0; i <= 16; ++i) {
+    const double s = i / 16.0;
+    spout.push_back({108.0 + 95.0 * s, 28.0 - 110.0 * std::pow(s, 1.4) + 18.0 * s * (1.0 - s)});
+  }
+  // Handle: a loop out from the shoulder round to the lower belly.
+  Outline handle;
+  for (int i = 0; i <= 24; ++i) {
+    const double a = -1.95 + 3.9 * i / 24.0;
+    handle.push_back({-118.0 - 64.0 * std::cos(a), 4.0 + 58.0 * std::sin(a)});
+  }
+  const bool spoutInFront = view.depth(1.0) >= 0.0;
+  auto paintSpout = [&] {
+    potTube(c, view, spout, 21.0, 10.0, partTone);
+    fillEllipse(c, view.at(spout.back().x, spout.back().y), 12.0 * std::max(0.6, std::cos(yaw)), 12.0,
+                0.0, partTone, 0.0);
+  };
+  auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, partTone); };
+  if (!spoutInFront) paintSpout();
+  if (spoutInFront) paintHandle();
+
+  // Body: a squat round belly, flat where it stands and where the lid sits.
+  Outline body;
+  const P2 belly = {centre.x, centre.y + 14.0};
+  for (const P2& p : ellipseOutline(belly, 132.0, 98.0))
+    body.push_back({p.x, std::clamp(p.y, centre.y - 68.0, centre.y + 96.0)});
+  fill(c, body, bodyTone);
+  // Lid: a rim and a dome in one tone, the knob on top brighter.
+  const double lidY = centre.y - 68.0;
+  const std::array<P2, 4> rim = {P2{centre.x - 80, lidY + 2}, P2{centre.x + 80, lidY + 2},
+                                 P2{centre.x + 80, lidY - 9}, P2{centre.x - 80, lidY - 9}};
+  fillPolygon(c, rim, partTone);
+  fill(c, arcPoints({centre.x, lidY - 8}, 64.0, 40.0, kPi, kTau), partTone);
+  fillEllipse(c, {centre.x, lidY - 54}, 18.0, 14.0, 0.0, knobTone, 0.0);
+  fillCapsule(c, {centre.x, lidY - 48}, {centre.x, lidY - 40}, 9.0, 9.0, knobTone, 0.0);
+
+  if (spoutInFront) paintSpout();
+  if (!spoutInFront) paintHandle();
+
+  // Steam: two ink wisps rising from the spout, drifting up beat by beat.
+  const P2 lip = view.at(spout.back().x, spout.back().y);
+  for (int w = 0; w < 2; ++w) {
+    const double phase = std::fmod(beats * 0.5 + 0.5 * w, 1.0);
+    Outline wisp;
+    for (int i = 0; i <= 14; ++i) {
+      const double s = i / 14.0;
+      const double rise = 18.0 + 30.0 * phase + 42.0 * s;
+      wisp.push_back({lip.x - 8.0 + 18.0 * w + 9.0 * std::sin(kTau * (s * 1.2 + phase)),
+                      lip.y - rise});
+    }
+    if (wisp.front().y > 12.0) ink(c, wisp);
+  }
 }
 
-void torusKnot(Canvas& c, double t, [[maybe_unused]] double beats) {
-  const double hue = 0.76;
-  std::vector<V3> curve;
-  for (int i = 0; i < 240; ++i) {
-    const double a = kTau * i / 240.0;
-    const double r = 1.0 + 0.42 * std::cos(3 * a);
-    curve.push_back({r * std::cos(2 * a), 0.42 * std::sin(3 * a), r * std::sin(2 * a)});
+void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.85;
+  // Lub-dub: a strong thump on the beat, a lighter one a third of a beat later.
+  const double phase = beats - std::floor(beats);
+  const double lub = thump(phase, 0.0, 0.14) + thump(phase, 1.0, 0.14);
+  const double dub = thump(phase, 0.3, 0.12);
+  const double size = 1.0 + 0.09 * lub + 0.06 * dub;
+  const P2 centre = {W(c) * 0.5, H(c) * 0.51};
+  const double k = 9.0 * size;  // pixels per unit of the heart curve
+  Outline heart;
+  const int steps = 260;
+  for (int i = 0; i < steps; ++i) {
+    const double a = kTau * i / steps;
+    const double s = std::sin(a);
+    const double x = 16.0 * s * s * s;
+    const double y = 13.0 * std::cos(a) - 5.0 * std::cos(2 * a) - 2.0 * std::cos(3 * a) - std::cos(4 * a);
+    heart.push_back({centre.x + k * x, centre.y - k * (y + 2.0)});
   }
-  const Mesh knot = transformed(tube(curve, 0.2, 18, true),
-                                rotateY(kTau * 0.5 * t) * rotateX(1.1 + 0.3 * std::sin(kTau * t)), {});
-  drawMesh(c, knot, {{0, 0, 4.2}, {0, 0, 0}, {0, 1, 0}, 0.8}, hsv(hue, 0.7, 1.0));
+  fill(c, heart, hsv(hue, 0.75, 0.72));
+  // A gloss on the left lobe.
+  fillEllipse(c, {centre.x - 8.2 * k, centre.y - 9.0 * k}, 3.4 * k, 1.6 * k, -0.75, hsv(hue, 0.25, 1.0),
+              0.0);
+  // Pulse strokes fly out from each lobe after the lub.
+  const double out = std::min(phase, 0.55) / 0.55;
+  if (phase < 0.55) {
+    for (int side = -1; side <= 1; side += 2) {
+      for (int i = 0; i < 3; ++i) {
+        const double a = -0.2 + 0.45 * i;  // radians above the outward horizontal
+        const P2 dir = {side * std::cos(a), -std::sin(a)};
+        const P2 from = {centre.x + side * 8.0 * k, centre.y - 9.0 * k};
+        const double r0 = 9.0 * k + 8.0 + 22.0 * out, r1 = r0 + 24.0 * (1.0 - out) + 8.0;
+        inkLine(c, {from.x + dir.x * r0, from.y + dir.y * r0}, {from.x + dir.x * r1, from.y + dir.y * r1});
+      }
+    }
+  }
 }
 
 void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.1;
-  const Camera camera{{0.4, -0.3, 6.0}, {0.1, -0.1, 0}, {0, 1, 0}, 0.8};
-  const Light light{{-0.5, 0.6, 1.0}, 0.3};
-  // Teeth mesh when the angles stay in the ratio of the tooth counts.
-  const double a = kTau * 0.25 * t;
-  drawMesh(c, transformed(gear(16, 1.3, 1.6, 0.3, 0.4), rotateZ(a) * rotateY(0.25), {-1.25, 0.2, 0}),
-           camera, hsv(hue, 0.85, 1.0), light);
-  drawMesh(c,
-           transformed(gear(10, 0.75, 1.05, 0.2, 0.4), rotateZ(-a * 1.6 + kPi / 10) * rotateY(0.25),
-                       {1.4, 0.85, 0}),
-           camera, hsv(hue + 0.03, 0.8, 0.9), light);
-  drawMesh(c,
-           transformed(gear(12, 0.95, 1.25, 0.25, 0.4), rotateZ(-a * 1.333 + 0.1) * rotateY(0.25),
-                       {1.1, -1.75, 0}),
-           camera, hsv(hue - 0.02, 0.85, 0.95), light);
+  const Rgb bright = hsv(hue, 0.85, 0.98), dim = hsv(hue, 0.85, 0.6);
+  GearSpec big{20, 100.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 15.0}, bright, dim};
+  GearSpec upper{12, 60.0, {}, dim, bright};
+  GearSpec lower{10, 50.0, {}, dim, bright};
+  const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
+  const double dUpper = big.pitchRadius + upper.pitchRadius, dLower = big.pitchRadius + lower.pitchRadius;
+  upper.centre = {big.centre.x + dUpper * std::cos(toUpper), big.centre.y + dUpper * std::sin(toUpper)};
+  lower.centre = {big.centre.x + dLower * std::cos(toLower), big.centre.y + dLower * std::sin(toLower)};
+  // Meshing gears turn in the inverse ratio of their teeth, each placed so a
+  // tooth of one faces a gap of the other on the line between their centres.
+  const double a = kTau * 0.3 * t + 0.1;
+  auto meshed = [&](const GearSpec& g, double toward) {
+    return toward + kPi - kPi / g.teeth - (a - toward) * big.teeth / g.teeth;
+  };
+  paintGear(c, big, a, 5);
+  paintGear(c, upper, meshed(upper, toUpper), 0);
+  paintGear(c, lower, meshed(lower, toLower), 0);
 }
 
-void dice(Canvas& c, double t, double beats) {
+void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.6;
-  const Mesh cube = box({1, 1, 1});
-  // Opposite faces add up to seven.
-  Mesh dots = diePips(2, 1, 1);
-  appendMesh(dots, diePips(2, -1, 6));
-  appendMesh(dots, diePips(0, 1, 2));
-  appendMesh(dots, diePips(0, -1, 5));
-  appendMesh(dots, diePips(1, 1, 3));
-  appendMesh(dots, diePips(1, -1, 4));
-  const double bounce = std::abs(std::sin(kPi * beats / 2.0)) * 0.4;
-  const Mat3 spin = rotateY(kTau * 0.6 * t) * rotateX(kTau * 0.35 * t + 0.5);
-  const Camera camera{{0, 1.2, 5.0}, {0, 0, 0}, {0, 1, 0}, 0.8};
-  drawMesh(c, transformed(cube, spin, {0, bounce - 0.2, 0}), camera, hsv(hue, 0.75, 1.0));
-  drawMesh(c, transformed(dots, spin, {0, bounce - 0.2, 0}), camera, hsv(hue, 0.35, 1.0));
+  // One hop per beat; in the air the die rolls a quarter turn, alternately
+  // about the two level axes, and it lands on the beat.
+  const double hop = std::floor(beats);
+  const double p = beats - hop;
+  Mat3 turn = rotateY(0.2);
+  for (int k = 0; k < static_cast<int>(hop); ++k)
+    turn = (k % 2 == 0 ? rotateX(kPi / 2) : rotateZ(-kPi / 2)) * turn;
+  const double roll = smooth(0.05, 0.95, p) * kPi / 2;
+  turn = (static_cast<int>(hop) % 2 == 0 ? rotateX(roll) : rotateZ(-roll)) * turn;
+  const Mat3 view = rotateX(0.5) * rotateY(-0.62);
+  const Mat3 pose = view * turn;
+
+  const double scale = 66.0;  // pixels per half side
+  const double floorY = H(c) * 0.9;
+  const double lift = 4.0 * p * (1.0 - p) * 95.0;
+  // Rest the lowest corner on the floor, then lift.
+  double lowest = -1e9;
+  for (int i = 0; i < 8; ++i) {
+    const V3 corner = pose * V3{(i & 1) ? 1.0 : -1.0, (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0};
+    lowest = std::max(lowest, -corner.y * scale);
+  }
+  const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
+
+  inkLine(c, {20.0, floorY}, {W(c) - 20.0, floorY});
+  const double spread = 1.0 - 0.35 * lift / 95.0;
+  fillEllipse(c, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, 0.0, hsv(hue, 0.6, 0.3), 0.0);
+
+  struct Face {
+    V3 normal, u, v;
+    int pips;
+  };
+  // Opposite faces add up to seven; each axis has its own tone.
+  const std::array<Face, 6> faces = {{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1},
+                                      {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, 6},
+                                      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 2},
+                                      {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 5},
+                                      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 3},
+                                      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 4}}};
+  static const std::array<std::vector<P2>, 6> layouts = {{
+      {{0, 0}},
+      {{-0.5, -0.5}, {0.5, 0.5}},
+      {{-0.5, -0.5}, {0, 0}, {0.5, 0.5}},
+      {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0.5}, {0.5, 0.5}},
+      {{-0.5, -0.5}, {0.5, -0.5}, {0, 0}, {-0.5, 0.5}, {0.5, 0.5}},
+      {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0}, {0.5, 0}, {-0.5, 0.5}, {0.5, 0.5}},
+  }};
+  for (const Face& f : faces) {
+    const V3 n = pose * f.normal;
+    if (n.z < 0.1) continue;  // hidden, or too edge-on to show as more than a sliver
+    const V3 u = pose * f.u, v = pose * f.v;
+    Outline quad;
+    for (const P2 corner : {P2{-1, -1}, P2{1, -1}, P2{1, 1}, P2{-1, 1}})
+      quad.push_back(project(n + u * corner.x + v * corner.y, centre, scale));
+    const double level = std::abs(f.normal.x) > 0 ? 1.0 : (std::abs(f.normal.y) > 0 ? 0.68 : 0.4);
+    fill(c, quad, hsv(hue, 0.75, level));
+    if (n.z < 0.3) continue;  // pips too flattened to read as dots
+    for (const P2& at : layouts[static_cast<size_t>(f.pips - 1)]) {
+      Outline pip;
+      for (int i = 0; i < 40; ++i) {
+        const double a = kTau * i / 40;
+        const double r = 0.21;
+        pip.push_back(project(n + u * (at.x + r * std::cos(a)) + v * (at.y + r * std::sin(a)), centre, scale));
+      }
+      fill(c, pip, Rgb{});
+    }
+  }
 }
 
-void bouncingBalls(Canvas& c, [[maybe_unused]] double t, double beats) {
-  const double hue = 0.02;
-  const double groundY = H(c) * 0.9;
-  ground(c, groundY, hsv(hue, 0.6, 0.3));
-  for (int i = 0; i < 4; ++i) {
-    const double r = 48.0 - 7.0 * i;
-    // One bounce per beat, staggered by a quarter beat.
-    const double ph = std::fmod(beats + i * 0.25, 1.0);
-    const double height = 4.0 * ph * (1.0 - ph) * (H(c) * 0.55);
-    const double squash = ph < 0.08 || ph > 0.92 ? 0.78 : 1.0;
-    const double x = W(c) * (0.15 + 0.23 * i);
-    fillEllipse(c, {x, groundY + 8}, r * (1.3 - height / H(c)), 7, 0, hsv(hue, 0.6, 0.18), 0);
-    fillEllipse(c, {x, groundY - r * squash - height}, r / std::sqrt(squash), r * squash, 0,
-                hsv(hue + 0.04 * i, 0.85, 1.0), 0.75);
+void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.05;
+  const double floorY = H(c) * 0.9;
+  const double r = 80.0;
+  // One bounce per beat: touching down on the beat, squashed for a moment.
+  const double p = beats - std::floor(beats);
+  const double fromContact = std::min(p, 1.0 - p);
+  const double height = 4.0 * p * (1.0 - p) * 135.0;
+  const double squash = 1.0 - 0.14 * std::max(0.0, 1.0 - fromContact / 0.09);
+  const double ry = r * squash, rx = r / std::sqrt(squash);
+  const P2 centre = {W(c) * 0.5, floorY - ry - height};
+
+  inkLine(c, {18.0, floorY}, {W(c) - 18.0, floorY});
+  const double spread = 1.0 - 0.45 * height / 135.0;
+  fillEllipse(c, {centre.x, floorY + 2.0}, 85.0 * spread, 12.0 * spread, 0.0, hsv(hue, 0.7, 0.32), 0.0);
+  fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
+
+  // The seams as the ball is always drawn: a line across each way through
+  // the middle and a curve either side bowing in towards it, each meeting
+  // the outline square on. They turn with the ball, a quarter turn per beat.
+  const double spin = -kTau * 0.25 * beats + 0.35;
+  auto seam = [&](auto&& pointAt) {
+    Outline line;
+    for (int i = 0; i <= 40; ++i) {
+      const P2 q = turned(pointAt(-1.0 + 2.0 * i / 40.0), {0.0, 0.0}, spin);
+      line.push_back({centre.x + q.x * rx, centre.y + q.y * ry});
+    }
+    ink(c, line);
+  };
+  seam([](double s) { return P2{0.1 * (1.0 - s * s), s}; });
+  seam([](double s) { return P2{s, -0.1 * (1.0 - s * s)}; });
+  for (int side = -1; side <= 1; side += 2) {
+    seam([side](double s) {
+      const double y = 0.78 * s;
+      return P2{side * (0.626 - 0.3 * (1.0 - s * s)), y};
+    });
   }
 }
 
 void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.78;
-  Mesh strands;
-  const Mat3 turn = rotateY(kTau * 0.5 * t) * rotateZ(0.5);
-  for (int s = 0; s < 2; ++s) {
-    std::vector<V3> curve;
-    for (int i = 0; i <= 120; ++i) {
-      const double y = -3.2 + 6.4 * i / 120.0;
-      const double a = y * 1.4 + s * kPi;
-      curve.push_back({std::cos(a), y, std::sin(a)});
+  const double amplitude = 82.0, ribbon = 9.0;  // pixels
+  const double turnLength = 330.0;              // pixels per full turn along the axis
+  const double spin = kTau * 0.7 * t;
+  const P2 centre = {W(c) * 0.5, H(c) * 0.5};
+  const double tilt = -0.5;  // the axis leans so the molecule spans the frame diagonally
+  const double top = -300.0, bottom = 300.0;
+  const std::array<Rgb, 2> tones = {hsv(hue, 0.7, 0.98), hsv(hue, 0.75, 0.58)};
+  auto strandX = [&](int s, double y) { return amplitude * std::sin(kTau * y / turnLength + spin + s * kPi); };
+  auto strandDepth = [&](int s, double y) { return std::cos(kTau * y / turnLength + spin + s * kPi); };
+  auto at = [&](double x, double y) { return turned({centre.x + x, centre.y + y}, centre, tilt); };
+  // Back halves first, then the rungs, then the near halves over them.
+  for (int layer = 0; layer < 2; ++layer) {
+    if (layer == 1) {
+      for (double y = top + 12.0; y < bottom; y += 24.0) {
+        const double x0 = strandX(0, y), x1 = strandX(1, y);
+        if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
+        const double dir = x1 > x0 ? 1.0 : -1.0;
+        inkLine(c, at(x0 + dir * ribbon, y), at(x1 - dir * ribbon, y));
+      }
     }
-    appendMesh(strands, tube(curve, 0.16, 12, false));
+    for (int s = 0; s < 2; ++s) {
+      Outline run;
+      auto flush = [&] {
+        if (!run.empty()) strokePolyline(c, run, ribbon, tones[static_cast<size_t>(s)], 0.0);
+        run.clear();
+      };
+      for (double y = top; y <= bottom; y += 3.0) {
+        const bool near = strandDepth(s, y) >= 0.0;
+        if (near != (layer == 1)) {
+          if (!run.empty()) run.push_back(at(strandX(s, y), y));
+          flush();
+          continue;
+        }
+        run.push_back(at(strandX(s, y), y));
+      }
+      flush();
+    }
   }
-  for (int i = 0; i < 14; ++i) {
-    const double y = -3.0 + 6.0 * i / 13.0;
-    const double a = y * 1.4;
-    appendMesh(strands, tube({{std::cos(a), y, std::sin(a)}, {0, y, 0}, {-std::cos(a), y, -std::sin(a)}},
-                             0.07, 8, false));
-  }
-  drawMesh(c, transformed(strands, turn, {}), {{0, 0, 6.2}, {0, 0, 0}, {0, 1, 0}, 0.85},
-           hsv(hue, 0.75, 1.0));
 }
 
 void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.12;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  const double r = H(c) * 0.45;
-  fillEllipse(c, centre, r + 10, r + 10, 0, hsv(hue, 0.8, 0.6), 0.3);
-  fillEllipse(c, centre, r, r, 0, hsv(hue, 0.8, 0.8), 0.15);
+  const double r = 146.0;
+  disc(c, centre, r + 14.0, hsv(hue, 0.8, 0.6));
+  disc(c, centre, r, hsv(hue, 0.75, 0.97));
+  const Rgb dark = hsv(hue, 0.85, 0.3);
+  // Hour marks: thick bars at the quarters, ink ticks between.
   for (int i = 0; i < 12; ++i) {
     const double a = kTau * i / 12;
     const P2 dir = {std::sin(a), -std::cos(a)};
-    fillCapsule(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-                {centre.x + dir.x * r * 0.92, centre.y + dir.y * r * 0.92}, i % 3 == 0 ? 6 : 3,
-                i % 3 == 0 ? 6 : 3, hsv(hue, 0.8, 0.35), 0.3);
-  }
-  // The minute hand sweeps a quarter per beat, the hour hand a twelfth of that.
-  const double minute = kTau * beats / 4.0;
-  const double hour = minute / 12.0 + 1.2;
-  fillCapsule(c, centre, {centre.x + std::sin(hour) * r * 0.5, centre.y - std::cos(hour) * r * 0.5}, 9, 6,
-              hsv(hue, 0.8, 0.3), 0.4);
-  fillCapsule(c, centre, {centre.x + std::sin(minute) * r * 0.75, centre.y - std::cos(minute) * r * 0.75}, 6, 4,
-              hsv(hue, 0.8, 0.35), 0.4);
-  fillEllipse(c, centre, 12, 12, 0, hsv(hue, 0.9, 0.5), 0.5);
-}
-
-void spinningTop(Canvas& c, double t, double beats) {
-  const double hue = 0.36;
-  Mesh top = revolve({{0.001, -1.2}, {0.25, -1.0}, {0.9, -0.2}, {1.1, 0.1}, {1.0, 0.3}, {0.35, 0.45},
-                      {0.15, 0.5}, {0.15, 1.2}, {0.001, 1.25}},
-                     10);
-  const double precess = kTau * 0.5 * t;
-  const Mat3 pose = rotateY(precess) * rotateZ(0.25 + 0.05 * std::sin(kPi * beats)) * rotateY(kTau * 2.0 * t);
-  const Camera camera{{0, 1.6, 4.8}, {0, -0.1, 0}, {0, 1, 0}, 0.85};
-  Mesh floorPlate = heightField(-4, 4, -4, 2, 4, 4, [](double, double) { return -1.22; });
-  drawMesh(c, floorPlate, camera, hsv(hue, 0.5, 0.35));
-  drawMesh(c, transformed(top, pose, {0, 0, 0}), camera, hsv(hue, 0.8, 1.0));
-}
-
-void cubeField(Canvas& c, [[maybe_unused]] double t, double beats) {
-  const double hue = 0.62;
-  Mesh field;
-  for (int gz = 0; gz < 6; ++gz) {
-    for (int gx = 0; gx < 7; ++gx) {
-      const double x = (gx - 3) * 1.3, z = -gz * 1.3;
-      const double h = 0.5 + 0.45 * std::sin(kPi * beats / 2.0 - (gx * 0.5 + gz * 0.7));
-      appendMesh(field, transformed(box({0.5, h, 0.5}), {}, {x, h, z}));
+    if (i % 3 == 0) {
+      fillCapsule(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
+                  {centre.x + dir.x * r * 0.9, centre.y + dir.y * r * 0.9}, 5.0, 5.0, dark, 0.0);
+    } else {
+      inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
+              {centre.x + dir.x * r * 0.92, centre.y + dir.y * r * 0.92});
     }
   }
-  drawMesh(c, field, {{3.5, 5.5, 6.5}, {0, 0, -3.5}, {0, 1, 0}, 0.85}, hsv(hue, 0.75, 1.0),
-           {{-0.5, 0.8, 0.4}, 0.2});
+  // A hand: a long pointed blade with a short tail, width in pixels.
+  auto hand = [&](double angle, double length, double width) {
+    const P2 dir = {std::sin(angle), -std::cos(angle)};
+    const P2 side = {-dir.y, dir.x};
+    auto pt = [&](double along, double across) {
+      return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
+    };
+    const Outline blade = {pt(-0.16 * length, -width * 0.4), pt(0.0, -width * 0.5),
+                           pt(0.78 * length, -width * 0.42), pt(length, 0.0),
+                           pt(0.78 * length, width * 0.42), pt(0.0, width * 0.5),
+                           pt(-0.16 * length, width * 0.4)};
+    fill(c, blade, dark);
+  };
+  // The minute hand sweeps a quarter turn per beat, the hour hand a twelfth of that.
+  // Starting at twelve, the minute hand ends at nine: it never crosses the
+  // hour hand, which stands near ten.
+  const double minute = kTau * beats / 4.0;
+  const double hour = minute / 12.0 - 1.2;
+  hand(hour, r * 0.54, 22.0);
+  hand(minute, r * 0.7, 15.0);  // stops short of the hour marks
+  // The seconds hand ticks: it jumps twice per beat, in ink.
+  const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
+  inkLine(c, {centre.x - std::sin(second) * 22.0, centre.y + std::cos(second) * 22.0},
+          {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
+  disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
+}
+
+void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.36;
+  const double floorY = H(c) * 0.93;
+  const P2 tip = {W(c) * 0.5, floorY};
+  // The top leans and sways as it precesses; all of it turns about its point.
+  const double lean = 0.12 * std::sin(kTau * beats / 1.5);
+  auto at = [&](double x, double h) { return turned({tip.x + x, tip.y - h}, tip, lean); };
+  const Rgb bodyTone = hsv(hue, 0.75, 0.95), stripeTone = hsv(hue, 0.8, 0.55);
+  const Rgb steel = hsv(hue, 0.3, 0.55);
+
+  inkLine(c, {20.0, floorY}, {W(c) - 20.0, floorY});
+  fillEllipse(c, {tip.x, floorY + 1.0}, 75.0, 9.0, 0.0, hsv(hue, 0.6, 0.28), 0.0);
+
+  const double hTop = 176.0;
+  Outline point;
+  for (double h = 0.0; h <= 30.0; h += 3.0) point.push_back(at(topRadius(h), h));
+  for (double h = 30.0; h >= 0.0; h -= 3.0) point.push_back(at(-topRadius(h), h));
+  fill(c, point, steel);
+  Outline body;
+  for (double h = 24.0; h <= hTop; h += 3.0) body.push_back(at(topRadius(h), h));
+  for (double h = hTop; h >= 24.0; h -= 3.0) body.push_back(at(-topRadius(h), h));
+  fill(c, body, bodyTone);
+
+  // Swirled stripes on the near half of the body, painted in slices 3
+  // pixels tall (slices of one tone join without a seam). A stripe edge
+  // closer than a painted part may be thin to the rim snaps to it, so no
+  // sliver survives there.
+  const int stripes = 5;
+  const double width = kPi / stripes;           // each stripe's share of the turn, radians
+  const double spin = kTau * 0.45 * beats;      // a fifth of a stripe period per picture
+  const double twist = 1.5 / 130.0;             // radians of swirl per pixel of height
+  const double belt0 = 36.0, belt1 = hTop - 6.0;
+  auto snap = [](double a, double h) {
+    // Distance to the outline square to it: the gap across, shortened where the outline slopes.
+    const double slope = 0.5 * (topRadius(h + 1.0) - topRadius(h - 1.0));
+    if (topRadius(h) * (1.0 - std::sin(std::abs(a))) / std::sqrt(1.0 + slope * slope) > 9.0) return a;
+    return a > 0.0 ? kPi / 2 : -kPi / 2;
+  };
+  for (double h = belt0; h < belt1; h += 3.0) {
+    const double h1 = std::min(h + 3.0, belt1);
+    for (int k = 0; k < stripes; ++k) {
+      const double start = spin + kTau * k / stripes + twist * (h - belt0);
+      // One wrap for the whole slice, so its two rows stay consistent.
+      const double wrap = kTau * std::round(start / kTau);
+      const double a0 = start - wrap, b0 = a0 + twist * (h1 - h);
+      for (const double shift : {-kTau, 0.0, kTau}) {
+        const double lo0 = snap(std::max(a0 + shift, -kPi / 2), h);
+        const double hi0 = snap(std::min(a0 + shift + width, kPi / 2), h);
+        const double lo1 = snap(std::max(b0 + shift, -kPi / 2), h1);
+        const double hi1 = snap(std::min(b0 + shift + width, kPi / 2), h1);
+        if (hi0 - lo0 <= 0.0 && hi1 - lo1 <= 0.0) continue;
+        const Outline slice = {at(topRadius(h) * std::sin(lo0), h), at(topRadius(h) * std::sin(std::max(lo0, hi0)), h),
+                               at(topRadius(h1) * std::sin(std::max(lo1, hi1)), h1), at(topRadius(h1) * std::sin(lo1), h1)};
+        fill(c, slice, stripeTone);
+      }
+    }
+  }
+  // The handle: a stem with a knob.
+  fillCapsule(c, at(0.0, hTop - 8.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
+  fillEllipse(c, at(0.0, hTop + 50.0), 17.0, 13.0, lean, stripeTone, 0.0);
+
+  // Motion arcs beside the rim, round the way it spins.
+  for (int side = -1; side <= 1; side += 2) {
+    for (int i = 0; i < 2; ++i) {
+      const double rx = 166.0 + 20.0 * i, ry = 30.0 + 8.0 * i;
+      Outline arc;
+      for (const P2& q : arcPoints({0.0, 0.0}, rx, ry, -0.55 + 0.1 * i, 0.12))
+        arc.push_back(at(side * q.x, 92.0 - q.y));
+      ink(c, arc);
+    }
+  }
+}
+
+void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.62;
+  const double roadY = H(c) * 0.84;
+  const double farY = roadY - 50.0;  // the road's far edge, hidden behind the car
+  const double speed = 150.0;        // pixels per beat the road passes under the car
+  const double travelled = speed * beats;
+  const double k = 1.05;             // car drawing scale
+  const P2 base = {W(c) * 0.5 + 22.0, roadY};
+
+  // A roadside tree drifts past more slowly than the road.
+  const double treeX = W(c) + 60.0 - std::fmod(0.6 * travelled + 90.0, W(c) + 170.0);
+  const Rgb treeTone = hsv(0.35, 0.6, 0.42);
+  inkLine(c, {0.0, farY}, {W(c), farY});
+  fillCapsule(c, {treeX, farY}, {treeX, farY - 130.0}, 11.0, 9.0, treeTone, 0.0);
+  disc(c, {treeX - 30.0, farY - 140.0}, 36.0, treeTone);
+  disc(c, {treeX + 30.0, farY - 143.0}, 38.0, treeTone);
+  disc(c, {treeX, farY - 180.0}, 42.0, treeTone);
+
+  // The near edge and the centre dashes scrolling back.
+  inkLine(c, {0.0, roadY}, {W(c), roadY});
+  const double dashPeriod = 70.0, dashLength = 36.0;
+  const double dashShift = std::fmod(travelled, dashPeriod);
+  for (double x = -dashPeriod - dashShift; x < W(c) + dashPeriod; x += dashPeriod)
+    inkLine(c, {x, roadY + 28.0}, {x + dashLength, roadY + 28.0});
+
+  // The body rides a little on its springs, dipping on the beat.
+  const double bob = 3.0 * std::abs(std::sin(kPi * beats));
+  auto car = [&](double x, double y) { return P2{base.x + k * x, base.y + k * y - bob}; };
+  auto shape = [&](std::initializer_list<P2> corners, int rounds) {
+    Outline points;
+    for (const P2& q : corners) points.push_back(car(q.x, q.y));
+    return rounded(points, rounds);
+  };
+  const Rgb bodyTone = hsv(hue, 0.75, 0.8), glass = hsv(hue, 0.7, 0.38);
+  const Rgb tyre = hsv(hue, 0.5, 0.3), hubcap = hsv(hue, 0.3, 1.0);
+  fill(c, shape({{-172, -28}, {-176, -88}, {-120, -98}, {60, -100}, {150, -86}, {174, -66}, {172, -28}}, 3),
+       bodyTone);
+  fill(c, shape({{-132, -94}, {-104, -160}, {30, -162}, {84, -94}}, 3), bodyTone);
+  fill(c, shape({{-112, -104}, {-94, -146}, {-32, -148}, {-32, -104}}, 2), glass);
+  fill(c, shape({{-18, -104}, {-18, -148}, {24, -148}, {64, -104}}, 2), glass);
+  // Door seam, door handle and headlight.
+  inkLine(c, car(-25, -96), car(-25, -36));
+  inkLine(c, car(-62, -78), car(-46, -78));
+  fillEllipse(c, car(166, -72), 8.0, 11.0, 0.0, hsv(hue, 0.15, 1.0), 0.0);
+
+  // Wheels roll with the road: turned by distance over radius.
+  const double wheelR = 36.0 * k;
+  const double roll = travelled / wheelR;
+  for (const double wx : {-108.0, 110.0}) {
+    const P2 hub = {base.x + k * wx, roadY - wheelR};
+    disc(c, hub, wheelR, tyre);
+    disc(c, hub, 0.53 * wheelR, hubcap);
+    for (int s = 0; s < 5; ++s) {
+      const double a = roll + kTau * s / 5;
+      inkLine(c, {hub.x + 5.0 * std::cos(a), hub.y + 5.0 * std::sin(a)},
+              {hub.x + 0.47 * wheelR * std::cos(a), hub.y + 0.47 * wheelR * std::sin(a)});
+    }
+  }
+  // Speed lines trail the car.
+  for (int i = 0; i < 3; ++i) {
+    const double y = -62.0 - 22.0 * i;
+    const double flick = 8.0 * std::sin(kTau * (beats + 0.3 * i));
+    inkLine(c, car(-242 + flick, y), car(-190, y));
+  }
 }
