@@ -362,15 +362,16 @@ constexpr double kJumpHeight = 0.12;                  // top of the flight, shar
 
 Pose jumpPose(double phase) {
   // Sinking after the last landing with the arms swinging back, the deep
-  // crouch, the stretch of the take-off (toes pointed, arms flung up), a
+  // crouch, the stretch of the take-off (toes pointed, arms flung forward
+  // and up, clear of the face so the head keeps its outline), a
   // tuck at the top, legs reaching down, touch-down and the knees giving.
   static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
       {{{0.75, 1.30, 0.00, -0.30, 0.30},
         {1.15, 2.00, 0.00, -0.90, 0.20},
-        {-0.05, 0.05, 0.55, 2.50, 0.20},
-        {0.35, 0.70, 0.40, 2.65, 0.15},
-        {0.70, 1.40, 0.30, 2.55, 0.20},
-        {0.35, 0.60, 0.35, 2.00, 0.30},
+        {-0.05, 0.05, 0.55, 2.15, 0.20},
+        {0.35, 0.70, 0.40, 2.20, 0.15},
+        {0.70, 1.40, 0.30, 2.10, 0.20},
+        {0.35, 0.60, 0.35, 1.80, 0.30},
         {0.25, 0.30, 0.10, 1.30, 0.35},
         {1.00, 1.80, 0.00, 1.00, 0.50}}},
       {{{0.30, -0.05, 0.0},
@@ -421,6 +422,23 @@ Pose jugglePose(double phase) {
       {0.05, 0.02, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
   }};
   return poseAt(keys, phase);
+}
+
+void reachWithArm(Pose& pose, int i, P2 wrist) {
+  const double side = pose.facingLeft ? -1.0 : 1.0;
+  const double h = pose.height;
+  const P2 shoulder = armOf(pose, i, h, side).shoulder;
+  const double upper = kUpperArm * h, fore = kForearm * h;
+  const double vx = (wrist.x - shoulder.x) * side, vy = wrist.y - shoulder.y;
+  const double reach = std::clamp(std::hypot(vx, vy), std::abs(upper - fore) + 1e-6,
+                                  upper + fore - 1e-6);
+  const double toward = std::atan2(vx, vy);
+  const double atShoulder =
+      std::acos((upper * upper + reach * reach - fore * fore) / (2.0 * upper * reach));
+  const double atElbow = std::acos((upper * upper + fore * fore - reach * reach) / (2.0 * upper * fore));
+  const size_t s = static_cast<size_t>(i);
+  pose.upperArm[s] = toward - atShoulder;
+  pose.elbow[s] = kPi - atElbow;
 }
 
 void reachWithLeg(Pose& pose, int i, P2 ankle) {

@@ -59,6 +59,10 @@ Pose wavePose(double wave);
 // throw per hand per cycle.
 Pose jugglePose(double phase);
 
+// Bends arm i (0 far, 1 near) so that its wrist reaches `wrist` (canvas
+// pixels) with the elbow below the reach, as on handlebars. Needs
+// pose.hip, pose.height and pose.lean set.
+void reachWithArm(Pose& pose, int i, P2 wrist);
 // Bends leg i (0 far, 1 near) so that its ankle reaches `ankle` (canvas
 // pixels) with the knee forward, as on a pedal; a point out of reach
 // straightens the leg towards it. Needs pose.hip and pose.height set.

@@ -120,8 +120,9 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   Pose a = dancePose(beats * 0.5);
   Pose b = dancePose(beats * 0.5 + 0.5);
   b.facingLeft = true;
-  drawFigure(c, placed(a, W(c) * 0.32, groundY, H(c) * 0.76), tone(hue, 1.0));
-  drawFigure(c, placed(b, W(c) * 0.68, groundY, H(c) * 0.76), tone(hue - 0.03, 0.95));
+  // Far enough apart that their pointing hands never meet and tangle.
+  drawFigure(c, placed(a, W(c) * 0.27, groundY, H(c) * 0.76), tone(hue, 1.0));
+  drawFigure(c, placed(b, W(c) * 0.73, groundY, H(c) * 0.76), tone(hue - 0.03, 0.95));
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -148,20 +149,20 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.95;
   ground(c, groundY, tone(hue, 0.35));
   const double figureHeight = H(c) * 0.66;
-  const double x = W(c) * 0.42;
+  const double x = W(c) * 0.36;
   drawFigure(c, placed(jugglePose(beats), x, groundY, figureHeight), tone(hue, 0.9));
-  // Three balls in a cascade in front of the juggler, from hand height up
-  // over the head, one throw per beat.
-  const double handY = groundY - figureHeight * 0.52;
-  const double centre = x + figureHeight * 0.2;
+  // Three balls in a cascade in front of the juggler, from hand height up to
+  // head height, never over the head; one throw per beat.
+  const double handY = groundY - figureHeight * 0.55;
+  const double centre = x + figureHeight * 0.42;
   for (int i = 0; i < 3; ++i) {
     const double flight = beats / 1.5 + i / 3.0;
     const double phase = flight - std::floor(flight);
     // Throws alternate hands; each leaves from the inside and is caught on
     // the outside of the other hand, so crossing balls pass each other.
     const double from = std::fmod(std::floor(flight), 2.0) == 0.0 ? 1.0 : -1.0;
-    const double ballX = centre + from * (18.0 - 80.0 * phase);
-    const double y = handY - 4.0 * phase * (1.0 - phase) * figureHeight * 0.75;
+    const double ballX = centre + from * (20.0 - 90.0 * phase);
+    const double y = handY - 4.0 * phase * (1.0 - phase) * figureHeight * 0.6;
     fillEllipse(c, {ballX, y}, 15, 15, 0, tone(hue + 0.03 * i, 1.0), 0.0);
   }
 }
@@ -199,9 +200,10 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   Pose rider;
   rider.height = 230.0;
   rider.lean = 0.5;
-  rider.upperArm[0] = rider.upperArm[1] = 1.15;
-  rider.elbow[0] = rider.elbow[1] = 0.25;
   rider.hip = {seat.x + 2, seat.y - 10};
+  const P2 grip = {head.x - 24, head.y - 24};
+  reachWithArm(rider, 0, {grip.x - 4, grip.y});
+  reachWithArm(rider, 1, grip);
   for (int i = 0; i < 2; ++i) {
     const double a = spin + (i == 0 ? kPi : 0.0);
     const P2 pedal = {crank.x + 26.0 * std::cos(a), crank.y + 26.0 * std::sin(a)};
@@ -214,28 +216,30 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   // The ring the dancers tread, an ink ellipse they hide where they stand.
-  inkEllipse(c, {W(c) * 0.5, H(c) * 0.74}, 175.0, 70.0);
-  // Six dancers round a fire, drawn back to front; the ring turns once in
+  inkEllipse(c, {W(c) * 0.5, H(c) * 0.74}, 180.0, 60.0);
+  // Four dancers round a fire, drawn back to front; the ring turns once in
   // twelve beats.
-  std::array<std::pair<double, int>, 6> order{};
-  for (int i = 0; i < 6; ++i) order[static_cast<size_t>(i)] = {std::sin(kTau * (i / 6.0 + beats / 12.0)), i};
+  constexpr int kDancers = 4;
+  std::array<std::pair<double, int>, kDancers> order{};
+  for (int i = 0; i < kDancers; ++i)
+    order[static_cast<size_t>(i)] = {std::sin(kTau * (i / double{kDancers} + beats / 12.0 + 0.125)), i};
   std::sort(order.begin(), order.end());
   bool fireDrawn = false;
   for (const auto& [depth, i] : order) {
     // The fire stands in the middle of the ring: after the far dancers.
     if (depth > 0.0 && !fireDrawn) {
-      campfire(c, {W(c) * 0.5, H(c) * 0.74}, 48.0, beats, 0.1);
+      campfire(c, {W(c) * 0.5, H(c) * 0.76}, 58.0, beats, 0.1);
       fireDrawn = true;
     }
-    const double a = kTau * (i / 6.0 + beats / 12.0);
+    const double a = kTau * (i / double{kDancers} + beats / 12.0 + 0.125);
     const double scale = 0.5 + 0.2 * depth;
-    const double x = W(c) * 0.5 + std::cos(a) * 175.0;
-    const double y = H(c) * 0.74 + depth * 70.0;
+    const double x = W(c) * 0.5 + std::cos(a) * 180.0;
+    const double y = H(c) * 0.74 + depth * 60.0;
     Pose p = dancePose(beats * 0.5 + i * 0.5);
     p.facingLeft = std::sin(a) < 0;
     drawFigure(c, placed(p, x, y, H(c) * scale), tone(hue, 0.65 + 0.35 * (depth + 1) / 2));
   }
-  if (!fireDrawn) campfire(c, {W(c) * 0.5, H(c) * 0.74}, 48.0, beats, 0.1);
+  if (!fireDrawn) campfire(c, {W(c) * 0.5, H(c) * 0.76}, 58.0, beats, 0.1);
 }
 
 // The goodbye: four folk in a row wave, the camera easing in on them over

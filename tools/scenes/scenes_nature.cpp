@@ -192,8 +192,10 @@ void flowerOpening(Canvas& c, double t, double beats) {
   const double hue = 0.9;
   const double open = smooth(0.0, 0.8, t);
   const double groundY = H(c) - 18.0;
-  const Rgb green = hsv(0.3, 0.75, 0.55);
-  ground(c, groundY, hsv(0.3, 0.6, 0.25));
+  // Greens pale enough that the petals' pink stays the picture's colour
+  // from the bud on: the line colour is the picture's dominant hue.
+  const Rgb green = hsv(0.3, 0.3, 0.55);
+  ground(c, groundY, hsv(0.3, 0.3, 0.25));
   const double sway = 4.0 * std::sin(kPi * beats / 2.0);
   const P2 head = {W(c) * 0.5 + sway, 128.0};
   // The stem bends gently from the ground to the head.
@@ -258,10 +260,11 @@ void flock(Canvas& c, double t, double beats) {
     const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
     const P2 at = {leader.x + slots[i].first + 4.0 * std::sin(kPi * beats + k),
                    leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
-    // Wing tip height: high in a V on the upstroke, level with the body on
-    // the downstroke, where the elbow stays higher and bends the wing into an M.
+    // Wing tip height: high in a V on the upstroke, lower on the downstroke,
+    // where the elbow stays higher and bends the wing into an M. The tips
+    // never come down level with the body: level wings read as a leaf.
     const double beat = std::cos(kTau * phase);
-    const double tipUp = span * (0.25 + 0.2 * beat);
+    const double tipUp = span * (0.33 + 0.14 * beat);
     const double elbowUp = span * (0.17 + 0.06 * beat);
     for (int side = -1; side <= 1; side += 2) {
       const double s = side;

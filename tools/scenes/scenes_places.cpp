@@ -343,12 +343,14 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
     const double r0 = 24, r1 = 124, width = 30;
-    fillPolygon(c, s.map({{r0, 3}, {r1, 3}, {r1, 3 + width}, {r0, 3 + width}}), tone(hue, 1.0, 0.45));
-    inkLine(c, s.at(0, 0), s.at(r1 + 4, 0));
-    inkLine(c, s.at(r0, 3 + width * 0.5), s.at(r1, 3 + width * 0.5));
+    // The stock is a painted bar as wide as a limb: an ink stock beside the
+    // sail's edge would trace as a second line a few pixels from it.
+    fillPolygon(c, s.map({{0, -5}, {r1 + 6, -5}, {r1 + 6, 4}, {0, 4}}), tone(hue, 0.6, 0.6));
+    fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, 4 + width}, {r0, 4 + width}}), tone(hue, 1.0, 0.45));
+    inkLine(c, s.at(r0, 4 + width * 0.5), s.at(r1, 4 + width * 0.5));
     for (int k = 1; k < 5; ++k) {
       const double r = r0 + (r1 - r0) * k / 5.0;
-      inkLine(c, s.at(r, 0), s.at(r, 3 + width));
+      inkLine(c, s.at(r, 4), s.at(r, 4 + width));
     }
   }
   fillDisc(c, hub, 11, tone(hue, 0.6, 0.7));
@@ -357,9 +359,11 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.05;
   // Clouds and hills fall away below as the balloon climbs.
-  cloud(c, {W(c) * 0.17, 70 + 230 * t}, 95, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.84, -30 + 250 * t}, 85, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.8, 120 + 180 * t}, 70, tone(hue, 0.35, 0.35));
+  // Every cloud stays clear of the picture's sides: cut by a side it
+  // would read as something sliced open.
+  cloud(c, {W(c) * 0.2, 70 + 230 * t}, 72, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.8, -30 + 250 * t}, 70, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.74, 150 + 180 * t}, 55, tone(hue, 0.35, 0.35));
   fillBelow(c, [&](double x) { return H(c) * 0.8 + 100 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
   const double R = 80;

@@ -1,5 +1,5 @@
 // The title card: WIRE over FOLK in thick block letters, written on
-// letter by letter in the first third of the clip, then held, each letter
+// letter by letter in the first beat, then held, each letter
 // hopping in turn on the beat.
 #include "tools/scenes/scenes_title.h"
 
@@ -92,17 +92,19 @@ void titleCard(Canvas& c, double t, double beats) {
   constexpr double kPen = 10.0;   // pen radius, pixels
   const double wordWidth = 3 * kSize * 1.35 + kSize;
   const double x = (W(c) - wordWidth) / 2.0;
-  // The eight letters are written one after another by t = 0.32, then held.
+  // The eight letters are written one after another by t = 0.16 (under a
+  // beat), then held: the title reads for most of the scene.
   constexpr std::string_view kWords[2] = {"WIRE", "FOLK"};
+  constexpr double kWritten = 0.16;
   for (size_t row = 0; row < 2; ++row) {
     std::vector<double> reveal(4), lift(4);
     for (size_t i = 0; i < 4; ++i) {
       const double letter = static_cast<double>(row * 4 + i);
-      reveal[i] = std::clamp((t / 0.32) * 8.0 - letter, 0.0, 1.0);
+      reveal[i] = std::clamp((t / kWritten) * 8.0 - letter, 0.0, 1.0);
       // Once written, a hop that runs along the letters once per beat.
       const double phase = beats - letter / 8.0;
       const double hop = std::pow(std::max(0.0, std::cos(kTau * phase)), 12.0);
-      lift[i] = t > 0.32 ? 10.0 * hop : 0.0;
+      lift[i] = t > kWritten ? 10.0 * hop : 0.0;
     }
     writeWord(c, kWords[row], {x, 40.0 + 160.0 * static_cast<double>(row)}, kSize, kPen, reveal,
               lift, gold);

@@ -18,19 +18,6 @@
 
 namespace {
 
-// Share of pixels whose colour changed by more than a few levels.
-double changedShare(const cv::Mat& a, const cv::Mat& b) {
-  cv::Mat diff;
-  cv::absdiff(a, b, diff);
-  size_t changed = 0;
-  for (int y = 0; y < diff.rows; ++y) {
-    const auto* row = diff.ptr<cv::Vec3b>(y);
-    for (int x = 0; x < diff.cols; ++x)
-      if (std::max({row[x][0], row[x][1], row[x][2]}) > 8) ++changed;
-  }
-  return static_cast<double>(changed) / static_cast<double>(diff.total());
-}
-
 bool samePixels(const cv::Mat& a, const cv::Mat& b) {
   return a.size == b.size && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0.0;
 }
@@ -71,17 +58,34 @@ TEST(SceneClipTest, PaintingIsDeterministic) {
   }
 }
 
-// Neighbouring pictures differ (the clip moves) but share most of their
-// pixels (it moves smoothly), at the start, middle and end of every clip.
+// What a viewer sees of a picture: its outlines, one pixel wide.
+cv::Mat outlinesOf(uint32_t scene, uint32_t picture) {
+  const ScenePicture painted = paintScenePicture(scene, picture);
+  const cv::Mat drawn = drawOutlines(traceScenePicture(painted), painted.tone.cols, painted.tone.rows);
+  cv::Mat lines;
+  cv::extractChannel(drawn, lines, 0);
+  return lines;
+}
+
+// Neighbouring pictures' outlines differ (the clip moves) but most of one
+// picture's lines lie within 15 pixels of the next one's (it moves
+// smoothly, no jump), at the start, middle and end of every clip.
 TEST(SceneClipTest, EveryClipMovesSmoothly) {
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {31, 31});
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
     const uint32_t pictures = sceneShape(n).frameCount + 1;
     for (uint32_t k : {1u, pictures / 2, pictures - 1}) {
       if (isCut(n, k, pictures)) ++k;
       if (k >= pictures) continue;
-      const double share = changedShare(renderScenePicture(n, k - 1), renderScenePicture(n, k));
-      EXPECT_GT(share, 0.002) << "scene " << n << " pictures " << k - 1 << ".." << k;
-      EXPECT_LT(share, 0.6) << "scene " << n << " pictures " << k - 1 << ".." << k;
+      SCOPED_TRACE("scene " + std::to_string(n) + " pictures " + std::to_string(k - 1) + ".." +
+                   std::to_string(k));
+      const cv::Mat before = outlinesOf(n, k - 1), after = outlinesOf(n, k);
+      EXPECT_GT(cv::norm(before, after, cv::NORM_INF), 0.0) << "the picture stands still";
+      cv::Mat near, kept;
+      cv::dilate(after, near, reach);
+      cv::bitwise_and(before, near, kept);
+      const double share = static_cast<double>(cv::countNonZero(kept)) / cv::countNonZero(before);
+      EXPECT_GT(share, 0.5) << "most lines jump more than 15 pixels";
     }
   }
 }
