@@ -23,7 +23,10 @@ constexpr int32_t kSupersample = 3;
 
 // Simplification tolerance for the default show's pictures, in pixels: the
 // tracer's own, which keeps every outline within a pixel of its edge and
-// straightens the last half-pixel steps of anti-aliased curves.
+// straightens the last half-pixel steps of anti-aliased curves. The edge
+// thresholds are fixed (see tracePicture): thresholds taken from each
+// picture would move with its content, and a still line could come and go
+// as figures pass it.
 constexpr double kSceneTraceTolerance = kTraceTolerance;
 
 // Mean HSL lightness the colour lists are stored at. The show gives every
@@ -144,7 +147,7 @@ cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
 
 EdgeFrame traceScenePicture(const ScenePicture& picture) {
   if (picture.tone.empty()) return {};
-  EdgeFrame frame = tracePicture(picture.tone, kSceneTraceTolerance);
+  EdgeFrame frame = tracePicture(picture.tone, kSceneTraceTolerance, kMinEdgeGradient);
   appendInk(picture.ink, picture.tone.cols, picture.tone.rows, frame);
   return frame;
 }

@@ -30,7 +30,7 @@ constexpr int kMaxGradient = 2 * 4 * 255;
 constexpr double kSeedShare = 0.06;
 // Never start an edge below this gradient, so a flat or faintly noisy
 // picture stays blank (a clean step of about 30 grey levels still counts).
-constexpr double kMinHighThreshold = 60.0;
+constexpr double kMinHighThreshold = kMinEdgeGradient;
 constexpr double kLowRatio = 0.5;  // low threshold as a share of the high one
 
 cv::Mat greyOf(const cv::Mat& picture) {
@@ -554,7 +554,8 @@ void simplifyCorners(Polyline& polyline, double tolerance) {
 // Edge detection into `edges`. The intermediate pictures are kept between
 // calls: fresh buffers of this size cost more than the filters that fill
 // them.
-void detectEdgesInto(const cv::Mat& picture, cv::Mat& edges) {
+// highThreshold 0: taken from the picture's own gradients.
+void detectEdgesInto(const cv::Mat& picture, cv::Mat& edges, double highThreshold = 0.0) {
   if (picture.empty()) {
     edges.release();
     return;
@@ -574,6 +575,10 @@ void detectEdgesInto(const cv::Mat& picture, cv::Mat& edges) {
   // Every other pixel of every other row is plenty for a percentile. Four
   // interleaved histograms keep runs of equal magnitudes (flat areas) from
   // waiting on each other's counts.
+  if (highThreshold > 0.0) {
+    cv::Canny(dx, dy, edges, highThreshold * kLowRatio, highThreshold, false);
+    return;
+  }
   std::vector<uint32_t> histograms(4 * (kMaxGradient + 1), 0);
   uint32_t sampled = 0;
   for (int y = 0; y < dx.rows; y += 2) {
@@ -665,9 +670,9 @@ void simplifyPolyline(Polyline& polyline, double tolerance) {
 }
 
 
-EdgeFrame tracePicture(const cv::Mat& picture, double tolerance) {
+EdgeFrame tracePicture(const cv::Mat& picture, double tolerance, double highThreshold) {
   thread_local cv::Mat edges;
-  detectEdgesInto(picture, edges);
+  detectEdgesInto(picture, edges, highThreshold);
   EdgeFrame polylines = linkEdges(edges);
   for (Polyline& line : polylines) simplifyPolyline(line, tolerance);
   return polylines;

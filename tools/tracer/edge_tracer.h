@@ -33,5 +33,14 @@ EdgeFrame linkEdges(const cv::Mat& edges);
 // stay, so a closed polyline stays closed. tolerance <= 0 keeps every point.
 void simplifyPolyline(Polyline& polyline, double tolerance);
 
-// detectEdges, linkEdges, then simplifyPolyline on every polyline.
-EdgeFrame tracePicture(const cv::Mat& picture, double tolerance = kTraceTolerance);
+// The least gradient that starts an edge in footage, whatever the picture
+// (a clean step of about 30 grey levels).
+inline constexpr double kMinEdgeGradient = 60.0;
+
+// detectEdges, linkEdges, then simplifyPolyline on every polyline. A
+// highThreshold above 0 replaces the thresholds taken from the picture's
+// gradients by fixed ones (that gradient starts an edge, half of it
+// continues one): pictures of flat tones then trace the same edges
+// wherever they are, whatever else the picture holds.
+EdgeFrame tracePicture(const cv::Mat& picture, double tolerance = kTraceTolerance,
+                       double highThreshold = 0.0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -58,20 +59,35 @@ TEST(SceneClipTest, PaintingIsDeterministic) {
   }
 }
 
-// What a viewer sees of a picture: its outlines, one pixel wide.
-cv::Mat outlinesOf(uint32_t scene, uint32_t picture) {
+// What a viewer sees of a picture: its outlines, one pixel wide; and where
+// anything was painted or inked, to tell which parts of two pictures differ.
+struct Seen {
+  cv::Mat lines;    // CV_8UC1, 255 on outlines
+  cv::Mat painted;  // CV_8UC1: the tone picture with the ink drawn over it
+};
+
+Seen seenOf(uint32_t scene, uint32_t picture) {
   const ScenePicture painted = paintScenePicture(scene, picture);
-  const cv::Mat drawn = drawOutlines(traceScenePicture(painted), painted.tone.cols, painted.tone.rows);
-  cv::Mat lines;
-  cv::extractChannel(drawn, lines, 0);
-  return lines;
+  Seen seen;
+  cv::extractChannel(drawOutlines(traceScenePicture(painted), painted.tone.cols, painted.tone.rows),
+                     seen.lines, 0);
+  seen.painted = painted.tone.clone();
+  for (const std::vector<P2>& piece : painted.ink) {
+    std::vector<cv::Point> points;
+    for (const P2& p : piece) points.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
+    cv::polylines(seen.painted, points, false, cv::Scalar(255), 1);
+  }
+  return seen;
 }
 
-// Neighbouring pictures' outlines differ (the clip moves) but most of one
+// Neighbouring pictures' outlines differ (the clip moves), most of one
 // picture's lines lie within 15 pixels of the next one's (it moves
-// smoothly, no jump), at the start, middle and end of every clip.
-TEST(SceneClipTest, EveryClipMovesSmoothly) {
+// smoothly, no jump), and wherever the two pictures are painted alike the
+// outlines are the same pixels (what stands still does not boil), at the
+// start, middle and end of every clip.
+TEST(SceneClipTest, EveryClipMovesSmoothlyAndItsStillPartsStayPut) {
   const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {31, 31});
+  const cv::Mat margin = cv::getStructuringElement(cv::MORPH_RECT, {9, 9});
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
     const uint32_t pictures = sceneShape(n).frameCount + 1;
     for (uint32_t k : {1u, pictures / 2, pictures - 1}) {
@@ -79,13 +95,38 @@ TEST(SceneClipTest, EveryClipMovesSmoothly) {
       if (k >= pictures) continue;
       SCOPED_TRACE("scene " + std::to_string(n) + " pictures " + std::to_string(k - 1) + ".." +
                    std::to_string(k));
-      const cv::Mat before = outlinesOf(n, k - 1), after = outlinesOf(n, k);
-      EXPECT_GT(cv::norm(before, after, cv::NORM_INF), 0.0) << "the picture stands still";
+      const Seen before = seenOf(n, k - 1), after = seenOf(n, k);
+      EXPECT_GT(cv::norm(before.lines, after.lines, cv::NORM_INF), 0.0) << "the picture stands still";
       cv::Mat near, kept;
-      cv::dilate(after, near, reach);
-      cv::bitwise_and(before, near, kept);
-      const double share = static_cast<double>(cv::countNonZero(kept)) / cv::countNonZero(before);
-      EXPECT_GT(share, 0.5) << "most lines jump more than 15 pixels";
+      cv::dilate(after.lines, near, reach);
+      cv::bitwise_and(before.lines, near, kept);
+      // (A clip may start from nothing, as the title does before its pen moves.)
+      if (cv::countNonZero(before.lines) > 0) {
+        const double share =
+            static_cast<double>(cv::countNonZero(kept)) / cv::countNonZero(before.lines);
+        EXPECT_GT(share, 0.5) << "most lines jump more than 15 pixels";
+      }
+
+      // Away from every painted change (by the tracer's blur and a pixel
+      // more), each picture's outlines lie within two pixels of the other's:
+      // where a moving part meets a still one the edge detector and the
+      // simplification may shift the still line a pixel or two, no more
+      // than the show's own jitter moves every point, but a still outline
+      // must not come, go or wander.
+      cv::Mat changed, still;
+      cv::absdiff(before.painted, after.painted, changed);
+      cv::compare(changed, 0, changed, cv::CMP_GT);
+      cv::dilate(changed, changed, margin);
+      cv::bitwise_not(changed, still);
+      const cv::Mat pixel = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
+      for (const auto& [from, to] : {std::pair{&before, &after}, std::pair{&after, &before}}) {
+        cv::Mat nearTo, strays;
+        cv::dilate(to->lines, nearTo, pixel);
+        cv::bitwise_not(nearTo, strays);
+        cv::bitwise_and(strays, from->lines, strays);
+        cv::bitwise_and(strays, still, strays);
+        EXPECT_EQ(cv::countNonZero(strays), 0) << "outlines of still parts moved";
+      }
     }
   }
 }

@@ -398,6 +398,29 @@ TEST(TracePictureTest, SamePictureGivesTheSamePolylines) {
   EXPECT_EQ(encodeStream(kW, kH, {first, first}), encodeStream(kW, kH, {tracePicture(view), first}));
 }
 
+// With fixed thresholds a faint step traces the same whatever else the
+// picture holds; with thresholds taken from the picture, a crowd of strong
+// edges elsewhere raises them until the faint step is lost.
+TEST(TracePictureTest, FixedThresholdsKeepAFaintEdgeWhateverElseIsThere) {
+  cv::Mat alone(120, 200, CV_8UC1, cv::Scalar(0));
+  alone(cv::Rect(0, 60, 100, 60)).setTo(40);  // a faint step along y = 60, left half
+  cv::Mat busy = alone.clone();
+  for (int x = 110; x < 200; x += 6) busy(cv::Rect(x, 0, 3, 120)).setTo(255);  // strong stripes
+
+  // The faint step's traced pixels, left of the stripes.
+  auto faintStep = [](const EdgeFrame& frame) {
+    std::set<std::pair<int32_t, int32_t>> points;
+    for (const Polyline& line : frame)
+      for (const PixelPoint& p : line)
+        if (p.x < 95 && p.y > 40 && p.y < 80) points.insert({p.x, p.y});
+    return points;
+  };
+  const auto fixedAlone = faintStep(tracePicture(alone, 0.0, kMinEdgeGradient));
+  EXPECT_FALSE(fixedAlone.empty());
+  EXPECT_EQ(faintStep(tracePicture(busy, 0.0, kMinEdgeGradient)), fixedAlone);
+  EXPECT_TRUE(faintStep(tracePicture(busy, 0.0)).empty());
+}
+
 TEST(TracePictureTest, ColourAndGreyPicturesTraceAlike) {
   cv::Mat grey = rectanglePicture();
   cv::Mat bgr;
