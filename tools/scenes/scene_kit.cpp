@@ -67,8 +67,8 @@ void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double ma
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
     const P2 at = {8.0 + hash01(key) * (W(c) - 16.0), 8.0 + hash01(key + 1) * (maxY - 16.0)};
-    const double arm = 2.5 + 2.5 * hash01(key + 2) *
-                                 (0.6 + 0.4 * std::cos(kTau * (beats + hash01(key + 3))));
+    // Arms of 4 to 8 pixels: long enough to stay a cross at any twinkle.
+    const double arm = 4.75 + 2.5 * hash01(key + 2) + 0.75 * std::cos(kTau * (beats + hash01(key + 3)));
     inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
     inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
   }

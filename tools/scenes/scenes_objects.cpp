@@ -576,14 +576,20 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double k = 1.05;             // car drawing scale
   const P2 base = {W(c) * 0.5 + 22.0, roadY};
 
-  // A roadside tree drifts past more slowly than the road.
-  const double treeX = W(c) + 60.0 - std::fmod(0.6 * travelled + 90.0, W(c) + 170.0);
+  // Trees on the far horizon drift past more slowly than the road, small
+  // and high enough to stand clear of the car's roof.
+  const double horizonY = H(c) * 0.27;
   const Rgb treeTone = hsv(0.35, 0.6, 0.42);
   inkLine(c, {0.0, farY}, {W(c), farY});
-  fillCapsule(c, {treeX, farY}, {treeX, farY - 130.0}, 11.0, 9.0, treeTone, 0.0);
-  disc(c, {treeX - 30.0, farY - 140.0}, 36.0, treeTone);
-  disc(c, {treeX + 30.0, farY - 143.0}, 38.0, treeTone);
-  disc(c, {treeX, farY - 180.0}, 42.0, treeTone);
+  inkLine(c, {0.0, horizonY}, {W(c), horizonY});
+  for (int i = 0; i < 2; ++i) {
+    const double treeX =
+        W(c) + 60.0 - std::fmod(0.35 * travelled + 90.0 + 260.0 * i, W(c) + 120.0);
+    fillCapsule(c, {treeX, horizonY}, {treeX, horizonY - 45.0}, 6.0, 5.0, treeTone, 0.0);
+    disc(c, {treeX - 14.0, horizonY - 52.0}, 18.0, treeTone);
+    disc(c, {treeX + 14.0, horizonY - 53.0}, 19.0, treeTone);
+    disc(c, {treeX, horizonY - 70.0}, 21.0, treeTone);
+  }
 
   // The near edge and the centre dashes scrolling back.
   inkLine(c, {0.0, roadY}, {W(c), roadY});

@@ -450,8 +450,9 @@ void sailingBoat(Canvas& c, double t, double beats) {
   fillPolygon(c, flag, cloth);
   // The mast in ink, between the sails from the deck to the pennant.
   inkLine(c, f.at(0, -19), f.at(0, -212));
-  // Waves rolling past in front, over the hull's foot.
-  waveBand(c, H(c) * 0.86, 9, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
+  // Waves rolling past in front, just below the keel: the hull keeps its
+  // whole outline.
+  waveBand(c, H(c) * 0.9, 8, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
 }
 
 void nightHills(Canvas& c, double t, double beats) {

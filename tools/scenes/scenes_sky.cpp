@@ -31,7 +31,8 @@ void inkArc(Canvas& c, P2 centre, double rx, double ry, double angle, double a0,
 void stars(Canvas& c, std::span<const P2> places, double beats) {
   for (size_t i = 0; i < places.size(); ++i) {
     const P2 at = places[i];
-    const double arm = 3.5 + 2.0 * std::cos(kTau * (beats + 0.37 * static_cast<double>(i)));
+    // Arms of 4 to 7 pixels: long enough to stay a cross at any twinkle.
+    const double arm = 5.5 + 1.5 * std::cos(kTau * (beats + 0.37 * static_cast<double>(i)));
     inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
     inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
   }
