@@ -73,3 +73,21 @@ void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double ma
     inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
   }
 }
+
+void musicNote(Canvas& c, P2 head, double radius, Rgb colour, bool pair) {
+  const double stem = radius * 3.6;
+  const P2 top = {head.x + radius * 0.85, head.y - stem};
+  fillEllipse(c, head, radius * 1.15, radius * 0.85, -0.35, colour, 0.0);
+  inkLine(c, {top.x, head.y - radius * 0.3}, top);
+  if (!pair) {
+    const std::array<P2, 3> flag = {top, P2{top.x + radius * 1.2, top.y + radius * 1.3},
+                                    P2{top.x + radius * 0.9, top.y + radius * 2.4}};
+    inkPolyline(c, flag);
+    return;
+  }
+  const P2 second = {head.x + radius * 3.4, head.y - radius * 0.6};
+  const P2 secondTop = {second.x + radius * 0.85, second.y - stem};
+  fillEllipse(c, second, radius * 1.15, radius * 0.85, -0.35, colour, 0.0);
+  inkLine(c, {secondTop.x, second.y - radius * 0.3}, secondTop);
+  inkLine(c, top, secondTop);
+}

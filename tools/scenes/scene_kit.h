@@ -58,3 +58,7 @@ void hills(Canvas& c, double shift, double baseY, double amplitude, double wavel
 // Stars at fixed places (the same in every picture of a clip), each a small
 // ink cross whose arms twinkle in length with the beat; above maxY only.
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY);
+
+// A music note: a filled oval head (radius in pixels, tilted) with an ink
+// stem and flag; flags 2 joins a pair of heads with a beam instead.
+void musicNote(Canvas& c, P2 head, double radius, Rgb colour, bool pair = false);

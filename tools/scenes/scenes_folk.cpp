@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <span>
 #include <utility>
 #include <vector>
@@ -67,6 +68,18 @@ void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
   }
 }
 
+// Music notes drifting up and swaying over the clip, so dancers read as
+// dancing: each note rises from startY, one beat behind the one before.
+void floatingNotes(Canvas& c, double beats, std::initializer_list<P2> starts, Rgb colour) {
+  int k = 0;
+  for (const P2& start : starts) {
+    const double rise = std::fmod(beats * 0.5 + 0.37 * k, 1.0);  // 0..1 over two beats
+    const P2 at = {start.x + 8.0 * std::sin(kTau * (beats * 0.25 + 0.3 * k)), start.y - 60.0 * rise};
+    musicNote(c, at, 7.0, colour, k % 2 == 1);
+    ++k;
+  }
+}
+
 }  // namespace
 
 void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -100,15 +113,18 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6));
   Pose pose = dancePose(beats * 0.5);
   pose.facingLeft = std::fmod(beats, 4.0) >= 2.0;
+  floatingNotes(c, beats, {P2{W(c) * 0.2, 150}, P2{W(c) * 0.78, 120}}, tone(hue, 0.8));
   drawFigure(c, placed(pose, x, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.3;
-  hills(c, beats * 40.0, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.3));
-  hills(c, beats * 110.0, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.55));
+  // Hills well below the figure's darkest tone (its far limbs at 0.55), so
+  // the runner's outline never merges into them.
+  hills(c, beats * 40.0, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
+  hills(c, beats * 110.0, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
   const double groundY = H(c) * 0.93;
-  ground(c, groundY, tone(hue, 0.3));
+  ground(c, groundY, tone(hue, 0.2));
   // Two strides per beat: one run cycle per beat.
   drawFigure(c, placed(runPose(beats), W(c) * 0.45, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
@@ -120,6 +136,7 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   Pose a = dancePose(beats * 0.5);
   Pose b = dancePose(beats * 0.5 + 0.5);
   b.facingLeft = true;
+  floatingNotes(c, beats, {P2{W(c) * 0.44, 110}, P2{W(c) * 0.5, 190}}, tone(hue, 0.8));
   // Far enough apart that their pointing hands never meet and tangle.
   drawFigure(c, placed(a, W(c) * 0.27, groundY, H(c) * 0.76), tone(hue, 1.0));
   drawFigure(c, placed(b, W(c) * 0.73, groundY, H(c) * 0.76), tone(hue - 0.03, 0.95));
@@ -151,19 +168,13 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double figureHeight = H(c) * 0.66;
   const double x = W(c) * 0.36;
   drawFigure(c, placed(jugglePose(beats), x, groundY, figureHeight), tone(hue, 0.9));
-  // Three balls in a cascade in front of the juggler, from hand height up to
-  // head height, never over the head; one throw per beat.
-  const double handY = groundY - figureHeight * 0.55;
-  const double centre = x + figureHeight * 0.42;
+  // Three balls going round an arc over the hands, a third of a turn apart
+  // so they never touch; once round every three beats.
+  const P2 centre = {x + figureHeight * 0.36, groundY - figureHeight * 0.78};
   for (int i = 0; i < 3; ++i) {
-    const double flight = beats / 1.5 + i / 3.0;
-    const double phase = flight - std::floor(flight);
-    // Throws alternate hands; each leaves from the inside and is caught on
-    // the outside of the other hand, so crossing balls pass each other.
-    const double from = std::fmod(std::floor(flight), 2.0) == 0.0 ? 1.0 : -1.0;
-    const double ballX = centre + from * (20.0 - 90.0 * phase);
-    const double y = handY - 4.0 * phase * (1.0 - phase) * figureHeight * 0.6;
-    fillEllipse(c, {ballX, y}, 15, 15, 0, tone(hue + 0.03 * i, 1.0), 0.0);
+    const double a = kTau * (beats / 3.0 + i / 3.0);
+    fillEllipse(c, {centre.x + 52.0 * std::cos(a), centre.y - 62.0 * std::sin(a)}, 13, 13, 0,
+                tone(hue + 0.03 * i, 1.0), 0.0);
   }
 }
 
@@ -217,6 +228,7 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   // The ring the dancers tread, an ink ellipse they hide where they stand.
   inkEllipse(c, {W(c) * 0.5, H(c) * 0.74}, 180.0, 60.0);
+  floatingNotes(c, beats, {P2{W(c) * 0.36, 110}, P2{W(c) * 0.58, 90}}, tone(hue, 0.8));
   // Four dancers round a fire, drawn back to front; the ring turns once in
   // twelve beats.
   constexpr int kDancers = 4;
@@ -255,8 +267,11 @@ void closingWave(Canvas& c, double t, double beats) {
   constexpr std::array<double, 4> kPlaces = {0.12, 0.36, 0.64, 0.88};
   for (size_t i = 0; i < kPlaces.size(); ++i) {
     Pose p = wavePose(beats * 0.5 + 0.23 * static_cast<double>(i));
-    // The two halves face the middle.
+    // The two halves face the middle; each waves with the near hand, the far
+    // arm down, as people waving goodbye do.
     p.facingLeft = i >= 2;
+    p.upperArm[0] = 0.2;
+    p.elbow[0] = 0.3;
     const double x = W(c) * (0.5 + (kPlaces[i] - 0.5) * (1.0 - 0.1 * zoom));
     // Neighbours in different tones, so where they overlap both outlines show.
     drawFigure(c, placed(p, x, groundY, height * (i % 2 == 0 ? 0.95 : 1.0)),

@@ -332,7 +332,7 @@ void fishSwimming(Canvas& c, double t, double beats) {
   }};
   // Bubbles rising from the fish, ink rings that swell as they rise;
   // painted before the fish so that a fish swimming past hides them.
-  for (int b = 0; b < 6; ++b) {
+  for (int b = 0; b < 4; ++b) {
     const Fish& f = school[static_cast<size_t>(b % 2)];  // the two upper fish
     const double rise = std::fmod(t * 1.0 + b * 0.37, 1.0);
     // Each bubble stays where the fish let it go.

@@ -205,7 +205,10 @@ void aeroplane(Canvas& c, double t, double beats) {
   fillPolygon(c, f.map({{-100, -6}, {-122, -6}, {-150, 8}, {-136, 8}}), wing);
   fillPolygon(c, f.map({{28, 6}, {-6, 6}, {-52, 52}, {-28, 52}}), wing);
   // Windows and the cockpit.
-  for (int i = 0; i < 5; ++i) fillEllipse(c, f.at(-62.0 + i * 22.0, -4), 5.5 * f.scale, 6.5 * f.scale, f.angle, {0, 0, 0}, 0);
+  // The cabin windows are one dark band split by ink frames: five separate
+  // specks would each trace as a tiny ring.
+  fillPolygon(c, f.map({{-70, -11}, {30, -11}, {30, 3}, {-70, 3}}), {0, 0, 0});
+  for (int i = 1; i < 5; ++i) inkLine(c, f.at(-70.0 + i * 20.0, -11), f.at(-70.0 + i * 20.0, 3));
   fillPolygon(c, f.map({{68, -16}, {92, -16}, {108, -5}, {68, -5}}), {0, 0, 0});
   // Spinner and the propeller: seen edge on, its blades sweep up and down.
   fillEllipse(c, f.at(117, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
@@ -218,7 +221,7 @@ void aeroplane(Canvas& c, double t, double beats) {
 
 void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.56;
-  starField(c, 9, 14, beats, H(c) * 0.5);
+  starField(c, 6, 14, beats, H(c) * 0.5);
   const double cx = W(c) * 0.5;
   const P2 lamp = {cx, 66};
   // Two beams from the lamp, sweeping round once every four beats: seen
@@ -457,7 +460,7 @@ void sailingBoat(Canvas& c, double t, double beats) {
 
 void nightHills(Canvas& c, double t, double beats) {
   const double hue = 0.64;
-  starField(c, 12, 26, beats, H(c) * 0.45);
+  starField(c, 7, 26, beats, H(c) * 0.45);
   // The moon rises from behind the far hills over the whole clip.
   const double moonY = H(c) * (0.56 - 0.4 * t);
   fillDisc(c, {W(c) * 0.7, moonY}, 34, tone(0.14, 1.0, 0.25));

@@ -14,6 +14,7 @@
 #include "data/resource.h"
 #include "tests/data/test_bytes.h"
 #include "tests/platform/mp3_fixture.h"
+#include "tests/tools/forge/forge_run.h"
 #include "tools/forge/check.h"
 
 namespace {
@@ -190,24 +191,6 @@ TEST(CheckTest, TellsTheKindFromTheNameOrTheContent) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(dataKindFromContent({r->data, r->size}), c.kind) << c.resource;
   }
-}
-
-// The command line, run as a separate process.
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-RunResult runForge(const std::string& arguments) {
-  RunResult result;
-  const std::string command = std::string(WIREFOLK_FORGE_PATH) + " " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char chunk[512];
-  while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) result.output.append(chunk, n);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  return result;
 }
 
 class ForgeCommandTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "data/palette.h"
 #include "data/resource.h"
 #include "render/scene_renderer.h"
+#include "tests/tools/forge/forge_run.h"
 #include "tools/forge/contact_sheet.h"
 #include "tools/forge/fixture.h"
 
@@ -28,22 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-RunResult runForge(const std::string& arguments) {
-  RunResult result;
-  const std::string command = std::string(WIREFOLK_FORGE_PATH) + " " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char chunk[512];
-  while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) result.output.append(chunk, n);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  return result;
-}
 
 int32_t int32At(const EmbeddedResource& r, size_t at) {
   int32_t v = 0;
