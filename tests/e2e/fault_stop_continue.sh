@@ -16,11 +16,12 @@ start_private_x
 start_silent_show
 wait_window Wirefolk 20
 t0=$(now_ms)
-# Stopped at about 18 s of music (scene 14 or 15, in blues), woken in the
-# middle of the long scene 16 (20 s to 25 s, green), so that both scenes are
-# known for certain although the music's start is only known to within a
-# second, and their line colours are far apart.
-while (($(now_ms) - t0 < 17800)); do sleep 0.05; done
+# Stopped at about 21.5 s of music, in the long scene 16 (20 s to 25 s,
+# green), and woken 5 s later in scene 17 or 18 (pink, blue), so that the
+# scenes on either side are known for certain although the music's start is
+# only known to within a second and a loaded machine may stop the show a
+# second or two late, and their line colours are far apart.
+while (($(now_ms) - t0 < 21500)); do sleep 0.05; done
 shot_since "$t0" "$work/before.raw"
 # Stopped right after the shot, before the slow check, so that the frame of
 # the stopping moment is still the scene the shot showed.

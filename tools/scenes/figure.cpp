@@ -424,6 +424,10 @@ Pose jugglePose(double phase) {
   return poseAt(keys, phase);
 }
 
+P2 handOf(const Pose& pose, int i) {
+  return armOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0).hand;
+}
+
 void reachWithArm(Pose& pose, int i, P2 wrist) {
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const double h = pose.height;

@@ -59,6 +59,9 @@ Pose wavePose(double wave);
 // throw per hand per cycle.
 Pose jugglePose(double phase);
 
+// Where the hand of arm i (0 far, 1 near) is, in canvas pixels.
+P2 handOf(const Pose& pose, int i);
+
 // Bends arm i (0 far, 1 near) so that its wrist reaches `wrist` (canvas
 // pixels) with the elbow below the reach, as on handlebars. Needs
 // pose.hip, pose.height and pose.lean set.

@@ -274,8 +274,19 @@ void closingWave(Canvas& c, double t, double beats) {
     p.elbow[0] = 0.3;
     const double x = W(c) * (0.5 + (kPlaces[i] - 0.5) * (1.0 - 0.1 * zoom));
     // Neighbours in different tones, so where they overlap both outlines show.
-    drawFigure(c, placed(p, x, groundY, height * (i % 2 == 0 ? 0.95 : 1.0)),
-               tone(hue, i % 2 == 0 ? 0.75 : 1.0));
+    const Pose posed = placed(p, x, groundY, height * (i % 2 == 0 ? 0.95 : 1.0));
+    drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.75 : 1.0));
+    // Two short arcs either side of the waving hand, as a wave is drawn.
+    const P2 hand = handOf(posed, 1);
+    const double r = height * 0.07;
+    for (int side = -1; side <= 1; side += 2) {
+      std::vector<P2> arc;
+      for (int k = 0; k <= 6; ++k) {
+        const double a = -0.5 + k / 6.0;
+        arc.push_back({hand.x + side * r * std::cos(a) * 1.1, hand.y + r * std::sin(a) * 1.3});
+      }
+      inkPolyline(c, arc);
+    }
   }
   if (groundY < H(c)) inkLine(c, {0, groundY}, {W(c), groundY});
 }

@@ -246,9 +246,7 @@ void flowerOpening(Canvas& c, double t, double beats) {
 
 void flock(Canvas& c, double t, double beats) {
   const double hue = 0.58;
-  const Rgb bodyTone = hsv(hue, 0.7, 0.97);
-  const Rgb wingTone = hsv(hue, 0.85, 0.6);
-  const Rgb beakTone = hsv(0.1, 0.85, 0.6);
+  const Rgb wingTone = hsv(hue, 0.75, 0.95);
   // The V crosses from left to right over the clip, leader in front.
   const double drift = -50.0 + 100.0 * t;
   const P2 leader = {W(c) * 0.5 + 75.0 + drift, H(c) * 0.5 + 12.0};
@@ -282,19 +280,11 @@ void flock(Canvas& c, double t, double beats) {
       wing.insert(wing.end(), back.begin() + 1, back.end());
       fillPolygon(c, wing, wingTone);
     }
-    // Body pointing right, a wedge of tail behind, round head in front.
-    const double len = span * 0.22;
-    const std::array<P2, 3> tail = {P2{at.x - len * 0.6, at.y}, P2{at.x - len * 1.35, at.y - len * 0.32},
-                                    P2{at.x - len * 1.35, at.y + len * 0.32}};
-    fillPolygon(c, tail, bodyTone);
-    fillEllipse(c, at, len, len * 0.36, -0.08, bodyTone, 0);
-    const P2 head = {at.x + len * 0.95, at.y - len * 0.22};
-    fillEllipse(c, head, len * 0.34, len * 0.32, 0, bodyTone, 0);
-    const std::array<P2, 3> beak = {P2{head.x + len * 0.26, head.y - len * 0.12},
-                                    P2{head.x + len * 0.75, head.y + len * 0.04},
-                                    P2{head.x + len * 0.24, head.y + len * 0.16}};
-    fillPolygon(c, beak, beakTone);
-    fillEllipse(c, {head.x + len * 0.08, head.y - len * 0.06}, 2.6, 2.6, 0, {}, 0);
+    // Seen from behind, as a flying bird is drawn: a small body and head
+    // between the wings, all of the wings' tone so the bird is one
+    // silhouette. A side-on body under front-on wings read as a boat.
+    fillEllipse(c, {at.x, at.y}, span * 0.07, span * 0.12, 0, wingTone, 0);
+    fillEllipse(c, {at.x, at.y - span * 0.12}, span * 0.05, span * 0.05, 0, wingTone, 0);
   }
 }
 
