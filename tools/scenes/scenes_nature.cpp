@@ -106,9 +106,11 @@ void treeGrowing(Canvas& c, double t, double beats) {
   const Rgb wood = hsv(0.1, 0.6, 0.55);
   const Rgb leaves = hsv(hue, 0.8, 0.95);
   ground(c, groundY, hsv(hue, 0.6, 0.25));
-  // Quick at first, easing into the full tree near the clip's end.
+  // From a young tree that already reads as a tree (a viewer may see any
+  // one moment of the clip), quick at first, easing into the full tree near
+  // the clip's end.
   const double u = std::clamp(t / 0.88, 0.0, 1.0);
-  const double grown = 0.5 * (u + smooth(0.0, 1.0, u));
+  const double grown = 0.4 + 0.6 * 0.5 * (u + smooth(0.0, 1.0, u));
   const double size = 0.28 + 0.6 * grown;  // the full tree's local units to pixels
   const P2 root = {W(c) * 0.5, groundY + 3.0};
   // The crown leans a little with the beat, more the higher it is.

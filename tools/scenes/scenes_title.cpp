@@ -92,15 +92,17 @@ void titleCard(Canvas& c, double t, double beats) {
   constexpr double kPen = 10.0;   // pen radius, pixels
   const double wordWidth = 3 * kSize * 1.35 + kSize;
   const double x = (W(c) - wordWidth) / 2.0;
-  // The eight letters are written one after another by t = 0.16 (under a
-  // beat), then held: the title reads for most of the scene.
+  // The eight letters are written one after another in the first two
+  // pictures (the W already standing in the first), then held: the title
+  // reads at almost any moment of the scene.
   constexpr std::string_view kWords[2] = {"WIRE", "FOLK"};
-  constexpr double kWritten = 0.16;
+  constexpr double kWritten = 0.07;
   for (size_t row = 0; row < 2; ++row) {
     std::vector<double> reveal(4), lift(4);
     for (size_t i = 0; i < 4; ++i) {
       const double letter = static_cast<double>(row * 4 + i);
-      reveal[i] = std::clamp((t / kWritten) * 8.0 - letter, 0.0, 1.0);
+      // The W stands from the first picture on, so no picture is blank.
+      reveal[i] = std::clamp((t / kWritten) * 7.0 + 1.0 - letter, 0.0, 1.0);
       // Once written, a hop that runs along the letters once per beat.
       const double phase = beats - letter / 8.0;
       const double hop = std::pow(std::max(0.0, std::cos(kTau * phase)), 12.0);

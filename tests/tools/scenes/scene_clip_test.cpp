@@ -100,7 +100,7 @@ TEST(SceneClipTest, EveryClipMovesSmoothlyAndItsStillPartsStayPut) {
       cv::Mat near, kept;
       cv::dilate(after.lines, near, reach);
       cv::bitwise_and(before.lines, near, kept);
-      // (A clip may start from nothing, as the title does before its pen moves.)
+      // (A clip may start from nothing.)
       if (cv::countNonZero(before.lines) > 0) {
         const double share =
             static_cast<double>(cv::countNonZero(kept)) / cv::countNonZero(before.lines);
