@@ -4,50 +4,13 @@
 // is left undrawable (frameCount 0) instead of being read past its end.
 #include "data/edge_animation.h"
 
-#include <bit>
-#include <cstring>
 #include <limits>
 #include <optional>
 
+#include "data/show_format.h"
+
 EdgeAnimation edgeAnimations[kSceneCount];
 
-namespace {
-
-// The little-endian int32 at byte offset `at`, if all four bytes lie inside
-// `bytes`. Offsets are 64-bit so that at + 4 cannot wrap.
-std::optional<int32_t> readInt32(const std::vector<uint8_t>& bytes, uint64_t at) {
-  if (at > bytes.size() || bytes.size() - at < sizeof(int32_t)) return std::nullopt;
-  uint32_t raw = 0;
-  std::memcpy(&raw, bytes.data() + at, sizeof raw);
-  if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);
-  return static_cast<int32_t>(raw);
-}
-
-// One pass over the point stream from `start`: every value equal to
-// kFrameEnd is a frame end unless the value after it is kFrameEnd too, which
-// closes the stream. Coordinates and markers are not told apart, exactly as
-// the data is written (coordinates are never negative). Calls
-// onFrameStart(offset) for the first value of every frame after the first,
-// and returns the offset of the closing kFrameEnd, or nothing when the data
-// ends before it.
-template <typename OnFrameStart>
-std::optional<uint32_t> scanFrames(const std::vector<uint8_t>& bytes, uint32_t start,
-                                   OnFrameStart onFrameStart) {
-  uint64_t at = start;
-  for (;;) {
-    const std::optional<int32_t> value = readInt32(bytes, at);
-    if (!value) return std::nullopt;
-    at += 4;
-    if (*value != kFrameEnd) continue;
-    const std::optional<int32_t> next = readInt32(bytes, at);
-    if (!next) return std::nullopt;
-    // at + 4 <= bytes.size() <= UINT32_MAX here, so the offset fits.
-    if (*next == kFrameEnd) return static_cast<uint32_t>(at);
-    onFrameStart(static_cast<uint32_t>(at));
-  }
-}
-
-}  // namespace
 
 void EdgeAnimation::reset() {
   stream.clear();
@@ -81,7 +44,7 @@ void EdgeAnimation::buildFrameIndex() {
   // First scan: count the frames; a stream without its closing pair of
   // kFrameEnd values is left with nothing to draw.
   uint32_t frames = 0;
-  if (!scanFrames(stream, start, [&frames](uint32_t) { ++frames; })) return;
+  if (!scanStreamFrames(stream, start, [&frames](uint64_t) { ++frames; })) return;
   // A single frame leaves nothing drawable: keep the object empty.
   if (frames == 0) return;
 
@@ -89,9 +52,10 @@ void EdgeAnimation::buildFrameIndex() {
   frameStarts.resize(static_cast<size_t>(frames) + 2);
   frameStarts[0] = start;
   size_t next = 1;
-  const std::optional<uint32_t> end =
-      scanFrames(stream, start, [this, &next](uint32_t at) { frameStarts[next++] = at; });
-  frameStarts[static_cast<size_t>(frames) + 1] = *end;
+  // The stream's size fits in uint32 (checked above), so every offset does.
+  const std::optional<uint64_t> end = scanStreamFrames(
+      stream, start, [this, &next](uint64_t at) { frameStarts[next++] = static_cast<uint32_t>(at); });
+  frameStarts[static_cast<size_t>(frames) + 1] = static_cast<uint32_t>(*end);
   frameCount = frames;
 
   // One jitter entry per value of each drawable frame, its closing

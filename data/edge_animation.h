@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "clock/timetable.h"
+#include "data/show_format.h"
 #include "data/show_types.h"
-
-inline constexpr int32_t kFrameEnd = -1;
-inline constexpr int32_t kPolylineEnd = -2;
-inline constexpr uint32_t kStreamHeaderSize = 26;  // bytes
 
 class EdgeAnimation {
  public:

@@ -5,12 +5,12 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "app/show_loop.h"
 #include "clock/timetable.h"
 #include "data/edge_animation.h"
 #include "data/resource.h"
+#include "data/show_format.h"
 #include "render/scene_renderer.h"
 
 std::vector<Particle> particles;
@@ -31,24 +31,19 @@ constexpr Vec3 kBoxUpper{1004.0f, 580.0f, 0.0f};
 constexpr Vec3 kBoxLower{20.0f, 20.0f, -2.0f};
 constexpr float kPointSize = 2.0f;  // pixels
 
-int32_t readInt32(const uint8_t* bytes) {
-  int32_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 void appendParticles(const uint8_t* bytes, size_t size, int32_t width, int32_t height,
                      std::vector<Particle>& out) {
   if (bytes == nullptr || size < kPointSetHeaderSize || width <= 0 || height <= 0) return;
-  const size_t pairs = (size - kPointSetHeaderSize) / 8;
+  const std::span<const uint8_t> set(bytes, size);
+  const size_t pairs = (size - kPointSetHeaderSize) / kPointPairSize;
   out.reserve(out.size() + pairs);
   for (size_t i = 0; i < pairs; ++i) {
-    const uint8_t* pair = bytes + kPointSetHeaderSize + 8 * i;
+    const uint64_t pair = kPointSetHeaderSize + kPointPairSize * i;
     // 64-bit products: no source coordinate can overflow the scaling.
-    const int64_t sx = int64_t{readInt32(pair)} * kViewWidth / width;
-    const int64_t sy = int64_t{readInt32(pair + 4)} * kViewHeight / height;
+    const int64_t sx = int64_t{*readInt32(set, pair)} * kViewWidth / width;
+    const int64_t sy = int64_t{*readInt32(set, pair + 4)} * kViewHeight / height;
     Particle p;
     // The source y is not turned over: it becomes the view's y (up).
     p.position = {static_cast<float>(sx), static_cast<float>(sy), kParticleZ};

@@ -12,9 +12,6 @@
 // start-up; afterwards changed only by drawFinale.
 extern std::vector<Particle> particles;
 
-// Byte size of the point set's header (source width and height, unused).
-inline constexpr size_t kPointSetHeaderSize = 8;
-
 // Appends one particle per whole (x, y) int32 pair of a point set (header
 // skipped) to `out`, scaled from a width x height picture to the 1024 x 600
 // view. A set shorter than its header, a trailing partial pair, or a picture
