@@ -4,6 +4,7 @@
 #include "app/show_window.h"
 #include "clock/music.h"
 #include "clock/timetable.h"
+#include "finale/particle_field.h"
 #include "platform/platform.h"
 #include "render/scene_renderer.h"
 
@@ -12,45 +13,71 @@ double previousMusicTime = 0.0;
 uint32_t sceneIndex = 0;
 
 namespace {
-int quitCode = 0;  // exit code carried by the quit message
-}
+
+int quitCode = 0;  // exit code carried by the quit event
+
+bool held(Key key) { return keys[static_cast<int>(key)]; }
+
+}  // namespace
 
 void seekToScene(uint32_t s) {
-  const double seconds = sceneStartBeat[s] * kSecondsPerBeat;
-  const double readBack = seekMusic(seconds);
+  const double readBack = seekMusic(sceneStartSeconds(s));
   sceneIndex = s;
   previousMusicTime = readBack - kSeekLead;
 }
 
+void showFrame(double elapsedSeconds) {
+  clearFrame();
+  // Only playing music moves the show on; several scenes may pass in one
+  // frame after a stall.
+  if (musicPlaying()) {
+    sceneIndex = advanceScene(sceneIndex, musicTime);
+    if (sceneIndex < kSceneCount) {
+      drawScene(sceneIndex, musicTime, elapsedSeconds);
+    } else if (sceneIndex == kSceneCount) {
+      drawFinale(musicTime, elapsedSeconds);
+    }
+  }
+  // Runs whatever was drawn, also while the music does not play: a show
+  // restored past its end catches up one scene per frame.
+  if (showEndReached(musicTime)) ++sceneIndex;
+  finishFrame();
+}
+
 PassResult runLoopPass() {
-  PlatformMessage message;
-  if (platformPeekMessage(message)) {
-    if (message.message == kMsgQuit) {
-      quitCode = static_cast<int>(message.wParam);
+  PlatformEvent event;
+  if (platformPollEvent(event)) {
+    if (event.kind == EventKind::Quit) {
+      quitCode = event.exitCode;
       return PassResult::Quit;
     }
-    windowProc(message.message, message.wParam, message.lParam);
+    windowProc(event);
     return PassResult::Continue;
   }
-  if (!active) return PassResult::Continue;
+  if (!active) {
+    // Minimised: nothing is drawn, so wait for the restore instead of
+    // spinning. The music plays on and the picture catches up afterwards.
+    platformWaitEvent(kMinimisedWaitMs);
+    return PassResult::Continue;
+  }
 
-  bool done = keys[kVkEscape];
+  bool done = held(Key::Escape);
   // F1..F9 in order, so the highest key held wins; F10 last.
-  for (uint32_t k = 1; k <= 9; ++k)
-    if (keys[kVkF1 + k - 1]) seekToScene(4 * (k - 1));
-  if (keys[kVkF10]) {
+  for (uint32_t k = 0; k < 9; ++k)
+    if (held(static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(k)))) seekToScene(4 * k);
+  if (held(Key::F10)) {
     seekToScene(36);
     return done ? PassResult::Done : PassResult::Continue;
   }
 
   musicTime = readMusicTime();
-  renderFrame(musicTime - previousMusicTime);
+  showFrame(musicTime - previousMusicTime);
   previousMusicTime = musicTime;
   platformSwapBuffers();
   platformSleepMs(1);
   if (sceneIndex > kSceneCount) done = true;
-  if (keys[kVkSpace] && musicPlaying()) pauseMusic();
-  if (keys[kVkF11] && !musicPlaying()) resumeMusic();
+  if (held(Key::Space) && musicPlaying()) pauseMusic();
+  if (held(Key::F11) && !musicPlaying()) resumeMusic();
   return done ? PassResult::Done : PassResult::Continue;
 }
 
@@ -62,7 +89,7 @@ int runShow() {
   while (result == PassResult::Continue) result = runLoopPass();
   stopMusic();
   closeShowWindow();
-  // The quit message carries the exit code; Esc and the show's own end are
+  // The quit event carries the exit code; Esc and the show's own end are
   // ordinary endings.
   return result == PassResult::Quit ? quitCode : 0;
 }

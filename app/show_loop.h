@@ -1,5 +1,7 @@
-// The entry point's work and the frame loop: one message or one frame per
-// pass, the playback keys, the music position as the show's clock.
+// The entry point's work and the frame loop: one event or one frame per
+// pass, the playback keys, the music position as the show's clock. The
+// loop is the only writer of the show's progress (musicTime,
+// previousMusicTime, sceneIndex).
 #pragma once
 
 #include <cstdint>
@@ -14,13 +16,23 @@ extern uint32_t sceneIndex;
 // How far behind the new position a seek leaves previousMusicTime, seconds,
 // so that the next frame sees a small positive step.
 inline constexpr double kSeekLead = 0.02;
+// Longest wait for an event while the window is minimised, milliseconds: the
+// loop notices a restore this soon and does not spin meanwhile.
+inline constexpr uint32_t kMinimisedWaitMs = 10;
 
 // Moves the music and sceneIndex to the start of scene s.
 void seekToScene(uint32_t s);
 
+// One frame at musicTime: while the music plays, moves sceneIndex past
+// every scene that has ended and draws the scene or the finale; then the
+// end-of-show test, which moves sceneIndex on once the finale is over (also
+// while the music does not play). elapsedSeconds: music seconds since the
+// previous frame.
+void showFrame(double elapsedSeconds);
+
 enum class PassResult {
   Continue,  // go on with the next pass
-  Quit,      // the quit message was taken
+  Quit,      // the quit event was taken
   Done,      // Esc or the end of the show
 };
 

@@ -7,25 +7,23 @@
 
 #include <string>
 
-#include "app/random.h"
 #include "clock/music.h"
-#include "clock/timetable.h"
 #include "data/edge_animation.h"
 #include "data/palette.h"
 #include "data/resource.h"
 #include "finale/particle_field.h"
+#include "render/random.h"
+#include "render/screen_view.h"
 
 bool active = true;
 bool fullscreen = false;
-bool keys[256] = {};
-bool windowHandle = false;
-bool deviceContext = false;
-bool renderingContext = false;
+bool keys[kKeyCount] = {};
+bool windowMade = false;
+bool drawableOpen = false;
+bool glContextMade = false;
 
 namespace {
 
-constexpr int kShowWidth = 1024;
-constexpr int kShowHeight = 600;
 constexpr int kShowBitsPerPixel = 32;
 constexpr const char* kShowTitle = "Wirefolk";
 
@@ -41,12 +39,12 @@ void shutdownError(const char* text) {
 
 bool openShowWindow() {
   fullscreen = true;
-  if (!platformRegisterClass()) {
+  if (!platformInitVideo()) {
     startupError("Failed To Register The Window Class.");
     return false;
   }
   if (fullscreen) {
-    if (platformChangeDisplayMode(kShowWidth, kShowHeight, kShowBitsPerPixel)) {
+    if (platformSelectDisplayMode(kScreenWidth, kScreenHeight, kShowBitsPerPixel)) {
       platformShowCursor(false);
     } else if (platformMessageBox(
                    "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use "
@@ -58,25 +56,24 @@ bool openShowWindow() {
       return false;
     }
   }
-  if (!platformCreateWindow(kShowTitle, kShowWidth, kShowHeight, fullscreen)) {
+  if (!platformCreateWindow(kShowTitle, kScreenWidth, kScreenHeight, fullscreen)) {
     closeShowWindow();
     startupError("Window Creation Error.");
     return false;
   }
-  windowHandle = true;
-  if (!platformGetDeviceContext()) {
+  windowMade = true;
+  if (!platformOpenDrawable()) {
     closeShowWindow();
     startupError("Can't Create A GL Device Context.");
     return false;
   }
-  deviceContext = true;
-  const int pixelFormat = platformChoosePixelFormat();
-  if (pixelFormat == 0) {
+  drawableOpen = true;
+  if (!platformLoadGl()) {
     closeShowWindow();
     startupError("Can't Find A Suitable PixelFormat.");
     return false;
   }
-  if (!platformSetPixelFormat(pixelFormat)) {
+  if (!platformCheckPixelFormat()) {
     closeShowWindow();
     startupError("Can't Set The PixelFormat.");
     return false;
@@ -86,14 +83,14 @@ bool openShowWindow() {
     startupError("Can't Create A GL Rendering Context.");
     return false;
   }
-  renderingContext = true;
+  glContextMade = true;
   if (!platformMakeGlContextCurrent()) {
     closeShowWindow();
     startupError("Can't Activate The GL Rendering Context.");
     return false;
   }
   platformShowWindow();
-  resizeView(kShowWidth, kShowHeight);
+  resizeView(kScreenWidth, kScreenHeight);
   if (!initShow()) {
     closeShowWindow();
     startupError("Initialization Failed.");
@@ -107,20 +104,20 @@ void closeShowWindow() {
     platformRestoreDisplayMode();
     platformShowCursor(true);
   }
-  if (renderingContext) {
+  if (glContextMade) {
     if (!platformClearGlContextCurrent()) shutdownError("Release Of DC And RC Failed.");
     if (!platformDeleteGlContext()) shutdownError("Release Rendering Context Failed.");
-    renderingContext = false;
+    glContextMade = false;
   }
-  if (deviceContext) {
-    if (!platformReleaseDeviceContext()) shutdownError("Release Device Context Failed.");
-    deviceContext = false;
+  if (drawableOpen) {
+    if (!platformCloseDrawable()) shutdownError("Release Device Context Failed.");
+    drawableOpen = false;
   }
-  if (windowHandle) {
+  if (windowMade) {
     if (!platformDestroyWindow()) shutdownError("Could Not Release hWnd.");
-    windowHandle = false;
+    windowMade = false;
   }
-  if (!platformUnregisterClass()) shutdownError("Could Not Unregister Class.");
+  if (!platformQuitVideo()) shutdownError("Could Not Unregister Class.");
 }
 
 void resizeView(int width, int height) {
@@ -134,33 +131,30 @@ void resizeView(int width, int height) {
   glLoadIdentity();
 }
 
-LResult windowProc(uint32_t message, WParam wParam, LParam lParam) {
-  switch (message) {
-    case kMsgActivate:
-      active = ((wParam >> 16) & 0xFFFFu) == 0;  // high word: minimised
-      return 0;
-    case kMsgSysCommand:
-      if (wParam == kScScreenSave || wParam == kScMonitorPower) return 0;
+void windowProc(const PlatformEvent& event) {
+  switch (event.kind) {
+    case EventKind::Activate:
+      active = !event.minimised;
       break;
-    case kMsgClose:
+    case EventKind::Close:
       platformPostQuit(0);
-      return 0;
-    case kMsgKeyDown:
-    case kMsgKeyUp:
-      if (wParam < 256) keys[wParam] = message == kMsgKeyDown;
-      return 0;
-    case kMsgSize:
-      resizeView(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
-      return 0;
-    default:
+      break;
+    case EventKind::KeyDown:
+    case EventKind::KeyUp:
+      // Keys the show has no name for share one flag nobody reads.
+      keys[static_cast<int>(event.key)] = event.kind == EventKind::KeyDown;
+      break;
+    case EventKind::Resize:
+      resizeView(event.width, event.height);
+      break;
+    case EventKind::None:
+    case EventKind::Quit:
       break;
   }
-  return platformDefaultWindowProc({message, wParam, lParam});
 }
 
 bool initShow() {
   seedRandom(static_cast<uint32_t>(platformCalendarTime()));
-  buildSceneTimetable();
 
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
@@ -172,6 +166,8 @@ bool initShow() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
   // Resource names are 1-based, scene indices 0-based.
+  palettes.clear();
+  palettes.reserve(kSceneCount);
   for (uint32_t i = 0; i < kSceneCount; ++i) {
     const std::string number = std::to_string(i + 1);
     EdgeAnimation& animation = edgeAnimations[i];

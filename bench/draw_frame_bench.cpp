@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/random.h"
+#include "render/random.h"
 #include "data/edge_animation.h"
 #include "data/resource.h"
 #include "tests/render/animation_fixture.h"

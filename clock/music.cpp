@@ -5,6 +5,7 @@
 AudioStream musicChannel = 0;
 
 void startMusic() {
+  musicChannel = 0;
   audioInit(kOutputRate);
   // The MP3 is played where it lies in the executable; nothing is copied.
   const EmbeddedResource* music = findResource("IDR_MUSIC");
@@ -30,4 +31,5 @@ double seekMusic(double seconds) {
 void stopMusic() {
   audioStop();
   audioFree();
+  musicChannel = 0;  // freed with the engine
 }

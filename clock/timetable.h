@@ -1,13 +1,14 @@
 // The scene timetable: 42 scenes of whole or half beats at 144 beats per
 // minute, then a finale of 4 beats. Music time in seconds becomes a scene,
 // a fraction of that scene, and the end of the show. All arithmetic is
-// float64.
+// float64; the table itself is made by the compiler.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-inline constexpr uint32_t kSceneCount = 42;
+#include "data/show_format.h"
+
 inline constexpr double kSecondsPerBeat = 0.4166666666666667;  // 5/12 s
 inline constexpr double kFinaleBeats = 4.0;  // beats from the last scene's end to the show's end
 
@@ -16,11 +17,14 @@ inline constexpr std::array<double, kSceneCount> kSceneBeats = {
     4, 2, 2, 3, 3, 3, 3, 3.5, 6, 2.5, 2, 2, 4, 3, 5, 12, 7, 2, 4, 5, 4,
     4, 5.5, 2.5, 6, 16, 3, 3, 4, 3, 3, 4.5, 3.5, 4, 6, 4, 2, 2, 2, 2, 2, 4};
 
-// sceneStartBeat[i]: the beat at which scene i starts; [42] is the end of the
-// last scene (168). Filled once at start-up by buildSceneTimetable.
-extern double sceneStartBeat[kSceneCount + 1];
-
-void buildSceneTimetable();
+// kSceneStartBeat[i]: the beat at which scene i starts; [42] is the end of
+// the last scene (168). Every duration is a multiple of 0.5, so every sum
+// is exact.
+inline constexpr std::array<double, kSceneCount + 1> kSceneStartBeat = [] {
+  std::array<double, kSceneCount + 1> start{};
+  for (uint32_t i = 0; i < kSceneCount; ++i) start[i + 1] = start[i] + kSceneBeats[i];
+  return start;
+}();
 
 // Start of scene i (0..42) in seconds of music.
 double sceneStartSeconds(uint32_t scene);

@@ -1,17 +1,11 @@
-// One scene's edge animation: a verbatim copy of its stream resource, the
-// byte offsets of its frames and its jitter state.
-//
-// Stream format (little-endian int32 values, unaligned): header
-// { dataOffset, width, height, 14 reserved bytes }, then from dataOffset the
-// frames, each a list of polylines of (x, y) points separated by
-// kPolylineEnd and closed by kFrameEnd, the whole stream closed by one more
-// kFrameEnd. A stream of F frames has F - 1 drawable frames.
+// One scene's edge animation: a verbatim copy of its stream resource (the
+// format is in data/show_format.h), the byte offsets of its frames and its
+// jitter state. drawFrame, the GL half of the class, lives in render/.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "clock/timetable.h"
 #include "data/show_format.h"
 #include "data/show_types.h"
 

@@ -6,24 +6,14 @@
 #include "data/palette.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <string>
 
 #include "data/resource.h"
+#include "data/show_format.h"
 
 std::vector<ScenePalette> palettes;
 
 namespace {
-
-constexpr size_t kColourBytes = 12;  // float32 red, green, blue
-
-float readFloat32(const uint8_t* at) {
-  uint32_t raw = 0;
-  std::memcpy(&raw, at, sizeof raw);
-  if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);
-  return std::bit_cast<float>(raw);
-}
 
 // One channel of hslToRgb for the shifted hue t.
 float channel(float t, float p, float q) {
@@ -47,10 +37,9 @@ ScenePalette decodeColourList(const std::vector<uint8_t>& bytes) {
   // A trailing partial colour (a size that is not a multiple of 12) is
   // ignored rather than read past the end.
   ScenePalette palette;
-  palette.reserve(bytes.size() / kColourBytes);
-  for (size_t at = 0; bytes.size() - at >= kColourBytes; at += kColourBytes) {
-    palette.push_back({readFloat32(bytes.data() + at), readFloat32(bytes.data() + at + 4),
-                       readFloat32(bytes.data() + at + 8)});
+  palette.reserve(bytes.size() / kColourSize);
+  for (size_t at = 0; bytes.size() - at >= kColourSize; at += kColourSize) {
+    palette.push_back({*readFloat32(bytes, at), *readFloat32(bytes, at + 4), *readFloat32(bytes, at + 8)});
   }
   return palette;
 }
@@ -59,6 +48,24 @@ void loadScenePalette(uint32_t sceneNumber) {
   std::vector<uint8_t> bytes;
   loadResource("IDR_SCEN" + std::to_string(sceneNumber) + "COLOR", bytes);
   palettes.push_back(decodeColourList(bytes));
+}
+
+const ScenePalette& scenePalette(uint32_t scene) {
+  static const ScenePalette kNoPalette;
+  return scene < palettes.size() ? palettes[scene] : kNoPalette;
+}
+
+Vec3 pickFrameColour(const ScenePalette& palette, uint32_t row) {
+  if (palette.empty()) return {1.0f, 1.0f, 1.0f};
+  const size_t last = palette.size() - 1;
+  const Vec3& b = palette[row < last ? row : last];
+  if (row == 0) return b;
+  const Vec3& a = palette[row - 1 < last ? row - 1 : last];
+  // The mean is formed in double and rounded once.
+  auto mean = [](float p, float q) {
+    return static_cast<float>((static_cast<double>(p) + static_cast<double>(q)) * 0.5);
+  };
+  return {mean(a.x, b.x), mean(a.y, b.y), mean(a.z, b.z)};
 }
 
 Vec3 rgbToHsl(float red, float green, float blue) {

@@ -12,7 +12,7 @@
 inline constexpr float kHueGreen = 0.33f;
 inline constexpr float kHueBlue = 0.66f;
 
-// Entry i belongs to scene i; appended in scene order at start-up.
+// Entry i belongs to scene i; filled in scene order at start-up.
 extern std::vector<ScenePalette> palettes;
 
 // The colours of a colour list, 12 bytes each; a trailing partial colour is
@@ -20,6 +20,12 @@ extern std::vector<ScenePalette> palettes;
 ScenePalette decodeColourList(const std::vector<uint8_t>& bytes);
 // Reads scene n's (1..42) colour list and appends it to palettes.
 void loadScenePalette(uint32_t sceneNumber);
+// palettes[scene], or an empty palette when the scene has none.
+const ScenePalette& scenePalette(uint32_t scene);
+// Colour of frame row `row`: colour 0 for row 0, else the mean of colours
+// row - 1 and row. A row past the palette's end takes its last colour; an
+// empty palette gives white.
+Vec3 pickFrameColour(const ScenePalette& palette, uint32_t row);
 // Returns (hue, lightness, saturation).
 Vec3 rgbToHsl(float red, float green, float blue);
 // Returns (red, green, blue).

@@ -25,6 +25,10 @@
 #include <span>
 #include <vector>
 
+// The show's scenes: resources IDR_SCEN1... to IDR_SCEN42..., scene i being
+// resource number i + 1; the finale's point set belongs to the last.
+inline constexpr uint32_t kSceneCount = 42;
+
 inline constexpr uint32_t kStreamHeaderSize = 26;     // bytes
 inline constexpr int32_t kFrameEnd = -1;              // closes a frame; twice closes the stream
 inline constexpr int32_t kPolylineEnd = -2;           // separates polylines of one frame

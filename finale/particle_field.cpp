@@ -6,20 +6,20 @@
 
 #include <cmath>
 
-#include "app/show_loop.h"
 #include "clock/timetable.h"
 #include "data/edge_animation.h"
+#include "data/palette.h"
 #include "data/resource.h"
 #include "data/show_format.h"
-#include "render/scene_renderer.h"
+#include "render/screen_view.h"
 
 std::vector<Particle> particles;
 
 namespace {
 
 constexpr uint32_t kLastScene = kSceneCount - 1;
-constexpr int64_t kViewWidth = 1024;
-constexpr int64_t kViewHeight = 600;
+constexpr int64_t kViewWidth = kScreenWidth;
+constexpr int64_t kViewHeight = kScreenHeight;
 constexpr float kParticleZ = -1.0f;
 // View centre, where the rising half of the field gathers.
 constexpr Vec3 kCentre{512.0f, 300.0f, -1.0f};
@@ -63,7 +63,7 @@ void buildParticles() {
   appendParticles(pointSet.data(), pointSet.size(), last.width, last.height, particles);
 }
 
-void drawFinale(double elapsedSeconds) {
+void drawFinale(double musicSeconds, double elapsedSeconds) {
   EdgeAnimation& last = edgeAnimations[kLastScene];
   // The last drawable frame of the last scene, as the scene path shows it.
   const bool haveFrame = last.frameCount > 0;
@@ -71,14 +71,13 @@ void drawFinale(double elapsedSeconds) {
   const Vec3 rgb = pickFrameColour(scenePalette(kLastScene), row);
   // 1 at the finale's start, falling by 0.5 per beat; from two beats on it is
   // 0 or below and GL clamps it, so the lines are gone.
-  const auto alpha = static_cast<float>(
-      1.0 - (musicTime / kSecondsPerBeat - sceneStartBeat[kSceneCount]) * 0.5);
+  const auto alpha = static_cast<float>(1.0 - beatsPastLastScene(musicSeconds) * 0.5);
   const Rgba lineColour{rgb.x, rgb.y, rgb.z, alpha};
   const auto dtMs = static_cast<float>(elapsedSeconds * 1000.0);
 
   pushScreenProjection();
-  glTranslatef(512.0f, 300.0f, -1.0f);
-  if (haveFrame) last.drawFrame(row, 600.0f, lineColour, 1.0f, 40.0f, dtMs, 1.0f);
+  moveToScreenCentre();
+  if (haveFrame) last.drawFrame(row, kPictureSize, lineColour, kJitterAmplitude, kJitterPeriod, dtMs, 1.0f);
 
   // From here on coordinates are view units, (0, 0) at the bottom left.
   glLoadIdentity();

@@ -21,5 +21,7 @@ void appendParticles(const uint8_t* bytes, size_t size, int32_t width, int32_t h
 // Start-up: builds particles from IDR_SCEN42FRAME and the size of the last
 // scene's animation, which must be loaded already.
 void buildParticles();
-// One finale frame; elapsedSeconds: music seconds since the previous frame.
-void drawFinale(double elapsedSeconds);
+// One finale frame at musicSeconds; elapsedSeconds: music seconds since the
+// previous frame. Moves the particles; writes nothing else outside GL and
+// the last scene's jitter state.
+void drawFinale(double musicSeconds, double elapsedSeconds);

@@ -1,95 +1,97 @@
-// The show's platform layer: window, display mode, GL context, messages,
-// message boxes, buffer swap, sleep and calendar time.
+// The show's platform layer: video, the display mode, the window, the GL
+// context, events, message boxes, buffer swap, sleep and calendar time.
 //
-// The show calls these free functions the way it would call the operating
-// system; exactly one backend is linked into each program:
-//   platform_sdl.cpp   the real show (SDL2, X11 or Wayland)
-//   platform_null.cpp  unit tests: no display, scripted failures and answers
-// Nothing outside platform/ includes SDL.
+// Free functions, one backend linked into each program:
+//   platform_sdl.cpp        the real show: SDL2 over X11 or Wayland
+//   platform_null.cpp       unit tests: no display, scripted failures and answers
+//   platform_offscreen.cpp  wirefolk-capture and pixel tests: OSMesa into memory
+// Nothing outside platform/ includes SDL. The start-up steps are separate
+// calls so that the show can tell the viewer exactly which one failed.
 #pragma once
 
 #include <cstdint>
 
-// Messages delivered to windowProc, one per loop pass.
-enum PlatformMessageId : uint32_t {
-  kMsgNone = 0,
-  kMsgActivate,    // wParam high 16 bits: 1 when minimised, 0 otherwise
-  kMsgSysCommand,  // wParam: the command (kScScreenSave, kScMonitorPower, ...)
-  kMsgClose,       // the viewer asked to close the window
-  kMsgKeyDown,     // wParam: virtual-key code (may lie outside 0..255)
-  kMsgKeyUp,       // wParam: virtual-key code
-  kMsgSize,        // lParam: client width in bits 0..15, height in bits 16..31
-  kMsgQuit,        // wParam: exit code; ends the main loop
+// The keys the show knows by name. Everything else arrives as Key::Other.
+// F1..F12 are consecutive, so the show can count through them.
+enum class Key : uint8_t {
+  Other = 0,
+  Escape,
+  Space,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+inline constexpr int kKeyCount = static_cast<int>(Key::F12) + 1;
+
+enum class EventKind : uint8_t {
+  None,       // nothing the show reacts to
+  Activate,   // the window was minimised or restored: see `minimised`
+  Close,      // the viewer asked to close the window
+  KeyDown,    // `key` went down (auto-repeat sends it again)
+  KeyUp,      // `key` went up
+  Resize,     // the drawable is now `width` x `height` pixels
+  Quit,       // the show asked to end, with `exitCode`
 };
 
-using WParam = uint64_t;
-using LParam = int64_t;
-using LResult = int64_t;
-
-struct PlatformMessage {
-  uint32_t message = kMsgNone;
-  WParam wParam = 0;
-  LParam lParam = 0;
+struct PlatformEvent {
+  EventKind kind = EventKind::None;
+  Key key = Key::Other;   // KeyDown, KeyUp
+  bool minimised = false;  // Activate
+  int width = 0;           // Resize, pixels
+  int height = 0;          // Resize, pixels
+  int exitCode = 0;        // Quit
 };
-
-// System commands that would start the screen saver or power the monitor down.
-inline constexpr WParam kScScreenSave = 0xF140;
-inline constexpr WParam kScMonitorPower = 0xF170;
-
-// Virtual-key codes the show reacts to (letters and digits are their ASCII
-// upper-case codes).
-inline constexpr uint32_t kVkEscape = 27;
-inline constexpr uint32_t kVkSpace = 32;
-inline constexpr uint32_t kVkF1 = 112;  // F1..F12 are 112..123
-inline constexpr uint32_t kVkF10 = 121;
-inline constexpr uint32_t kVkF11 = 122;
 
 enum class BoxButtons { Ok, YesNo };
 enum class BoxIcon { Exclamation, Error, Information };
 enum class BoxAnswer { Ok, Yes, No, Failed };
 
-// Modal message box without owner window. Returns the button pressed;
-// Failed when no box could be shown at all.
+// Modal message box without an owner window. Returns the button pressed;
+// Failed when no box could be shown at all (the text then goes to stderr).
 BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons buttons,
                              BoxIcon icon);
 
-// Window "class": initialises the video subsystem. Both return false on failure.
-bool platformRegisterClass();
-bool platformUnregisterClass();
+// Starts the video subsystem and keeps the screen saver off while it runs.
+bool platformInitVideo();
+// Stops it again; false when it was not running.
+bool platformQuitVideo();
 
-// Switches the display to width x height at bitsPerPixel for the fullscreen
-// window to come. False when no such mode exists or it cannot be set.
-bool platformChangeDisplayMode(int width, int height, int bitsPerPixel);
+// Looks for a width x height display mode of bitsPerPixel for the
+// fullscreen window to come (the switch itself happens when that window is
+// made). False when the display has no such mode.
+bool platformSelectDisplayMode(int width, int height, int bitsPerPixel);
 // Returns the display to the desktop mode.
 void platformRestoreDisplayMode();
 void platformShowCursor(bool visible);
 
-// Creates the hidden show window with the given client size, fullscreen in
-// the changed mode or as an ordinary decorated window.
-bool platformCreateWindow(const char* title, int clientWidth, int clientHeight, bool fullscreen);
+// Creates the hidden show window with a GL-capable drawable of the given
+// size, fullscreen in the selected mode or as an ordinary decorated window.
+// The pixel request is fixed: double buffer, RGBA 8-8-8-8, 16 depth bits.
+bool platformCreateWindow(const char* title, int width, int height, bool fullscreen);
 bool platformDestroyWindow();
 // Shows the window, raises it and gives it the keyboard focus.
 void platformShowWindow();
 
-// GL surface of the window ("device context") and its pixel format:
-// double buffer, 32 colour bits (RGBA 8-8-8-8), 16 depth bits.
-bool platformGetDeviceContext();
-bool platformReleaseDeviceContext();
-int platformChoosePixelFormat();  // 0 when none fits
-bool platformSetPixelFormat(int format);
+// The window's GL drawable: true when the window was made for GL.
+bool platformOpenDrawable();
+bool platformCloseDrawable();
+// Loads the system's GL library that will serve the drawable.
+bool platformLoadGl();
+// True when the drawable carries the requested pixel format.
+bool platformCheckPixelFormat();
 
-// Legacy-profile OpenGL context for the window.
+// Legacy (compatibility) profile OpenGL context for the window; deleting
+// it also unloads the GL library.
 bool platformCreateGlContext();
 bool platformMakeGlContextCurrent();
 bool platformClearGlContextCurrent();
 bool platformDeleteGlContext();
 void platformSwapBuffers();
 
-// Takes one waiting message without blocking; false when none is waiting.
-bool platformPeekMessage(PlatformMessage& message);
-// Default handling of a message windowProc does not handle itself.
-LResult platformDefaultWindowProc(const PlatformMessage& message);
-// Queues kMsgQuit with the exit code.
+// Takes one waiting event without blocking; false when none is waiting.
+bool platformPollEvent(PlatformEvent& event);
+// Waits until an event is waiting or `milliseconds` have passed, without
+// taking the event.
+void platformWaitEvent(uint32_t milliseconds);
+// Queues a Quit event with the exit code.
 void platformPostQuit(int exitCode);
 
 void platformSleepMs(uint32_t milliseconds);

@@ -14,6 +14,15 @@ bool step(const char* name, uint32_t failBit) {
 
 void nullPlatformReset() { nullPlatform = NullPlatformState{}; }
 
+void nullPlatformPush(const PlatformEvent& event) { nullPlatform.queue.push_back(event); }
+
+void nullPlatformPushKey(Key key, bool down) {
+  PlatformEvent event;
+  event.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+  event.key = key;
+  nullPlatform.queue.push_back(event);
+}
+
 BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons buttons,
                              BoxIcon icon) {
   nullPlatform.calls.emplace_back("messageBox");
@@ -21,20 +30,20 @@ BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons b
   return buttons == BoxButtons::YesNo ? nullPlatform.questionAnswer : BoxAnswer::Ok;
 }
 
-bool platformRegisterClass() {
-  if (!step("registerClass", kFailRegisterClass)) return false;
-  nullPlatform.classRegistered = true;
+bool platformInitVideo() {
+  if (!step("initVideo", kFailInitVideo)) return false;
+  nullPlatform.videoUp = true;
   return true;
 }
 
-bool platformUnregisterClass() {
-  if (!step("unregisterClass", kFailUnregisterClass)) return false;
-  nullPlatform.classRegistered = false;
+bool platformQuitVideo() {
+  if (!step("quitVideo", kFailQuitVideo)) return false;
+  nullPlatform.videoUp = false;
   return true;
 }
 
-bool platformChangeDisplayMode(int width, int height, int bitsPerPixel) {
-  if (!step("changeDisplayMode", kFailDisplayMode)) return false;
+bool platformSelectDisplayMode(int width, int height, int bitsPerPixel) {
+  if (!step("selectDisplayMode", kFailDisplayMode)) return false;
   nullPlatform.displayModeChanged = width == 1024 && height == 600 && bitsPerPixel == 32;
   return nullPlatform.displayModeChanged;
 }
@@ -49,14 +58,13 @@ void platformShowCursor(bool visible) {
   nullPlatform.cursorVisible = visible;
 }
 
-bool platformCreateWindow(const char* /*title*/, int clientWidth, int clientHeight,
-                          bool fullscreen) {
+bool platformCreateWindow(const char* /*title*/, int width, int height, bool fullscreen) {
   if (!step("createWindow", kFailCreateWindow)) return false;
   nullPlatform.windowExists = true;
   nullPlatform.windowShown = false;
   nullPlatform.windowFullscreen = fullscreen;
-  nullPlatform.windowWidth = clientWidth;
-  nullPlatform.windowHeight = clientHeight;
+  nullPlatform.windowWidth = width;
+  nullPlatform.windowHeight = height;
   return true;
 }
 
@@ -72,27 +80,25 @@ void platformShowWindow() {
   nullPlatform.windowShown = true;
 }
 
-bool platformGetDeviceContext() {
-  if (!step("getDeviceContext", kFailDeviceContext)) return false;
-  nullPlatform.deviceContext = true;
+bool platformOpenDrawable() {
+  if (!step("openDrawable", kFailOpenDrawable)) return false;
+  nullPlatform.drawableOpen = true;
   return true;
 }
 
-bool platformReleaseDeviceContext() {
-  if (!step("releaseDeviceContext", kFailReleaseDeviceContext)) return false;
-  nullPlatform.deviceContext = false;
+bool platformCloseDrawable() {
+  if (!step("closeDrawable", kFailCloseDrawable)) return false;
+  nullPlatform.drawableOpen = false;
   return true;
 }
 
-int platformChoosePixelFormat() {
-  return step("choosePixelFormat", kFailChoosePixelFormat) ? 1 : 0;
-}
-
-bool platformSetPixelFormat(int format) {
-  if (!step("setPixelFormat", kFailSetPixelFormat)) return false;
-  nullPlatform.pixelFormat = format;
+bool platformLoadGl() {
+  if (!step("loadGl", kFailLoadGl)) return false;
+  nullPlatform.glLoaded = true;
   return true;
 }
+
+bool platformCheckPixelFormat() { return step("checkPixelFormat", kFailPixelFormat); }
 
 bool platformCreateGlContext() {
   if (!step("createGlContext", kFailCreateContext)) return false;
@@ -115,6 +121,7 @@ bool platformClearGlContextCurrent() {
 bool platformDeleteGlContext() {
   if (!step("deleteGlContext", kFailDeleteContext)) return false;
   nullPlatform.contextExists = false;
+  nullPlatform.glLoaded = false;
   return true;
 }
 
@@ -123,20 +130,23 @@ void platformSwapBuffers() {
   if (nullPlatform.onSwap != nullptr) nullPlatform.onSwap();
 }
 
-bool platformPeekMessage(PlatformMessage& message) {
+bool platformPollEvent(PlatformEvent& event) {
   if (nullPlatform.queue.empty()) return false;
-  message = nullPlatform.queue.front();
+  event = nullPlatform.queue.front();
   nullPlatform.queue.pop_front();
   return true;
 }
 
-LResult platformDefaultWindowProc(const PlatformMessage& /*message*/) {
-  nullPlatform.calls.emplace_back("defaultWindowProc");
-  return 0;
+void platformWaitEvent(uint32_t milliseconds) {
+  // Nothing arrives while the show waits: an empty queue costs the whole wait.
+  if (nullPlatform.queue.empty()) nullPlatform.waitedMs += milliseconds;
 }
 
 void platformPostQuit(int exitCode) {
-  nullPlatform.queue.push_back({kMsgQuit, static_cast<WParam>(exitCode), 0});
+  PlatformEvent quit;
+  quit.kind = EventKind::Quit;
+  quit.exitCode = exitCode;
+  nullPlatform.queue.push_back(quit);
 }
 
 void platformSleepMs(uint32_t milliseconds) { nullPlatform.sleptMs += milliseconds; }

@@ -11,19 +11,19 @@
 
 // Steps of the platform that a test can make fail (bit flags).
 enum NullFailStep : uint32_t {
-  kFailRegisterClass = 1u << 0,
+  kFailInitVideo = 1u << 0,
   kFailDisplayMode = 1u << 1,
   kFailCreateWindow = 1u << 2,
-  kFailDeviceContext = 1u << 3,
-  kFailChoosePixelFormat = 1u << 4,
-  kFailSetPixelFormat = 1u << 5,
+  kFailOpenDrawable = 1u << 3,
+  kFailLoadGl = 1u << 4,
+  kFailPixelFormat = 1u << 5,
   kFailCreateContext = 1u << 6,
   kFailMakeCurrent = 1u << 7,
   kFailClearCurrent = 1u << 8,
   kFailDeleteContext = 1u << 9,
-  kFailReleaseDeviceContext = 1u << 10,
+  kFailCloseDrawable = 1u << 10,
   kFailDestroyWindow = 1u << 11,
-  kFailUnregisterClass = 1u << 12,
+  kFailQuitVideo = 1u << 12,
 };
 
 struct RecordedBox {
@@ -38,8 +38,8 @@ struct NullPlatformState {
   BoxAnswer questionAnswer = BoxAnswer::Yes;  // answer to Yes/No boxes
   std::vector<RecordedBox> boxes;    // every box shown, in order
   std::vector<std::string> calls;    // every platform call, in order
-  std::deque<PlatformMessage> queue; // waiting messages
-  bool classRegistered = false;
+  std::deque<PlatformEvent> queue;   // waiting events
+  bool videoUp = false;
   bool displayModeChanged = false;
   bool cursorVisible = true;
   bool windowExists = false;
@@ -47,12 +47,13 @@ struct NullPlatformState {
   bool windowFullscreen = false;
   int windowWidth = 0;
   int windowHeight = 0;
-  bool deviceContext = false;
-  int pixelFormat = 0;
+  bool drawableOpen = false;
+  bool glLoaded = false;
   bool contextExists = false;
   bool contextCurrent = false;
   int swaps = 0;
   uint64_t sleptMs = 0;
+  uint64_t waitedMs = 0;             // time spent waiting for events
   int64_t calendarTime = 1000000000;
   // Called after every buffer swap, so a test can move the clock or press
   // keys between frames.
@@ -62,3 +63,6 @@ struct NullPlatformState {
 extern NullPlatformState nullPlatform;
 
 void nullPlatformReset();
+// Queues an event as the display would deliver it.
+void nullPlatformPush(const PlatformEvent& event);
+void nullPlatformPushKey(Key key, bool down);

@@ -1,5 +1,5 @@
 // Offscreen platform backend: the show's window becomes a buffer in memory
-// rendered by OSMesa, messages never arrive, the display mode is never
+// rendered by OSMesa, events never arrive, the display mode is never
 // touched and sleeping takes no time. Everything the show draws lands in
 // the buffer that offscreenPixels hands out.
 #include <GL/gl.h>
@@ -41,35 +41,34 @@ BoxAnswer platformMessageBox(const char* text, const char* /*caption*/, BoxButto
   return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
 }
 
-bool platformRegisterClass() { return true; }
-bool platformUnregisterClass() { return true; }
+bool platformInitVideo() { return true; }
+bool platformQuitVideo() { return true; }
 
 // There is no display whose mode could change; the buffer already has the
 // show's size, so the "fullscreen" mode always exists.
-bool platformChangeDisplayMode(int width, int height, int bitsPerPixel) {
+bool platformSelectDisplayMode(int width, int height, int bitsPerPixel) {
   return width == kOffscreenWidth && height == kOffscreenHeight && bitsPerPixel == 32;
 }
 void platformRestoreDisplayMode() {}
 void platformShowCursor(bool /*visible*/) {}
 
-bool platformCreateWindow(const char* /*title*/, int clientWidth, int clientHeight,
-                          bool /*fullscreen*/) {
-  return clientWidth == kOffscreenWidth && clientHeight == kOffscreenHeight;
+bool platformCreateWindow(const char* /*title*/, int width, int height, bool /*fullscreen*/) {
+  return width == kOffscreenWidth && height == kOffscreenHeight;
 }
 bool platformDestroyWindow() { return true; }
 void platformShowWindow() {}
 
-bool platformGetDeviceContext() {
+bool platformOpenDrawable() {
   offscreen.pixels.assign(static_cast<size_t>(kOffscreenWidth) * kOffscreenHeight * 4, 0);
   return true;
 }
-bool platformReleaseDeviceContext() {
+bool platformCloseDrawable() {
   offscreen.pixels.clear();
   offscreen.pixels.shrink_to_fit();
   return true;
 }
-int platformChoosePixelFormat() { return 1; }
-bool platformSetPixelFormat(int format) { return format == 1; }
+bool platformLoadGl() { return true; }
+bool platformCheckPixelFormat() { return !offscreen.pixels.empty(); }
 
 bool platformCreateGlContext() {
   // RGBA with 16 depth bits, no stencil or accumulation: the window's format.
@@ -106,8 +105,8 @@ void platformSwapBuffers() {
   if (offscreen.current) glFinish();
 }
 
-bool platformPeekMessage(PlatformMessage& /*message*/) { return false; }
-LResult platformDefaultWindowProc(const PlatformMessage& /*message*/) { return 0; }
+bool platformPollEvent(PlatformEvent& /*event*/) { return false; }
+void platformWaitEvent(uint32_t /*milliseconds*/) {}
 void platformPostQuit(int /*exitCode*/) {}
 
 void platformSleepMs(uint32_t /*milliseconds*/) {}

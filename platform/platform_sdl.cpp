@@ -1,7 +1,6 @@
-// SDL2 platform backend of the real show: video initialisation stands for
-// the window class, SDL's fullscreen display mode for the display-mode
-// change, SDL GL attributes and context for the pixel format and rendering
-// context, SDL events for window messages.
+// SDL2 platform backend of the real show: SDL video, an SDL window with a
+// fullscreen display mode or windowed, SDL's GL attributes and context, SDL
+// events translated into the show's small event type.
 #include <SDL.h>
 
 #include <cstdio>
@@ -21,74 +20,68 @@ struct SdlPlatform {
   SDL_GLContext context = nullptr;
   bool glLibraryLoaded = false;
   bool minimised = false;      // carried by every activate message
-  std::deque<PlatformMessage> posted;  // messages posted by the show itself
+  std::deque<PlatformEvent> posted;  // events posted by the show itself
 };
 
 SdlPlatform sdl;
 
-// Virtual-key code of an SDL key. Keys the show has no code for get a value
-// above 255, which the window procedure ignores.
-WParam virtualKey(SDL_Keycode key, SDL_Scancode scancode) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<WParam>('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<WParam>(key);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<WParam>(112 + (key - SDLK_F1));
+// The show's name for an SDL key.
+Key keyOf(SDL_Keycode key) {
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (key - SDLK_F1));
   switch (key) {
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_RETURN: return 13;
-    case SDLK_TAB: return 9;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
-    default: return 0x10000u + static_cast<WParam>(scancode);
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    default: return Key::Other;
   }
 }
 
-PlatformMessage activateMessage() {
-  // Low word: active (1) or not; high word: minimised.
-  return {kMsgActivate, (static_cast<WParam>(sdl.minimised ? 1 : 0) << 16) | (sdl.minimised ? 0u : 1u), 0};
+PlatformEvent activateEvent() {
+  PlatformEvent event;
+  event.kind = EventKind::Activate;
+  event.minimised = sdl.minimised;
+  return event;
 }
 
-// Translates one SDL event; events the show has no message for become
-// kMsgNone, which goes to default handling like any unknown message.
-PlatformMessage translate(const SDL_Event& event) {
-  switch (event.type) {
+// Translates one SDL event; events the show does not react to become
+// EventKind::None.
+PlatformEvent translate(const SDL_Event& sdlEvent) {
+  PlatformEvent event;
+  switch (sdlEvent.type) {
     case SDL_QUIT:
-      return {kMsgClose, 0, 0};
+      event.kind = EventKind::Close;
+      return event;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      return {event.type == SDL_KEYDOWN ? kMsgKeyDown : kMsgKeyUp,
-              virtualKey(event.key.keysym.sym, event.key.keysym.scancode), 0};
+      event.kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+      event.key = keyOf(sdlEvent.key.keysym.sym);
+      return event;
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
+      switch (sdlEvent.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          return {kMsgClose, 0, 0};
+          event.kind = EventKind::Close;
+          return event;
         case SDL_WINDOWEVENT_MINIMIZED:
           sdl.minimised = true;
-          return activateMessage();
+          return activateEvent();
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           sdl.minimised = false;
-          return activateMessage();
+          return activateEvent();
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          return activateMessage();
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          const auto w = static_cast<LParam>(event.window.data1 & 0xFFFF);
-          const auto h = static_cast<LParam>(event.window.data2 & 0xFFFF);
-          return {kMsgSize, 0, w | (h << 16)};
-        }
+          return activateEvent();
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          event.kind = EventKind::Resize;
+          event.width = sdlEvent.window.data1;
+          event.height = sdlEvent.window.data2;
+          return event;
         default:
-          return {kMsgNone, 0, 0};
+          return event;
       }
     default:
-      return {kMsgNone, 0, 0};
+      return event;
   }
 }
 
@@ -127,7 +120,7 @@ BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons b
   return BoxAnswer::Ok;
 }
 
-bool platformRegisterClass() {
+bool platformInitVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   sdl.videoUp = true;
@@ -136,14 +129,14 @@ bool platformRegisterClass() {
   return true;
 }
 
-bool platformUnregisterClass() {
+bool platformQuitVideo() {
   if (!sdl.videoUp) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   sdl.videoUp = false;
   return true;
 }
 
-bool platformChangeDisplayMode(int width, int height, int bitsPerPixel) {
+bool platformSelectDisplayMode(int width, int height, int bitsPerPixel) {
   sdl.haveMode = false;
   const int modes = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < modes; ++i) {
@@ -168,7 +161,7 @@ void platformRestoreDisplayMode() {
 
 void platformShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-bool platformCreateWindow(const char* title, int clientWidth, int clientHeight, bool fullscreen) {
+bool platformCreateWindow(const char* title, int width, int height, bool fullscreen) {
   // The pixel request is fixed; X11 picks a window's visual when the window
   // is made, so the request is handed to SDL before that.
   SDL_GL_ResetAttributes();
@@ -181,8 +174,8 @@ bool platformCreateWindow(const char* title, int clientWidth, int clientHeight, 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
-  sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
-                                clientHeight, flags);
+  sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags);
   if (sdl.window == nullptr) return false;
   if (fullscreen && sdl.haveMode && SDL_SetWindowDisplayMode(sdl.window, &sdl.mode) != 0) {
     SDL_DestroyWindow(sdl.window);
@@ -205,24 +198,25 @@ void platformShowWindow() {
   SDL_RaiseWindow(sdl.window);
 }
 
-bool platformGetDeviceContext() {
+bool platformOpenDrawable() {
   // The window's GL drawable: the window must have been made for OpenGL.
   return sdl.window != nullptr && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_OPENGL) != 0;
 }
 
-bool platformReleaseDeviceContext() { return sdl.window != nullptr; }
+bool platformCloseDrawable() { return sdl.window != nullptr; }
 
-int platformChoosePixelFormat() {
-  // The format itself was chosen with the window; here the GL library that
-  // serves it must be loaded.
+bool platformLoadGl() {
   if (!sdl.glLibraryLoaded) {
-    if (SDL_GL_LoadLibrary(nullptr) != 0) return 0;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
     sdl.glLibraryLoaded = true;
   }
-  return 1;
+  return true;
 }
 
-bool platformSetPixelFormat(int format) { return format == 1 && sdl.window != nullptr; }
+// X11 picks a window's visual, and with it the pixel format, when the window
+// is made; platformCreateWindow handed SDL the request before that, and SDL
+// fails the window when no visual can meet it.
+bool platformCheckPixelFormat() { return sdl.window != nullptr && sdl.glLibraryLoaded; }
 
 bool platformCreateGlContext() {
   sdl.context = SDL_GL_CreateContext(sdl.window);
@@ -250,23 +244,30 @@ void platformSwapBuffers() {
   if (sdl.window != nullptr) SDL_GL_SwapWindow(sdl.window);
 }
 
-bool platformPeekMessage(PlatformMessage& message) {
+bool platformPollEvent(PlatformEvent& event) {
   if (!sdl.posted.empty()) {
-    message = sdl.posted.front();
+    event = sdl.posted.front();
     sdl.posted.pop_front();
     return true;
   }
   if (!sdl.videoUp) return false;
-  SDL_Event event;
-  if (SDL_PollEvent(&event) == 0) return false;
-  message = translate(event);
+  SDL_Event sdlEvent;
+  if (SDL_PollEvent(&sdlEvent) == 0) return false;
+  event = translate(sdlEvent);
   return true;
 }
 
-LResult platformDefaultWindowProc(const PlatformMessage& /*message*/) { return 0; }
+void platformWaitEvent(uint32_t milliseconds) {
+  if (!sdl.posted.empty() || !sdl.videoUp) return;
+  // A null event leaves what arrives in the queue for platformPollEvent.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+}
 
 void platformPostQuit(int exitCode) {
-  sdl.posted.push_back({kMsgQuit, static_cast<WParam>(exitCode), 0});
+  PlatformEvent quit;
+  quit.kind = EventKind::Quit;
+  quit.exitCode = exitCode;
+  sdl.posted.push_back(quit);
 }
 
 void platformSleepMs(uint32_t milliseconds) { SDL_Delay(milliseconds); }

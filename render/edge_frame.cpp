@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/random.h"
+#include "render/random.h"
 #include "data/edge_animation.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/random.h"
+#include "render/random.h"
 #include "tests/app/shell_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/random.h"
+#include "render/random.h"
 #include "data/edge_animation.h"
 #include "tests/render/animation_fixture.h"
 #include "tests/support/gl_recorder.h"

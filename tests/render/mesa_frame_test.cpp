@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/random.h"
+#include "render/random.h"
 #include "app/show_loop.h"
 #include "clock/music.h"
 #include "clock/timetable.h"

@@ -60,7 +60,7 @@ CapturePlan planCapture(const CaptureOptions& options, uint32_t rate) {
   plan.rate = rate;
   plan.firstFrame = firstFrameAtOrAfter(options.fromSeconds, options.fps);
   // The show ends in the pass whose music time passes the finale's end.
-  const double endSeconds = (sceneStartBeat[kSceneCount] + kFinaleBeats) * kSecondsPerBeat;
+  const double endSeconds = (kSceneStartBeat[kSceneCount] + kFinaleBeats) * kSecondsPerBeat;
   uint64_t showEnd = firstFrameAtOrAfter(endSeconds, options.fps);
   showEnd = showEnd > 2 ? showEnd - 2 : 0;
   while (!showEndReached(frameSeconds(showEnd, options.fps, rate))) ++showEnd;
@@ -145,16 +145,14 @@ CapturedSound captureSound(uint64_t begin, uint64_t end, uint32_t rate, std::str
 
 int runCapture(const CaptureOptions& options) {
   // The range and the output come first, so that a bad range or an
-  // unwritable place is told before the show is started. The timetable is
-  // fixed; the show builds the same one again at start-up.
-  buildSceneTimetable();
+  // unwritable place is told before the show is started.
   const CapturePlan plan = planCapture(options, kOutputRate);
   if (plan.firstFrame >= plan.endFrame) {
     char text[160];
     std::snprintf(text, sizeof text,
                   "nothing to capture: no frame at %u fps lies in the range asked for "
                   "(the show ends at %.3f s)",
-                  options.fps, (sceneStartBeat[kSceneCount] + kFinaleBeats) * kSecondsPerBeat);
+                  options.fps, (kSceneStartBeat[kSceneCount] + kFinaleBeats) * kSecondsPerBeat);
     fail(text);
     return 2;
   }

@@ -1,4 +1,4 @@
-#include "app/random.h"
+#include "render/random.h"
 
 namespace {
 uint32_t randomState = 1;  // generator state; unsigned arithmetic wraps mod 2^32

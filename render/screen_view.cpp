@@ -1,0 +1,20 @@
+// The screen projection. Touches only the GL matrix stacks.
+#include "render/screen_view.h"
+
+#include <GL/gl.h>
+
+void pushScreenProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0.0, kScreenWidth, 0.0, kScreenHeight, 1.0, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void popScreenProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void moveToScreenCentre() { glTranslatef(kScreenWidth / 2.0f, kScreenHeight / 2.0f, -1.0f); }
