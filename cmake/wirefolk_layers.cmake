@@ -12,8 +12,8 @@ function(wirefolk_layer_check folder)
   file(GLOB files CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${folder}_layer.stamp)
-  string(REPLACE ";" "\\;" allowed "${ARGN}")
-  string(REPLACE ";" "\\;" checked "${files}")
+  string(REPLACE ";" "," allowed "${ARGN}")
+  string(REPLACE ";" "," checked "${files}")
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DFILES=${checked}
       -DSTAMP=${stamp} -P ${WIREFOLK_LAYER_CHECK}

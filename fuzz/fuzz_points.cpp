@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/show_loop.h"
 #include "clock/timetable.h"
 #include "data/edge_animation.h"
 #include "data/palette.h"
@@ -18,6 +17,9 @@
 #include "tests/support/gl_recorder.h"
 
 namespace {
+
+// The music position each finale frame is drawn at, seconds.
+double finaleMusic = 0.0;
 
 void require(bool condition, const char* what) {
   if (condition) return;
@@ -62,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // back after a seek.
   const double finaleStart = sceneStartBeat[kSceneCount] * kSecondsPerBeat;
   const double elapsed[] = {0.0, 1.0 / 60.0, 1.0 / 60.0, 0.5, -0.1, 1.0 / 60.0, 2.0};
-  musicTime = finaleStart;
+  finaleMusic = finaleStart;
   for (double e : elapsed) {
-    musicTime += e > 0.0 ? e : 0.0;
-    drawFinale(e);
+    finaleMusic += e > 0.0 ? e : 0.0;
+    drawFinale(finaleMusic, e);
   }
   // After a forward step every particle is inside the box, whatever its
   // start; points already outside are brought in by the bounce.

@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "data/edge_animation.h"
+#include "data/palette.h"
+#include "finale/particle_field.h"
 #include "tests/app/shell_test_support.h"
 
 namespace {
@@ -18,13 +21,13 @@ void expectAllReleased() {
   EXPECT_FALSE(nullPlatform.displayModeChanged);
   EXPECT_TRUE(nullPlatform.cursorVisible);
   EXPECT_FALSE(nullPlatform.windowExists);
-  EXPECT_FALSE(nullPlatform.deviceContext);
+  EXPECT_FALSE(nullPlatform.drawableOpen);
   EXPECT_FALSE(nullPlatform.contextExists);
   EXPECT_FALSE(nullPlatform.contextCurrent);
-  EXPECT_FALSE(nullPlatform.classRegistered);
-  EXPECT_FALSE(windowHandle);
-  EXPECT_FALSE(deviceContext);
-  EXPECT_FALSE(renderingContext);
+  EXPECT_FALSE(nullPlatform.videoUp);
+  EXPECT_FALSE(windowMade);
+  EXPECT_FALSE(drawableOpen);
+  EXPECT_FALSE(glContextMade);
 }
 
 size_t callIndex(const std::string& name) {
@@ -38,11 +41,11 @@ TEST_F(StartupTest, EachFailingStepShowsItsBoxAndReleasesEverything) {
     const char* text;
   };
   const Case cases[] = {
-      {kFailRegisterClass, "Failed To Register The Window Class."},
+      {kFailInitVideo, "Failed To Register The Window Class."},
       {kFailCreateWindow, "Window Creation Error."},
-      {kFailDeviceContext, "Can't Create A GL Device Context."},
-      {kFailChoosePixelFormat, "Can't Find A Suitable PixelFormat."},
-      {kFailSetPixelFormat, "Can't Set The PixelFormat."},
+      {kFailOpenDrawable, "Can't Create A GL Device Context."},
+      {kFailLoadGl, "Can't Find A Suitable PixelFormat."},
+      {kFailPixelFormat, "Can't Set The PixelFormat."},
       {kFailCreateContext, "Can't Create A GL Rendering Context."},
       {kFailMakeCurrent, "Can't Activate The GL Rendering Context."},
   };
@@ -58,7 +61,7 @@ TEST_F(StartupTest, EachFailingStepShowsItsBoxAndReleasesEverything) {
     EXPECT_EQ(nullPlatform.boxes[0].icon, BoxIcon::Exclamation);
     expectAllReleased();
     // The desktop mode is back before the viewer reads the box.
-    if (c.failStep != kFailRegisterClass) {
+    if (c.failStep != kFailInitVideo) {
       EXPECT_LT(callIndex("restoreDisplayMode"), callIndex("messageBox"));
     }
     EXPECT_FALSE(nullAudio.initialised);  // no audio call on a failed start
@@ -112,10 +115,10 @@ TEST_F(StartupTest, FullscreenStartHidesTheCursorAndShowsTheWindowLast) {
   EXPECT_FALSE(nullPlatform.cursorVisible);
   EXPECT_TRUE(nullPlatform.windowFullscreen);
   EXPECT_TRUE(nullPlatform.boxes.empty());
-  const std::vector<std::string> order = {"registerClass",   "changeDisplayMode",
+  const std::vector<std::string> order = {"initVideo",       "selectDisplayMode",
                                           "hideCursor",      "createWindow",
-                                          "getDeviceContext", "choosePixelFormat",
-                                          "setPixelFormat",  "createGlContext",
+                                          "openDrawable",    "loadGl",
+                                          "checkPixelFormat", "createGlContext",
                                           "makeGlContextCurrent", "showWindow"};
   EXPECT_EQ(std::vector<std::string>(nullPlatform.calls.begin(),
                                      nullPlatform.calls.begin() + static_cast<long>(order.size())),
@@ -123,30 +126,6 @@ TEST_F(StartupTest, FullscreenStartHidesTheCursorAndShowsTheWindowLast) {
   EXPECT_TRUE(nullAudio.initialised);  // the music is started by the show's set-up
   closeShowWindow();
   expectAllReleased();
-}
-
-TEST_F(StartupTest, InitShowSetsTheFixedGlStateInOrder) {
-  initShow();
-  std::vector<GlCall> state;
-  for (const GlCall& call : glCalls)
-    if (call.name != "glMatrixMode" && call.name != "glLoadIdentity" && call.name != "glViewport" &&
-        call.name != "gluPerspective")
-      state.push_back(call);
-  ASSERT_GE(state.size(), 8u);
-  const std::vector<std::pair<std::string, std::vector<double>>> expected = {
-      {"glShadeModel", {GL_SMOOTH}},
-      {"glClearColor", {0, 0, 0, 0.5}},
-      {"glClearDepth", {1.0}},
-      {"glDisable", {GL_DEPTH_TEST}},
-      {"glDepthFunc", {GL_LEQUAL}},
-      {"glBlendFunc", {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}},
-      {"glEnable", {GL_BLEND}},
-      {"glHint", {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST}},
-  };
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(state[i].name, expected[i].first);
-    EXPECT_EQ(state[i].args, expected[i].second);
-  }
 }
 
 TEST_F(StartupTest, ShutdownFailuresAreToldAndTheRestStillRuns) {
@@ -157,9 +136,9 @@ TEST_F(StartupTest, ShutdownFailuresAreToldAndTheRestStillRuns) {
   const Case cases[] = {
       {kFailClearCurrent, "Release Of DC And RC Failed."},
       {kFailDeleteContext, "Release Rendering Context Failed."},
-      {kFailReleaseDeviceContext, "Release Device Context Failed."},
+      {kFailCloseDrawable, "Release Device Context Failed."},
       {kFailDestroyWindow, "Could Not Release hWnd."},
-      {kFailUnregisterClass, "Could Not Unregister Class."},
+      {kFailQuitVideo, "Could Not Unregister Class."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -173,17 +152,17 @@ TEST_F(StartupTest, ShutdownFailuresAreToldAndTheRestStillRuns) {
     EXPECT_EQ(nullPlatform.boxes[0].icon, BoxIcon::Information);
     // Every later release still ran.
     EXPECT_FALSE(nullPlatform.displayModeChanged);
-    EXPECT_LT(callIndex("unregisterClass"), nullPlatform.calls.size());
+    EXPECT_LT(callIndex("quitVideo"), nullPlatform.calls.size());
     if (c.failStep != kFailDestroyWindow) {
       EXPECT_FALSE(nullPlatform.windowExists);
     }
-    EXPECT_FALSE(windowHandle);
-    EXPECT_FALSE(renderingContext);
+    EXPECT_FALSE(windowMade);
+    EXPECT_FALSE(glContextMade);
   }
 }
 
 TEST_F(StartupTest, ClosingTheWindowEndsTheShowWithCodeZeroAfterStoppingTheMusic) {
-  nullPlatform.queue.push_back({kMsgClose, 0, 0});
+  nullPlatformPush({.kind = EventKind::Close});
   EXPECT_EQ(runShow(), 0);
   EXPECT_EQ(nullAudio.stopCalls, 1);
   EXPECT_EQ(nullAudio.freeCalls, 1);
@@ -191,13 +170,13 @@ TEST_F(StartupTest, ClosingTheWindowEndsTheShowWithCodeZeroAfterStoppingTheMusic
 }
 
 TEST_F(StartupTest, QuitCarriesItsExitCode) {
-  nullPlatform.queue.push_back({kMsgQuit, 3, 0});
+  nullPlatformPush({.kind = EventKind::Quit, .exitCode = 3});
   EXPECT_EQ(runShow(), 3);
   expectAllReleased();
 }
 
 TEST_F(StartupTest, EscapeEndsAfterFinishingThePass) {
-  keys[kVkEscape] = true;
+  keys[static_cast<int>(Key::Escape)] = true;
   ASSERT_TRUE(openShowWindow());
   const int swapsBefore = nullPlatform.swaps;
   EXPECT_EQ(runLoopPass(), PassResult::Done);
@@ -206,17 +185,51 @@ TEST_F(StartupTest, EscapeEndsAfterFinishingThePass) {
   closeShowWindow();
 }
 
-TEST_F(StartupTest, MinimisedWindowPumpsMessagesButDrawsNothing) {
+TEST_F(StartupTest, MinimisedWindowWaitsForEventsAndDrawsNothing) {
   ASSERT_TRUE(openShowWindow());
-  windowProc(kMsgActivate, 0x00010000, 0);
+  nullPlatformPush({.kind = EventKind::Activate, .minimised = true});
+  EXPECT_EQ(runLoopPass(), PassResult::Continue);
   glRecorderReset();
-  keys[kVkEscape] = true;  // not even Esc is handled while minimised
+  keys[static_cast<int>(Key::Escape)] = true;  // not even Esc is handled while minimised
   for (int i = 0; i < 5; ++i) EXPECT_EQ(runLoopPass(), PassResult::Continue);
   EXPECT_EQ(nullPlatform.swaps, 0);
   EXPECT_EQ(nullPlatform.sleptMs, 0u);
   EXPECT_TRUE(glCalls.empty());
-  windowProc(kMsgActivate, 0x00000001, 0);
+  // Each pass waited for the next event rather than returning at once, and
+  // never for longer than the loop allows.
+  EXPECT_EQ(nullPlatform.waitedMs, 5u * kMinimisedWaitMs);
+  nullPlatformPush({.kind = EventKind::Activate, .minimised = false});
+  EXPECT_EQ(runLoopPass(), PassResult::Continue);  // takes the restore
   EXPECT_EQ(runLoopPass(), PassResult::Done);
+  closeShowWindow();
+}
+
+TEST_F(StartupTest, StartingTheShowAgainLoadsTheSameShow) {
+  ASSERT_TRUE(openShowWindow());
+  const std::vector<ScenePalette> first = palettes;
+  const size_t particleCount = particles.size();
+  std::vector<uint32_t> frameCounts;
+  for (const EdgeAnimation& a : edgeAnimations) frameCounts.push_back(a.frameCount);
+  ASSERT_EQ(first.size(), kSceneCount);
+  ASSERT_GT(particleCount, 0u);
+  stopMusic();
+  closeShowWindow();
+
+  ASSERT_TRUE(openShowWindow());
+  // Nothing was appended to or normalised twice.
+  ASSERT_EQ(palettes.size(), first.size());
+  for (size_t s = 0; s < first.size(); ++s) {
+    ASSERT_EQ(palettes[s].size(), first[s].size()) << s;
+    for (size_t i = 0; i < first[s].size(); ++i) {
+      EXPECT_EQ(palettes[s][i].x, first[s][i].x);
+      EXPECT_EQ(palettes[s][i].y, first[s][i].y);
+      EXPECT_EQ(palettes[s][i].z, first[s][i].z);
+    }
+  }
+  EXPECT_EQ(particles.size(), particleCount);
+  for (uint32_t s = 0; s < kSceneCount; ++s) EXPECT_EQ(edgeAnimations[s].frameCount, frameCounts[s]);
+  EXPECT_NE(musicChannel, 0u);
+  stopMusic();
   closeShowWindow();
 }
 

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr double kBeat = 5.0 / 12.0;
-constexpr uint32_t kVkF2 = 113, kVkF3 = 114, kVkF4 = 115, kVkF5 = 116, kVkF7 = 118, kVkF9 = 120;
 
 double positionSeconds() {
   return static_cast<double>(nullAudio.positionBytes / 4) / nullAudio.sampleRate;
@@ -31,7 +30,6 @@ class PlaybackKeysTest : public ::testing::Test {
     nullAudioReset();
     glRecorderReset();
     glRecording = false;
-    buildSceneTimetable();
     std::fill(std::begin(keys), std::end(keys), false);
     active = true;
     sceneIndex = 0;
@@ -57,15 +55,15 @@ class PlaybackKeysTest : public ::testing::Test {
     musicTime = previousMusicTime = seconds;
     nullAudio.playCalls = nullAudio.pauseCalls = 0;
   }
-  void hold(std::initializer_list<uint32_t> codes) {
-    for (uint32_t code : codes) keys[code] = true;
+  void hold(std::initializer_list<Key> held) {
+    for (Key key : held) keys[static_cast<int>(key)] = true;
   }
 };
 
 TEST_F(PlaybackKeysTest, KeysActOnTheMusicInOnePass) {
   struct KeyCase {
     const char* what;
-    std::initializer_list<uint32_t> held;
+    std::initializer_list<Key> held;
     bool playing;          // before the pass
     int activity;          // after the pass
     double seconds;        // music position after the pass
@@ -75,18 +73,18 @@ TEST_F(PlaybackKeysTest, KeysActOnTheMusicInOnePass) {
     PassResult result;
   };
   const KeyCase cases[] = {
-      {"Space pauses while playing", {kVkSpace}, true, kAudioPaused, 3.0, -1, true, 1, 0, PassResult::Continue},
-      {"Space while paused does nothing", {kVkSpace}, false, kAudioPaused, 3.0, -1, true, 0, 0, PassResult::Continue},
-      {"F11 resumes while paused", {kVkF11}, false, kAudioPlaying, 3.0, -1, true, 0, 1, PassResult::Continue},
-      {"F11 while playing does nothing", {kVkF11}, true, kAudioPlaying, 3.0, -1, true, 0, 0, PassResult::Continue},
-      {"Space and F11 together keep playing", {kVkSpace, kVkF11}, true, kAudioPlaying, 3.0, -1, true, 1, 1, PassResult::Continue},
-      {"a seek while paused stays paused", {kVkF5}, false, kAudioPaused, 60 * kBeat, 16, true, 0, 0, PassResult::Continue},
-      {"a seek while playing plays on", {kVkF3}, true, kAudioPlaying, 23.5 * kBeat, 8, true, 0, 0, PassResult::Continue},
-      {"several seek keys: the highest wins", {kVkF2, kVkF9, kVkF7}, true, kAudioPlaying, 136.5 * kBeat, 32, true, 0, 0, PassResult::Continue},
-      {"F10 seeks and skips the frame and Space", {kVkF10, kVkSpace}, true, kAudioPlaying, 154 * kBeat, 36, false, 0, 0, PassResult::Continue},
-      {"F10 beats the other seek keys", {kVkF10, kVkF9}, false, kAudioPaused, 154 * kBeat, 36, false, 0, 0, PassResult::Continue},
-      {"Esc still finishes the pass", {kVkEscape, kVkSpace}, true, kAudioPaused, 3.0, -1, true, 1, 0, PassResult::Done},
-      {"Esc with F10", {kVkEscape, kVkF10}, true, kAudioPlaying, 154 * kBeat, 36, false, 0, 0, PassResult::Done},
+      {"Space pauses while playing", {Key::Space}, true, kAudioPaused, 3.0, -1, true, 1, 0, PassResult::Continue},
+      {"Space while paused does nothing", {Key::Space}, false, kAudioPaused, 3.0, -1, true, 0, 0, PassResult::Continue},
+      {"F11 resumes while paused", {Key::F11}, false, kAudioPlaying, 3.0, -1, true, 0, 1, PassResult::Continue},
+      {"F11 while playing does nothing", {Key::F11}, true, kAudioPlaying, 3.0, -1, true, 0, 0, PassResult::Continue},
+      {"Space and F11 together keep playing", {Key::Space, Key::F11}, true, kAudioPlaying, 3.0, -1, true, 1, 1, PassResult::Continue},
+      {"a seek while paused stays paused", {Key::F5}, false, kAudioPaused, 60 * kBeat, 16, true, 0, 0, PassResult::Continue},
+      {"a seek while playing plays on", {Key::F3}, true, kAudioPlaying, 23.5 * kBeat, 8, true, 0, 0, PassResult::Continue},
+      {"several seek keys: the highest wins", {Key::F2, Key::F9, Key::F7}, true, kAudioPlaying, 136.5 * kBeat, 32, true, 0, 0, PassResult::Continue},
+      {"F10 seeks and skips the frame and Space", {Key::F10, Key::Space}, true, kAudioPlaying, 154 * kBeat, 36, false, 0, 0, PassResult::Continue},
+      {"F10 beats the other seek keys", {Key::F10, Key::F9}, false, kAudioPaused, 154 * kBeat, 36, false, 0, 0, PassResult::Continue},
+      {"Esc still finishes the pass", {Key::Escape, Key::Space}, true, kAudioPaused, 3.0, -1, true, 1, 0, PassResult::Done},
+      {"Esc with F10", {Key::Escape, Key::F10}, true, kAudioPlaying, 154 * kBeat, 36, false, 0, 0, PassResult::Done},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,9 +114,9 @@ TEST_F(PlaybackKeysTest, KeysActOnTheMusicInOnePass) {
 
 TEST_F(PlaybackKeysTest, PausedMusicHoldsTheClockUntilF11) {
   startAt(10.0, true);
-  keys[kVkSpace] = true;
+  keys[static_cast<int>(Key::Space)] = true;
   runLoopPass();
-  keys[kVkSpace] = false;
+  keys[static_cast<int>(Key::Space)] = false;
   ASSERT_EQ(audioActivity(musicChannel), kAudioPaused);
   for (int pass = 0; pass < 3; ++pass) {
     nullAudioAdvance(0.5);  // time passes, the paused music does not
@@ -126,9 +124,9 @@ TEST_F(PlaybackKeysTest, PausedMusicHoldsTheClockUntilF11) {
     EXPECT_NEAR(musicTime, 10.0, 1.0 / kOutputRate);
     EXPECT_DOUBLE_EQ(musicTime, previousMusicTime);
   }
-  keys[kVkF11] = true;
+  keys[static_cast<int>(Key::F11)] = true;
   runLoopPass();
-  keys[kVkF11] = false;
+  keys[static_cast<int>(Key::F11)] = false;
   EXPECT_EQ(audioActivity(musicChannel), kAudioPlaying);
   nullAudioAdvance(0.25);
   runLoopPass();
@@ -137,7 +135,7 @@ TEST_F(PlaybackKeysTest, PausedMusicHoldsTheClockUntilF11) {
 
 TEST_F(PlaybackKeysTest, HeldSeekKeyRestartsTheSceneEveryPass) {
   startAt(20.0, true);
-  keys[kVkF4] = true;
+  keys[static_cast<int>(Key::F4)] = true;
   for (int pass = 0; pass < 3; ++pass) {
     runLoopPass();
     EXPECT_EQ(sceneIndex, 12u);
@@ -169,8 +167,8 @@ TEST_F(PlaybackKeysTest, PastTheEndWithoutMusicEachFrameMovesOneScene) {
 TEST_F(PlaybackKeysTest, MinimisedPassesLeaveTheMusicAlone) {
   startAt(5.0, true);
   active = false;
-  keys[kVkSpace] = true;
-  keys[kVkF5] = true;
+  keys[static_cast<int>(Key::Space)] = true;
+  keys[static_cast<int>(Key::F5)] = true;
   EXPECT_EQ(runLoopPass(), PassResult::Continue);
   EXPECT_EQ(audioActivity(musicChannel), kAudioPlaying);
   EXPECT_NEAR(positionSeconds(), 5.0, 1.0 / kOutputRate);

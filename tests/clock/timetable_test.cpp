@@ -10,23 +10,21 @@ namespace {
 
 constexpr double kBeat = 5.0 / 12.0;  // seconds, 144 beats per minute
 
-class TimetableTest : public ::testing::Test {
- protected:
-  void SetUp() override { buildSceneTimetable(); }
-};
+// The table is made by the compiler: usable in constant expressions.
+static_assert(kSceneStartBeat[kSceneCount] == 168.0);
 
-TEST_F(TimetableTest, StartBeatsAddUpTheDurations) {
+TEST(TimetableTest, StartBeatsAddUpTheDurations) {
   const double expected[kSceneCount + 1] = {
       0,   4,   6,   8,   11,  14,  17,  20,  23.5, 29.5,  32,  34,  36,  40,  43,
       48,  60,  67,  69,  73,  78,  82,  86,  91.5, 94,    100, 116, 119, 122, 126,
       129, 132, 136.5, 140, 144, 150, 154, 156, 158, 160, 162, 164, 168};
   for (uint32_t i = 0; i <= kSceneCount; ++i) {
-    EXPECT_EQ(sceneStartBeat[i], expected[i]) << "scene " << i;
+    EXPECT_EQ(kSceneStartBeat[i], expected[i]) << "scene " << i;
     EXPECT_NEAR(sceneStartSeconds(i), expected[i] * kBeat, 1e-12) << "scene " << i;
   }
 }
 
-TEST_F(TimetableTest, SeekTargetsOfTheFunctionKeys) {
+TEST(TimetableTest, SeekTargetsOfTheFunctionKeys) {
   struct Target {
     uint32_t scene;
     double beat;
@@ -40,12 +38,12 @@ TEST_F(TimetableTest, SeekTargetsOfTheFunctionKeys) {
     const Target& t = targets[k - 1];
     SCOPED_TRACE("F" + std::to_string(k));
     EXPECT_EQ(t.scene, 4 * (k - 1));
-    EXPECT_EQ(sceneStartBeat[t.scene], t.beat);
+    EXPECT_EQ(kSceneStartBeat[t.scene], t.beat);
     EXPECT_NEAR(sceneStartSeconds(t.scene), t.seconds, 0.0005);
   }
 }
 
-TEST_F(TimetableTest, AdvanceFindsTheSceneOfAMusicTime) {
+TEST(TimetableTest, AdvanceFindsTheSceneOfAMusicTime) {
   struct AdvanceCase {
     const char* what;
     uint32_t from;
@@ -72,7 +70,7 @@ TEST_F(TimetableTest, AdvanceFindsTheSceneOfAMusicTime) {
   }
 }
 
-TEST_F(TimetableTest, FractionOfTheScenePlayed) {
+TEST(TimetableTest, FractionOfTheScenePlayed) {
   struct FractionCase {
     uint32_t scene;
     double seconds;
@@ -90,7 +88,7 @@ TEST_F(TimetableTest, FractionOfTheScenePlayed) {
   }
 }
 
-TEST_F(TimetableTest, TheShowEndsAtBeat172) {
+TEST(TimetableTest, TheShowEndsAtBeat172) {
   struct EndCase {
     double seconds;
     double beatsPast;

@@ -155,4 +155,39 @@ TEST(PaletteTest, LoadsTheEmbeddedColourListsVerbatim) {
   palettes.clear();
 }
 
+float meanOf(float a, float b) {
+  return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
+}
+
+struct ColourCase {
+  const char* name;
+  ScenePalette palette;
+  uint32_t row;
+  Vec3 expected;
+};
+
+TEST(PickFrameColour, RowsPickTheMeanOfTheirTwoColours) {
+  const Vec3 c0{0.1f, 0.2f, 0.3f};
+  const Vec3 c1{0.3f, 0.7f, 0.9f};
+  const Vec3 c2{1.0f, 0.0f, 0.55f};
+  const ScenePalette three = {c0, c1, c2};
+  const ColourCase cases[] = {
+      {"row 0 is colour 0 unchanged", three, 0, c0},
+      {"row 1", three, 1, {meanOf(0.1f, 0.3f), meanOf(0.2f, 0.7f), meanOf(0.3f, 0.9f)}},
+      {"last row", three, 2, {meanOf(0.3f, 1.0f), meanOf(0.7f, 0.0f), meanOf(0.9f, 0.55f)}},
+      {"one past the end takes the last colour", three, 3, c2},
+      {"far past the end takes the last colour", three, 1000, c2},
+      {"single colour", {c1}, 4, c1},
+      {"empty palette draws white", {}, 0, {1.0f, 1.0f, 1.0f}},
+      {"empty palette, any row", {}, 7, {1.0f, 1.0f, 1.0f}},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 got = pickFrameColour(c.palette, c.row);
+    EXPECT_EQ(got.x, c.expected.x);
+    EXPECT_EQ(got.y, c.expected.y);
+    EXPECT_EQ(got.z, c.expected.z);
+  }
+}
+
 }  // namespace

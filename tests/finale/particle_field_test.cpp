@@ -7,22 +7,23 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/show_loop.h"
 #include "clock/timetable.h"
 #include "data/palette.h"
 #include "finale/particle_field.h"
-#include "render/scene_renderer.h"
 #include "tests/render/animation_fixture.h"
 #include "tests/support/gl_recorder.h"
 
 namespace {
+
+// The music position each finale frame is drawn at, seconds.
+double finaleMusic = 0.0;
 
 constexpr double kBeat = 5.0 / 12.0;  // seconds per beat
 constexpr uint32_t kLast = 41;        // the last scene
 
 std::vector<uint8_t> pointSet(const std::vector<int32_t>& values) {
   std::vector<uint8_t> bytes;
-  for (int32_t v : values) fixture::appendInt32(bytes, v);
+  for (int32_t v : values) appendInt32(bytes, v);
   return bytes;
 }
 
@@ -101,7 +102,6 @@ TEST(AppendParticles, OnlyWholePairsOfAPointSetBecomeParticles) {
 class DrawFinaleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    buildSceneTimetable();
     // Three drawable frames; the finale shows frame 2, a strip of 3 points.
     edgeAnimations[kLast] = fixture::animation(
         474, 354, {{{{1, 1}}}, {{{2, 2}, {3, 3}}}, {{{4, 4}, {5, 5}, {6, 6}}}});
@@ -109,7 +109,7 @@ class DrawFinaleTest : public ::testing::Test {
     palettes[kLast] = {{0.1f, 0.2f, 0.3f}, {0.2f, 0.3f, 0.4f}, {0.3f, 0.5f, 0.7f},
                        {0.9f, 0.9f, 0.9f}};
     particles.clear();
-    musicTime = 168 * kBeat;
+    finaleMusic = 168 * kBeat;
     glRecorderReset();
   }
   void TearDown() override {
@@ -136,8 +136,8 @@ TEST_F(DrawFinaleTest, LinesFadeByHalfPerBeat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.beat);
     glRecorderReset();
-    musicTime = c.beat * kBeat;
-    drawFinale(0.0167);
+    finaleMusic = c.beat * kBeat;
+    drawFinale(finaleMusic, 0.0167);
     const std::vector<GlCall> colours = glCallsNamed("glColor4f");
     // One strip of the last frame, then the points' colour.
     ASSERT_EQ(colours.size(), 2u);
@@ -151,8 +151,8 @@ TEST_F(DrawFinaleTest, LinesFadeByHalfPerBeat) {
 TEST_F(DrawFinaleTest, PointsAreDrawnOpaqueInTheLineColourAfterTheLines) {
   particles = {{{100.0f, 100.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}},
                {{600.0f, 500.0f, -1.0f}, {600.0f, 0.0f, -1.0f}, {}}};
-  musicTime = 169 * kBeat;
-  drawFinale(0.010);
+  finaleMusic = 169 * kBeat;
+  drawFinale(finaleMusic, 0.010);
 
   std::vector<std::string> names;
   for (const GlCall& call : glCalls) names.push_back(call.name);
@@ -199,7 +199,7 @@ TEST_F(DrawFinaleTest, TargetsAwayFromTheCentreFollowTheParticleDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     particles = {{{700.0f, 400.0f, -1.0f}, c.target, {}}};
-    drawFinale(0.0);  // no time passes: the particle stays where it is
+    drawFinale(finaleMusic, 0.0);  // no time passes: the particle stays where it is
     const Particle& p = particles[0];
     EXPECT_EQ(p.position.x, 700.0f);
     EXPECT_EQ(p.position.y, 400.0f);
@@ -219,7 +219,7 @@ TEST_F(DrawFinaleTest, ZeroElapsedTimeStillDrawsTheField) {
   particles = {{{300.0f, 300.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}},
                {{800.0f, 450.0f, -1.0f}, {800.0f, 0.0f, -1.0f}, {}}};
   const std::vector<Particle> before = particles;
-  drawFinale(0.0);
+  drawFinale(finaleMusic, 0.0);
   const std::vector<GlCall> vertices = glCallsNamed("glVertex3f");
   ASSERT_EQ(vertices.size(), 3u + before.size());
   for (size_t k = 0; k < before.size(); ++k) {
@@ -233,7 +233,7 @@ TEST_F(DrawFinaleTest, ZeroElapsedTimeStillDrawsTheField) {
 TEST_F(DrawFinaleTest, LastSceneWithoutFramesDrawsOnlyThePoints) {
   edgeAnimations[kLast] = fixture::animationFromValues(474, 354, {{1, 1, kFrameEnd}});
   particles = {{{300.0f, 300.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}}};
-  drawFinale(0.0167);
+  drawFinale(finaleMusic, 0.0167);
   const std::vector<GlCall> begins = glCallsNamed("glBegin");
   ASSERT_EQ(begins.size(), 1u);
   EXPECT_EQ(begins[0].args, (std::vector<double>{GL_POINTS}));
@@ -242,7 +242,7 @@ TEST_F(DrawFinaleTest, LastSceneWithoutFramesDrawsOnlyThePoints) {
 }
 
 TEST_F(DrawFinaleTest, EmptyFieldDrawsOnlyTheLines) {
-  drawFinale(0.0167);
+  drawFinale(finaleMusic, 0.0167);
   const std::vector<GlCall> begins = glCallsNamed("glBegin");
   ASSERT_EQ(begins.size(), 1u);
   EXPECT_EQ(begins[0].args, (std::vector<double>{GL_LINE_STRIP}));
@@ -252,7 +252,7 @@ TEST_F(DrawFinaleTest, EmptyFieldDrawsOnlyTheLines) {
 TEST_F(DrawFinaleTest, MissingPaletteDrawsWhite) {
   palettes.clear();
   particles = {{{300.0f, 300.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}}};
-  drawFinale(0.0167);
+  drawFinale(finaleMusic, 0.0167);
   const std::vector<GlCall> colours = glCallsNamed("glColor4f");
   ASSERT_EQ(colours.size(), 2u);
   EXPECT_EQ(colours[1].args, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
@@ -265,9 +265,9 @@ TEST_F(DrawFinaleTest, FieldMovesOnlyInsideTheBoxOverTheFinale) {
   appendParticles(bytes.data(), bytes.size(), 474, 354, particles);
   ASSERT_EQ(particles.size(), 4u);
   for (int frame = 0; frame < 240; ++frame) {
-    musicTime = 168 * kBeat + frame / 60.0;
+    finaleMusic = 168 * kBeat + frame / 60.0;
     glRecorderReset();
-    drawFinale(1.0 / 60.0);
+    drawFinale(finaleMusic, 1.0 / 60.0);
     for (const Particle& p : particles) {
       ASSERT_GE(p.position.x, 20.0f);
       ASSERT_LE(p.position.x, 1004.0f);

@@ -1,26 +1,21 @@
-// Builds EdgeAnimation objects for tests directly from frames of points, in
-// the state the loader leaves them: verbatim stream, frame index, zeroed
-// offsets, every drawable frame flagged for renewal, countdown 0.
+// Builds EdgeAnimation objects for tests from frames of points: the stream
+// is written out and indexed by the show's own loader, so the object is in
+// the state a loaded scene is in (zeroed offsets, every drawable frame
+// flagged for renewal, countdown 0).
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "data/edge_animation.h"
+#include "data/show_format.h"
 
 namespace fixture {
 
 using Point = std::pair<int32_t, int32_t>;
 using Polyline = std::vector<Point>;
 using Frame = std::vector<Polyline>;
-
-inline void appendInt32(std::vector<uint8_t>& bytes, int32_t value) {
-  uint8_t raw[4];
-  std::memcpy(raw, &value, 4);
-  bytes.insert(bytes.end(), raw, raw + 4);
-}
 
 // The int32 values of one frame, closing kFrameEnd included.
 inline std::vector<int32_t> frameValues(const Frame& frame) {
@@ -46,21 +41,10 @@ inline EdgeAnimation animationFromValues(int32_t width, int32_t height,
   appendInt32(a.stream, height);
   const uint8_t reserved[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
   a.stream.insert(a.stream.end(), reserved, reserved + 14);
-  a.width = width;
-  a.height = height;
-  for (const std::vector<int32_t>& frame : frames) {
-    a.frameStarts.push_back(static_cast<uint32_t>(a.stream.size()));
+  for (const std::vector<int32_t>& frame : frames)
     for (int32_t v : frame) appendInt32(a.stream, v);
-  }
-  a.frameStarts.push_back(static_cast<uint32_t>(a.stream.size()));
   appendInt32(a.stream, kFrameEnd);
-  a.frameCount = static_cast<uint32_t>(frames.size()) - 1;
-  a.jitter.resize(frames.size());
-  a.renewJitter.assign(frames.size(), false);
-  for (uint32_t k = 0; k < a.frameCount; ++k) {
-    a.jitter[k].assign(frames[k].size(), JitterOffset{});
-    a.renewJitter[k] = true;
-  }
+  a.buildFrameIndex();
   return a;
 }
 

@@ -326,8 +326,13 @@ TEST_F(EdgeFrameTest, UndrawableFramesDrawNothing) {
 TEST_F(EdgeFrameTest, FrameCutShortEndsAtItsBytes) {
   // The frame's bytes end after an x with no y and no closing marker; the
   // drawing stops there instead of reading on.
-  EdgeAnimation a = fixture::animationFromValues(474, 354, {{10, 20, 30}, {}});
-  a.stream.resize(a.frameStarts[1]);  // no final marker either
+  // A loaded stream never looks like this: its index is moved to leave the
+  // frame's closing marker out, and the stream is cut after the frame.
+  EdgeAnimation a =
+      fixture::animationFromValues(474, 354, {{10, 20, 30, kFrameEnd}, {1, 1, kFrameEnd}});
+  ASSERT_EQ(a.frameCount, 1u);
+  a.frameStarts[1] -= 4;
+  a.stream.resize(a.frameStarts[1]);
   draw(a, 0);
   EXPECT_EQ(glCallsNamed("glBegin").size(), glCallsNamed("glEnd").size());
   EXPECT_EQ(glCallsNamed("glVertex3f").size(), 2u);

@@ -1,5 +1,5 @@
 // A frame allocates nothing: drawing an edge frame (with and without new
-// offsets), a scene frame through renderFrame, and a finale frame. This
+// offsets), a scene frame through showFrame, and a finale frame. This
 // program replaces the global allocation functions to count their calls.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "data/palette.h"
 #include "finale/particle_field.h"
 #include "platform/audio_null.h"
-#include "render/scene_renderer.h"
 #include "tests/render/animation_fixture.h"
 #include "tests/support/gl_recorder.h"
 
@@ -41,7 +40,6 @@ namespace {
 class FrameAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    buildSceneTimetable();
     std::vector<fixture::Frame> frames;
     for (int32_t k = 0; k < 4; ++k) {
       fixture::Frame frame;
@@ -54,7 +52,7 @@ class FrameAllocationTest : public ::testing::Test {
                                               {0.5f, 0.5f, 0.5f}});
     const std::vector<uint8_t> bytes = [] {
       std::vector<uint8_t> b;
-      for (int32_t v : {474, 354, 6, 6, 470, 350, 100, 200, 300, 100}) fixture::appendInt32(b, v);
+      for (int32_t v : {474, 354, 6, 6, 470, 350, 100, 200, 300, 100}) appendInt32(b, v);
       return b;
     }();
     particles.clear();
@@ -94,7 +92,7 @@ TEST_F(FrameAllocationTest, FramesAllocateNothing) {
     musicTime = c.musicSeconds;
     const size_t before = allocations;
     // Enough frames for the jitter countdown to run out and renew.
-    for (int frame = 0; frame < 10; ++frame) renderFrame(0.0167);
+    for (int frame = 0; frame < 10; ++frame) showFrame(0.0167);
     EXPECT_EQ(allocations, before);
   }
 }

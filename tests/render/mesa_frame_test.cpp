@@ -1,19 +1,22 @@
-// One scene frame rendered by real Mesa (OSMesa, offscreen, 1024 x 600 RGBA)
-// with the show's fixed GL state: the lines of a 474 x 354 picture land in
-// its rectangle, x 110..914, in the scene colour, and nothing outside it.
+// Show frames rendered by real Mesa (OSMesa, offscreen, 1024 x 600 RGBA)
+// after the show's own start-up (view and fixed GL state): the lines of a
+// 474 x 354 picture land in its rectangle, x 110..914, in the scene colour,
+// and nothing outside it; the finale's fading lines blend with the black.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "render/random.h"
 #include "app/show_loop.h"
+#include "app/show_window.h"
 #include "clock/music.h"
 #include "clock/timetable.h"
 #include "data/palette.h"
+#include "finale/particle_field.h"
 #include "platform/audio_null.h"
-#include "render/scene_renderer.h"
+#include "platform/platform_null.h"
+#include "render/random.h"
 #include "tests/render/animation_fixture.h"
 
 namespace {
@@ -28,20 +31,14 @@ class MesaFrameTest : public ::testing::Test {
     ASSERT_NE(context, nullptr) << "OSMesa could not create a context";
     pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
     ASSERT_TRUE(OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight));
-    // The show's fixed state, and the shell's viewport.
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    glMatrixMode(GL_MODELVIEW);
-
-    buildSceneTimetable();
+    // The show's own start-up over the fixture show and the null backends.
+    nullPlatformReset();
     nullAudioReset();
-    nullAudio.streamMade = true;
+    resizeView(kWidth, kHeight);
+    ASSERT_TRUE(initShow());
+    ASSERT_NE(musicChannel, 0u);
     nullAudio.activity = kAudioPlaying;
-    musicChannel = 1;
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionAfterStartUp);
   }
   void TearDown() override {
     if (context != nullptr) OSMesaDestroyContext(context);
@@ -54,55 +51,92 @@ class MesaFrameTest : public ::testing::Test {
     return &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
   }
 
+  // Lit pixels, each checked against `expected` (red, green, blue, +-1),
+  // and the leftmost and rightmost columns they were found in.
+  struct Lit {
+    int count = 0;
+    int minX = kWidth;
+    int maxX = -1;
+  };
+  Lit litPixels(const uint8_t (&expected)[3]) const {
+    Lit lit;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = pixel(x, y);
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+        ++lit.count;
+        lit.minX = std::min(lit.minX, x);
+        lit.maxX = std::max(lit.maxX, x);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], expected[c], 1) << x << "," << y << " " << c;
+      }
+    }
+    return lit;
+  }
+  // The drawing leaves the projection as the start-up set it.
+  void expectProjectionUnchanged() const {
+    double now[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, now);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(now[k], projectionAfterStartUp[k]) << k;
+  }
+
   OSMesaContext context = nullptr;
   std::vector<uint8_t> pixels;
+  double projectionAfterStartUp[16] = {};
 };
 
+// The picture's outline at its outermost pixels, plus a diagonal.
+const fixture::Frame kOutline = {{{0, 0}, {473, 0}, {473, 353}, {0, 353}, {0, 0}},
+                                 {{0, 0}, {473, 353}}};
+
 TEST_F(MesaFrameTest, PictureLinesLandInsideItsRectangle) {
-  // The picture's outline at its outermost pixels, plus a diagonal.
-  const fixture::Frame frame = {{{0, 0}, {473, 0}, {473, 353}, {0, 353}, {0, 0}},
-                                {{0, 0}, {473, 353}}};
-  edgeAnimations[0] = fixture::animation(474, 354, {frame});
-  palettes = {ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}}};
+  edgeAnimations[0] = fixture::animation(474, 354, {kOutline});
+  palettes[0] = ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
   seedRandom(1);
   sceneIndex = 0;
   musicTime = 0.5;
-  renderFrame(0.0167);
+  showFrame(0.0167);
   glFinish();
 
-  int lit = 0;
-  int minX = kWidth;
-  int maxX = -1;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const uint8_t* p = pixel(x, y);
-      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
-      ++lit;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      // Opaque lines in the scene colour over black.
-      EXPECT_EQ(p[0], 255) << x << "," << y;
-      EXPECT_NEAR(p[1], 128, 1) << x << "," << y;
-      EXPECT_EQ(p[2], 0) << x << "," << y;
-    }
-  }
+  // Opaque lines in the scene colour over black.
+  const Lit lit = litPixels({255, 128, 0});
   // Both vertical edges are there, at the picture's sides (110.3 and, with
   // up to 1.5 source pixels of jitter, at most 914.5), and nothing beyond.
-  EXPECT_GT(lit, 2 * 500);
-  EXPECT_GE(minX, 110);
-  EXPECT_LE(minX, 112);
-  EXPECT_LE(maxX, 914);
-  EXPECT_GE(maxX, 911);
+  EXPECT_GT(lit.count, 2 * 500);
+  EXPECT_GE(lit.minX, 110);
+  EXPECT_LE(lit.minX, 112);
+  EXPECT_LE(lit.maxX, 914);
+  EXPECT_GE(lit.maxX, 911);
+  expectProjectionUnchanged();
+}
+
+TEST_F(MesaFrameTest, FinaleLinesHalfwayThroughTheirFadeAreHalfAsBright) {
+  // Only the lines: no particles, and the last scene's last drawable frame
+  // is the outline.
+  particles.clear();
+  // Two lines that never cross, so that no pixel is blended twice.
+  const fixture::Frame sides = {{{0, 0}, {0, 353}}, {{473, 0}, {473, 353}}};
+  edgeAnimations[kSceneCount - 1] = fixture::animation(474, 354, {sides});
+  palettes[kSceneCount - 1] = ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
+  seedRandom(1);
+  sceneIndex = kSceneCount;
+  musicTime = (kSceneStartBeat[kSceneCount] + 1.0) * kSecondsPerBeat;  // alpha 0.5
+  showFrame(0.0167);
+  glFinish();
+  const Lit lit = litPixels({128, 64, 0});
+  EXPECT_GT(lit.count, 2 * 300);
+  EXPECT_GE(lit.minX, 110);
+  EXPECT_LE(lit.maxX, 914);
+  expectProjectionUnchanged();
 }
 
 TEST_F(MesaFrameTest, PausedMusicLeavesTheFrameBlack) {
   edgeAnimations[0] = fixture::animation(474, 354, {{{{0, 0}, {473, 353}}}});
-  palettes = {ScenePalette{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}}};
+  palettes[0] = ScenePalette{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
   std::fill(pixels.begin(), pixels.end(), uint8_t{200});
   nullAudio.activity = kAudioPaused;
   sceneIndex = 0;
   musicTime = 0.5;
-  renderFrame(0.0167);
+  showFrame(0.0167);
   glFinish();
   size_t lit = 0;
   for (size_t k = 0; k < pixels.size(); k += 4)

@@ -1,6 +1,6 @@
-// renderFrame against the recording GL and the null audio clock: which scene,
+// showFrame against the recording GL and the null audio clock: which scene,
 // row and colour a music time shows, the black frames of a paused music, the
-// end-of-show step; pickFrameColour and the screen projection.
+// end-of-show step.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "data/palette.h"
 #include "finale/particle_field.h"
 #include "platform/audio_null.h"
-#include "render/scene_renderer.h"
 #include "tests/render/animation_fixture.h"
 #include "tests/support/gl_recorder.h"
 
@@ -38,10 +37,9 @@ Vec3 expectedColour(uint32_t scene, uint32_t row) {
   return {mean(a.x, b.x), mean(a.y, b.y), mean(a.z, b.z)};
 }
 
-class SceneRendererTest : public ::testing::Test {
+class ShowFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    buildSceneTimetable();
     palettes.clear();
     for (uint32_t i = 0; i < kSceneCount; ++i) {
       // Frame k is one strip of k + 1 points, so the vertex count names the row.
@@ -83,7 +81,7 @@ struct SceneCase {
   uint32_t row;
 };
 
-TEST_F(SceneRendererTest, MusicTimeChoosesSceneRowAndColour) {
+TEST_F(ShowFrameTest, MusicTimeChoosesSceneRowAndColour) {
   const SceneCase cases[] = {
       {"start of the show", 0, 0.0, 0, 0},
       {"exactly at a scene's start", 0, 4 * kBeat, 1, 0},
@@ -100,7 +98,7 @@ TEST_F(SceneRendererTest, MusicTimeChoosesSceneRowAndColour) {
     glRecorderReset();
     sceneIndex = c.sceneBefore;
     musicTime = c.musicSeconds;
-    renderFrame(0.0167);
+    showFrame(0.0167);
     EXPECT_EQ(sceneIndex, c.scene);
     EXPECT_EQ(glCallsNamed("glVertex3f").size(), c.row + 1);
     const std::vector<GlCall> colours = glCallsNamed("glColor4f");
@@ -110,50 +108,15 @@ TEST_F(SceneRendererTest, MusicTimeChoosesSceneRowAndColour) {
   }
 }
 
-TEST_F(SceneRendererTest, SceneFrameIsDrawnInTheScreenProjection) {
-  musicTime = 0.5;
-  renderFrame(0.0167);
-  const std::vector<GlCall> expectedHead = {
-      {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}},
-      {"glLoadIdentity", {}},
-      {"glMatrixMode", {GL_PROJECTION}},
-      {"glPushMatrix", {}},
-      {"glLoadIdentity", {}},
-      {"glOrtho", {0, 1024, 0, 600, 1, 100}},
-      {"glMatrixMode", {GL_MODELVIEW}},
-      {"glTranslatef", {512, 300, -1}},
-      {"glColor4f", {}},
-  };
-  const std::vector<GlCall> expectedTail = {
-      {"glEnd", {}},
-      {"glMatrixMode", {GL_PROJECTION}},
-      {"glPopMatrix", {}},
-      {"glMatrixMode", {GL_MODELVIEW}},
-      {"glFlush", {}},
-  };
-  ASSERT_GE(glCalls.size(), expectedHead.size() + expectedTail.size());
-  for (size_t k = 0; k < expectedHead.size(); ++k) {
-    EXPECT_EQ(glCalls[k].name, expectedHead[k].name) << k;
-    if (!expectedHead[k].args.empty()) {
-      EXPECT_EQ(glCalls[k].args, expectedHead[k].args) << k;
-    }
-  }
-  const size_t tail = glCalls.size() - expectedTail.size();
-  for (size_t k = 0; k < expectedTail.size(); ++k) {
-    EXPECT_EQ(glCalls[tail + k].name, expectedTail[k].name) << k;
-    EXPECT_EQ(glCalls[tail + k].args, expectedTail[k].args) << k;
-  }
-}
-
-TEST_F(SceneRendererTest, ElapsedMusicTimeDrivesTheCountdown) {
+TEST_F(ShowFrameTest, ElapsedMusicTimeDrivesTheCountdown) {
   musicTime = 0.5;
   edgeAnimations[0].jitterCountdown = 30.0;
-  renderFrame(0.0125);
+  showFrame(0.0125);
   EXPECT_EQ(edgeAnimations[0].jitterCountdown, 30.0 - static_cast<double>(12.5f));
   EXPECT_EQ(edgeAnimations[1].jitterCountdown, 0.0);  // other scenes stand still
 }
 
-TEST_F(SceneRendererTest, MusicNotPlayingGivesBlackFrames) {
+TEST_F(ShowFrameTest, MusicNotPlayingGivesBlackFrames) {
   const int states[] = {kAudioPaused, kAudioStopped, kAudioStalled};
   for (int state : states) {
     SCOPED_TRACE(state);
@@ -162,11 +125,10 @@ TEST_F(SceneRendererTest, MusicNotPlayingGivesBlackFrames) {
     sceneIndex = 3;
     musicTime = 30.0;  // far into the show: the scene would advance if it played
     edgeAnimations[3].jitterCountdown = 20.0;
-    renderFrame(0.0167);
-    ASSERT_EQ(glCalls.size(), 3u);
-    EXPECT_EQ(glCalls[0].name, "glClear");
-    EXPECT_EQ(glCalls[1].name, "glLoadIdentity");
-    EXPECT_EQ(glCalls[2].name, "glFlush");
+    showFrame(0.0167);
+    // The frame is cleared and nothing is drawn on it.
+    EXPECT_EQ(glCallsNamed("glClear").size(), 1u);
+    EXPECT_TRUE(glCallsNamed("glBegin").empty());
     EXPECT_EQ(sceneIndex, 3u);
     EXPECT_EQ(edgeAnimations[3].jitterCountdown, 20.0);
   }
@@ -181,7 +143,7 @@ struct EndCase {
   bool finaleDrawn;
 };
 
-TEST_F(SceneRendererTest, ShowEndsFourBeatsAfterTheLastScene) {
+TEST_F(ShowFrameTest, ShowEndsFourBeatsAfterTheLastScene) {
   const EndCase cases[] = {
       {"finale frame at beat 172 ends the show", true, 42, 172 * kBeat, 43, true},
       {"finale frame just before beat 172", true, 42, std::nextafter(172 * kBeat, 0.0), 42, true},
@@ -197,7 +159,7 @@ TEST_F(SceneRendererTest, ShowEndsFourBeatsAfterTheLastScene) {
     nullAudio.activity = c.playing ? kAudioPlaying : kAudioPaused;
     sceneIndex = c.sceneBefore;
     musicTime = c.musicSeconds;
-    renderFrame(0.0167);
+    showFrame(0.0167);
     EXPECT_EQ(sceneIndex, c.sceneAfter);
     EXPECT_EQ(glCallsNamed("glPointSize").size(), c.finaleDrawn ? 1u : 0u);
     if (!c.finaleDrawn) {
@@ -208,83 +170,34 @@ TEST_F(SceneRendererTest, ShowEndsFourBeatsAfterTheLastScene) {
   }
 }
 
-TEST_F(SceneRendererTest, EndStepRepeatsWhileTheMusicDoesNotPlay) {
+TEST_F(ShowFrameTest, EndStepRepeatsWhileTheMusicDoesNotPlay) {
   nullAudio.activity = kAudioStopped;
   sceneIndex = 43;
   musicTime = 172 * kBeat;
   for (uint32_t expected = 44; expected <= 46; ++expected) {
-    renderFrame(0.0);
+    showFrame(0.0);
     EXPECT_EQ(sceneIndex, expected);
   }
 }
 
-TEST_F(SceneRendererTest, SceneWithoutFramesDrawsNothing) {
+TEST_F(ShowFrameTest, SceneWithoutFramesDrawsNothing) {
   edgeAnimations[0] = fixture::animationFromValues(474, 354, {{1, 1, kFrameEnd}});
   musicTime = 0.5;
-  renderFrame(0.0167);
+  showFrame(0.0167);
   EXPECT_EQ(sceneIndex, 0u);
   EXPECT_TRUE(glCallsNamed("glBegin").empty());
   EXPECT_TRUE(glCallsNamed("glVertex3f").empty());
 }
 
-TEST_F(SceneRendererTest, SceneWithoutPaletteDrawsWhite) {
+TEST_F(ShowFrameTest, SceneWithoutPaletteDrawsWhite) {
   palettes.resize(3);  // scenes 3 and up have no colour list
   sceneIndex = 5;
   musicTime = 14 * kBeat;  // start of scene 5
-  renderFrame(0.0167);
+  showFrame(0.0167);
   EXPECT_EQ(sceneIndex, 5u);
   const std::vector<GlCall> colours = glCallsNamed("glColor4f");
   ASSERT_EQ(colours.size(), 1u);
   EXPECT_EQ(colours[0].args, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
-}
-
-struct ColourCase {
-  const char* name;
-  ScenePalette palette;
-  uint32_t row;
-  Vec3 expected;
-};
-
-TEST(PickFrameColour, RowsPickTheMeanOfTheirTwoColours) {
-  const Vec3 c0{0.1f, 0.2f, 0.3f};
-  const Vec3 c1{0.3f, 0.7f, 0.9f};
-  const Vec3 c2{1.0f, 0.0f, 0.55f};
-  const ScenePalette three = {c0, c1, c2};
-  const ColourCase cases[] = {
-      {"row 0 is colour 0 unchanged", three, 0, c0},
-      {"row 1", three, 1, {mean(0.1f, 0.3f), mean(0.2f, 0.7f), mean(0.3f, 0.9f)}},
-      {"last row", three, 2, {mean(0.3f, 1.0f), mean(0.7f, 0.0f), mean(0.9f, 0.55f)}},
-      {"one past the end takes the last colour", three, 3, c2},
-      {"far past the end takes the last colour", three, 1000, c2},
-      {"single colour", {c1}, 4, c1},
-      {"empty palette draws white", {}, 0, {1.0f, 1.0f, 1.0f}},
-      {"empty palette, any row", {}, 7, {1.0f, 1.0f, 1.0f}},
-  };
-  for (const ColourCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Vec3 got = pickFrameColour(c.palette, c.row);
-    EXPECT_EQ(got.x, c.expected.x);
-    EXPECT_EQ(got.y, c.expected.y);
-    EXPECT_EQ(got.z, c.expected.z);
-  }
-}
-
-TEST(ScreenProjection, PushInstallsTheScreenAndPopRestores) {
-  glRecorderReset();
-  pushScreenProjection();
-  popScreenProjection();
-  const std::vector<GlCall> expected = {
-      {"glMatrixMode", {GL_PROJECTION}}, {"glPushMatrix", {}},
-      {"glLoadIdentity", {}},           {"glOrtho", {0, 1024, 0, 600, 1, 100}},
-      {"glMatrixMode", {GL_MODELVIEW}}, {"glMatrixMode", {GL_PROJECTION}},
-      {"glPopMatrix", {}},              {"glMatrixMode", {GL_MODELVIEW}},
-  };
-  ASSERT_EQ(glCalls.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(glCalls[k].name, expected[k].name) << k;
-    EXPECT_EQ(glCalls[k].args, expected[k].args) << k;
-  }
-  glRecorderReset();
 }
 
 }  // namespace
