@@ -57,6 +57,12 @@ start_silent_show() {
   show_pid=$!
 }
 
+# cpu_ticks PID: user + system CPU time of the process so far, in clock ticks
+# (100 a second on Linux).
+cpu_ticks() {
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
 # screen_size: "WIDTH HEIGHT" of the X screen.
 screen_size() {
   xdotool getdisplaygeometry
