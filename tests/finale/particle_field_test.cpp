@@ -148,35 +148,18 @@ TEST_F(DrawFinaleTest, LinesFadeByHalfPerBeat) {
   }
 }
 
-TEST_F(DrawFinaleTest, PointsAreDrawnOpaqueInTheLineColourAfterTheLines) {
+TEST_F(DrawFinaleTest, PointsAreDrawnWhereTheirStepLeftThem) {
+  // How the points look on screen is the Mesa test's business; here, where.
   particles = {{{100.0f, 100.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}},
                {{600.0f, 500.0f, -1.0f}, {600.0f, 0.0f, -1.0f}, {}}};
   finaleMusic = 169 * kBeat;
   drawFinale(finaleMusic, 0.010);
-
-  std::vector<std::string> names;
-  for (const GlCall& call : glCalls) names.push_back(call.name);
-  // Frame: projection, centre, one strip of 3 vertices; then the points in
-  // view units, then the projection restored.
-  const std::vector<std::string> expected = {
-      "glMatrixMode", "glPushMatrix", "glLoadIdentity", "glOrtho",     "glMatrixMode",
-      "glTranslatef", "glColor4f",    "glBegin",        "glVertex3f",  "glVertex3f",
-      "glVertex3f",   "glEnd",        "glLoadIdentity", "glPointSize", "glColor4f",
-      "glBegin",      "glVertex3f",   "glVertex3f",     "glEnd",       "glMatrixMode",
-      "glPopMatrix",  "glMatrixMode"};
-  ASSERT_EQ(names, expected);
-  EXPECT_EQ(glCalls[5].args, (std::vector<double>{512, 300, -1}));
-  EXPECT_EQ(glCalls[7].args, (std::vector<double>{GL_LINE_STRIP}));
-  EXPECT_EQ(glCalls[13].args, (std::vector<double>{2}));
-  std::vector<double> opaque = rgbOfLastRow();
-  opaque.push_back(1.0);
-  EXPECT_EQ(glCalls[14].args, opaque);
-  EXPECT_EQ(glCalls[15].args, (std::vector<double>{GL_POINTS}));
-  // Each point is drawn where its step left it.
+  const std::vector<GlCall> vertices = glCallsNamed("glVertex3f");
+  // The last frame's strip of 3 vertices, then one vertex per particle.
+  ASSERT_EQ(vertices.size(), 3u + particles.size());
   for (size_t k = 0; k < particles.size(); ++k) {
     const Particle& p = particles[k];
-    EXPECT_EQ(glCalls[16 + k].args,
-              (std::vector<double>{p.position.x, p.position.y, p.position.z}));
+    EXPECT_EQ(vertices[3 + k].args, (std::vector<double>{p.position.x, p.position.y, p.position.z}));
   }
   // The worked example's first particle after one 10 ms step.
   EXPECT_NEAR(particles[0].position.x, 113.73334, 1e-4);

@@ -129,6 +129,35 @@ TEST_F(MesaFrameTest, FinaleLinesHalfwayThroughTheirFadeAreHalfAsBright) {
   expectProjectionUnchanged();
 }
 
+TEST_F(MesaFrameTest, FinaleParticlesAreOpaqueTwoPixelPointsOverTheFadingLines) {
+  // One particle at rest at view (300, 200), which a zero step leaves there.
+  particles = {{{300.0f, 200.0f, -1.5f}, {300.0f, 200.0f, -1.5f}, {}}};
+  const fixture::Frame sides = {{{0, 0}, {0, 353}}, {{473, 0}, {473, 353}}};
+  edgeAnimations[kSceneCount - 1] = fixture::animation(474, 354, {sides});
+  palettes[kSceneCount - 1] = ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
+  seedRandom(1);
+  sceneIndex = kSceneCount;
+  musicTime = (kSceneStartBeat[kSceneCount] + 1.0) * kSecondsPerBeat;  // lines at alpha 0.5
+  showFrame(0.0);
+  glFinish();
+  // The point covers the 2 x 2 pixels around (300, 200) in the full colour.
+  int pointPixels = 0;
+  for (int y = 195; y < 205; ++y) {
+    for (int x = 295; x < 305; ++x) {
+      const uint8_t* p = pixel(x, y);
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      ++pointPixels;
+      EXPECT_EQ(p[0], 255) << x << "," << y;
+      EXPECT_NEAR(p[1], 128, 1) << x << "," << y;
+      EXPECT_EQ(p[2], 0) << x << "," << y;
+      EXPECT_TRUE(x >= 299 && x <= 300 && y >= 199 && y <= 200) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(pointPixels, 4);
+  // The lines are still there, half faded.
+  EXPECT_NEAR(pixel(111, 300)[0] + pixel(110, 300)[0] + pixel(112, 300)[0], 128, 2);
+}
+
 TEST_F(MesaFrameTest, PausedMusicLeavesTheFrameBlack) {
   edgeAnimations[0] = fixture::animation(474, 354, {{{{0, 0}, {473, 353}}}});
   palettes[0] = ScenePalette{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
