@@ -4,34 +4,33 @@
 // GL calls glColor4f, glBegin, glVertex3f and glEnd.
 #include <GL/gl.h>
 
-#include <cstring>
+#include <optional>
+#include <span>
 
-#include "render/random.h"
 #include "data/edge_animation.h"
+#include "data/show_format.h"
+#include "render/random.h"
 
 namespace {
 
 // Stream values are read as unsigned: both markers are then the largest
-// values, and everything from kPolylineEnd up ends a polyline.
-constexpr uint32_t kPolylineEndValue = 0xFFFFFFFEu;
-constexpr uint32_t kFrameEndValue = 0xFFFFFFFFu;
-// Values from here up are never counted as coordinates for the point count.
+// values, and everything from kPolylineEndBits up ends a polyline. Values
+// from kCountedValueLimit up are never counted as coordinates for the point
+// count.
 constexpr uint32_t kCountedValueLimit = 0xFFFFFFF0u;
 
 // Reads frame data in [cursor, end). A read at or past the end yields
-// kFrameEnd, so a frame cut short ends where its bytes end instead of
+// kFrameEndBits, so a frame cut short ends where its bytes end instead of
 // reading on into the next frame or past the buffer.
 struct FrameReader {
-  const uint8_t* bytes;
-  uint32_t cursor;  // byte offset of the next value
-  uint32_t end;     // byte offset just past the frame's last value; cursor <= end
+  std::span<const uint8_t> bytes;  // the stream up to the frame's end
+  uint32_t cursor;                 // byte offset of the next value
 
   uint32_t next() {
-    if (end - cursor < 4) return kFrameEndValue;
-    uint32_t value;
-    std::memcpy(&value, bytes + cursor, sizeof value);
+    const std::optional<uint32_t> value = readUint32(bytes, cursor);
+    if (!value) return kFrameEndBits;
     cursor += 4;
-    return value;
+    return *value;
   }
 };
 
@@ -100,11 +99,11 @@ void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, fl
 
   // Point count for the reveal limit: every value below the marker range
   // is a coordinate, two per point.
-  FrameReader reader{stream.data(), start, end};
+  FrameReader reader{std::span<const uint8_t>(stream.data(), end), start};
   uint32_t coordinates = 0;
   for (uint32_t value = reader.next();; value = reader.next()) {
     if (value < kCountedValueLimit) ++coordinates;
-    if (value == kFrameEndValue) break;
+    if (value == kFrameEndBits) break;
   }
   const uint32_t points = coordinates / 2;
   if (reveal > 1.0f) reveal = 1.0f;
@@ -125,17 +124,17 @@ void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, fl
   uint32_t point = 0;  // index of the next point across the frame's polylines
   for (;;) {
     uint32_t x = reader.next();
-    uint32_t y = x < kPolylineEndValue ? reader.next() : 0;
+    uint32_t y = x < kPolylineEndBits ? reader.next() : 0;
     glColor4f(colour.red, colour.green, colour.blue, colour.alpha);
     glBegin(GL_LINE_STRIP);
-    while (x < kPolylineEndValue) {
+    while (x < kPolylineEndBits) {
       const JitterOffset& d = offsets[point];
       const double up = static_cast<double>(flip - static_cast<int64_t>(y));
       const auto vx = static_cast<float>((x + static_cast<double>(d.dx) - halfWidth) / w * xs);
       const auto vy = static_cast<float>((up - static_cast<double>(d.dy) - halfHeight) / h * ys);
       glVertex3f(vx, vy, 0.0f);
       x = reader.next();
-      if (x < kPolylineEndValue) y = reader.next();
+      if (x < kPolylineEndBits) y = reader.next();
       ++point;
       if (static_cast<float>(point) > limit) {
         glEnd();
@@ -144,7 +143,7 @@ void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, fl
       }
     }
     glEnd();
-    if (x == kFrameEndValue) break;
+    if (x == kFrameEndBits) break;
   }
   cursor = reader.cursor;
 }
