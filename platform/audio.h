@@ -6,6 +6,8 @@
 //                     requested rate, or a silent output timed by the
 //                     monotonic clock where no output device opens
 //   audio_null.cpp    unit tests: a clock that the test moves by hand
+//   audio_virtual.cpp wirefolk-capture: the real decoder, and a clock that
+//                     the program moves frame by frame
 // All calls come from the show's one thread; the engine may play on its own.
 #pragma once
 
