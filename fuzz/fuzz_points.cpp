@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "app/show_loop.h"
 #include "clock/timetable.h"
 #include "data/edge_animation.h"
 #include "data/palette.h"
 #include "data/resource.h"
+#include "data/show_format.h"
 #include "finale/particle_field.h"
 #include "tests/support/gl_recorder.h"
 
@@ -45,16 +47,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
-  int32_t width, height;
-  std::memcpy(&width, data, 4);
-  std::memcpy(&height, data + 4, 4);
+  const std::span<const uint8_t> bytes(data, size);
+  const int32_t width = readInt32(bytes, 0).value_or(0);
+  const int32_t height = readInt32(bytes, 4).value_or(0);
   const uint8_t* pointSet = data + 8;
   const size_t pointBytes = size - 8;
 
   particles.clear();
   appendParticles(pointSet, pointBytes, width, height, particles);
   const size_t expected =
-      width > 0 && height > 0 && pointBytes >= kPointSetHeaderSize ? (pointBytes - kPointSetHeaderSize) / 8 : 0;
+      width > 0 && height > 0 && pointBytes >= kPointSetHeaderSize ? (pointBytes - kPointSetHeaderSize) / kPointPairSize : 0;
   require(particles.size() == expected, "one particle per whole pair");
 
   // Finale frames from its first instant on, with the elapsed times a

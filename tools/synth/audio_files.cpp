@@ -9,6 +9,7 @@
 
 #include "platform/mp3_decoder.h"
 #include "tools/common/wav_file.h"
+#include "tools/synth/dsp.h"
 
 namespace synth {
 
