@@ -23,6 +23,7 @@ void describeStream(std::span<const uint8_t> bytes, FileInfo& info) {
     uint64_t points = 0;
     for (const Polyline& line : frame) points += line.size();
     info.framePoints.push_back(points);
+    info.framePolylines.push_back(frame.size());
     info.points += points;
   }
 }
@@ -79,6 +80,12 @@ std::string number(double value) {
 
 std::string number(uint64_t value) { return std::to_string(value); }
 
+std::string jsonArray(const std::vector<uint64_t>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + number(values[i]);
+  return out + "]";
+}
+
 std::string fileJson(const FileInfo& f) {
   std::string o = "{\"path\": " + jsonString(f.path);
   if (!f.readable) return o + ", \"valid\": false, \"error\": " + jsonString(f.readError) + "}";
@@ -92,9 +99,8 @@ std::string fileJson(const FileInfo& f) {
     case DataKind::Stream:
       o += ", \"width\": " + std::to_string(f.width) + ", \"height\": " + std::to_string(f.height) +
            ", \"frames\": " + number(f.frames) + ", \"drawable_frames\": " + number(f.drawableFrames) +
-           ", \"points\": " + number(f.points) + ", \"frame_points\": [";
-      for (size_t i = 0; i < f.framePoints.size(); ++i) o += (i ? ", " : "") + number(f.framePoints[i]);
-      o += "]";
+           ", \"points\": " + number(f.points) + ", \"frame_points\": " + jsonArray(f.framePoints) +
+           ", \"frame_polylines\": " + jsonArray(f.framePolylines);
       break;
     case DataKind::ColourList:
       o += ", \"colours\": [";
@@ -128,6 +134,8 @@ std::string fileText(const FileInfo& f) {
            number(f.frames) + " frames (" + number(f.drawableFrames) + " drawable), " + number(f.points) +
            " points\n  points per frame:";
       for (uint64_t p : f.framePoints) t += " " + number(p);
+      t += "\n  polylines per frame:";
+      for (uint64_t p : f.framePolylines) t += " " + number(p);
       return t + "\n";
     case DataKind::ColourList:
       t += ", " + number(uint64_t{f.colours.size()}) + " colours (red green blue)\n";

@@ -28,6 +28,7 @@ struct FileInfo {
   uint64_t frames = 0;                  // every stream frame
   uint64_t drawableFrames = 0;          // frames - 1
   std::vector<uint64_t> framePoints;    // points of each stream frame
+  std::vector<uint64_t> framePolylines; // polylines of each stream frame
   // Stream and point set: all points.
   uint64_t points = 0;
   // Colour list: red, green, blue per colour.

@@ -284,7 +284,7 @@ TEST_F(ForgeCommandTest, InfoTellsEachFilesFiguresAsJsonAndText) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string expected[] = {
       "[{\"path\": \"" + streamFile + "\", \"kind\": \"stream\", \"size\": 82, \"valid\": true, \"width\": 474, "
-      "\"height\": 354, \"frames\": 2, \"drawable_frames\": 1, \"points\": 5, \"frame_points\": [3, 2]}",
+      "\"height\": 354, \"frames\": 2, \"drawable_frames\": 1, \"points\": 5, \"frame_points\": [3, 2], \"frame_polylines\": [2, 1]}",
       "{\"path\": \"" + colours + "\", \"kind\": \"colours\", \"size\": 24, \"valid\": true, "
       "\"colours\": [[0.25, 0.5, 1], [0, 0.125, 0.75]]}",
       "{\"path\": \"" + points + "\", \"kind\": \"points\", \"size\": 32, \"valid\": true, \"width\": 474, "
@@ -312,7 +312,7 @@ TEST_F(ForgeCommandTest, InfoTellsEachFilesFiguresAsJsonAndText) {
   run = runForge("info " + streamFile + " " + broken);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find(streamFile + ": stream, 82 bytes, 474 x 354 pixels, 2 frames (1 drawable), 5 points\n"
-                            "  points per frame: 3 2\n"),
+                            "  points per frame: 3 2\n  polylines per frame: 2 1\n"),
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find(broken + ": stream, 58 bytes, INVALID: offset 38: -2 directly before"), std::string::npos)
