@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "platform/mp3_decoder.h"
 #include "tools/forge/check.h"
 
 namespace {
@@ -29,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DataKind guess = dataKindFromContent(bytes);
   require(parseDataKind(dataKindName(guess)) == guess, "kind name round trip");
 
-  DecodedMp3 decoded;
-  CheckResult fault;
-  if (decodeMp3(bytes, decoded, fault)) {
-    require(decoded.samples.size() == decoded.frames * static_cast<uint64_t>(decoded.channels),
-            "samples and frames disagree");
+  Mp3Samples decoded;
+  Mp3Fault fault;
+  if (mp3DecodeWhole(data, size, decoded, fault)) {
+    require(decoded.samples.size() == decoded.frames * decoded.channels, "samples and frames disagree");
   } else {
-    require(!fault.rule.empty() && fault.offset <= size, "decode fault without rule or past the end");
+    require(!fault.reason.empty() && fault.offset <= size, "decode fault without reason or past the end");
   }
   return 0;
 }

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "clock/timetable.h"
 #include "data/edge_animation.h"
 #include "data/palette.h"
 #include "data/resource.h"
+#include "data/show_format.h"
 #include "finale/particle_field.h"
 #include "tests/support/gl_recorder.h"
 
@@ -35,7 +37,6 @@ constexpr float kBoxLowX = 20.0f, kBoxHighX = 1004.0f, kBoxLowY = 20.0f, kBoxHig
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   glRecording = false;
-  buildSceneTimetable();
   EdgeAnimation& last = edgeAnimations[kLast];
   last.reset();
   loadResource("IDR_SCEN42KANTSMART", last.stream);
@@ -47,22 +48,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
-  int32_t width, height;
-  std::memcpy(&width, data, 4);
-  std::memcpy(&height, data + 4, 4);
+  const std::span<const uint8_t> bytes(data, size);
+  const int32_t width = readInt32(bytes, 0).value_or(0);
+  const int32_t height = readInt32(bytes, 4).value_or(0);
   const uint8_t* pointSet = data + 8;
   const size_t pointBytes = size - 8;
 
   particles.clear();
   appendParticles(pointSet, pointBytes, width, height, particles);
   const size_t expected =
-      width > 0 && height > 0 && pointBytes >= kPointSetHeaderSize ? (pointBytes - kPointSetHeaderSize) / 8 : 0;
+      width > 0 && height > 0 && pointBytes >= kPointSetHeaderSize ? (pointBytes - kPointSetHeaderSize) / kPointPairSize : 0;
   require(particles.size() == expected, "one particle per whole pair");
 
   // Finale frames from its first instant on, with the elapsed times a
   // running show hands over: none, a usual frame, a long stall and a step
   // back after a seek.
-  const double finaleStart = sceneStartBeat[kSceneCount] * kSecondsPerBeat;
+  const double finaleStart = kSceneStartBeat[kSceneCount] * kSecondsPerBeat;
   const double elapsed[] = {0.0, 1.0 / 60.0, 1.0 / 60.0, 0.5, -0.1, 1.0 / 60.0, 2.0};
   finaleMusic = finaleStart;
   for (double e : elapsed) {

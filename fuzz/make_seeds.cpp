@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "tools/forge/show_files.h"
+#include "data/show_format.h"
+#include "tools/common/atomic_write.h"
+#include "tools/common/whole_file.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -30,34 +30,21 @@ constexpr size_t kMaxPointBytes = 2048;
 constexpr size_t kMp3Piece = 8192;
 
 bool readFile(const fs::path& path, Bytes& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
+  std::string error;
+  return readWholeFile(path, out, error);
 }
 
-int32_t int32At(const Bytes& b, size_t at) {
-  int32_t v = 0;
-  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-void appendInt32(Bytes& b, int32_t v) {
-  uint8_t raw[4];
-  std::memcpy(raw, &v, 4);
-  b.insert(b.end(), raw, raw + 4);
-}
-
-// The stream's header and its first two frames, closed by the final -1; the
-// whole stream when it has no more than that or breaks the format.
+// The stream's header and its first two frames, closed by the final
+// kFrameEnd; the whole stream when it has no more than that or breaks the
+// format.
 Bytes firstTwoFrames(const Bytes& stream) {
-  const int32_t dataOffset = int32At(stream, 0);
-  if (stream.size() < 26 || dataOffset < 26) return stream;
+  const std::optional<uint32_t> dataOffset = readUint32(stream, 0);
+  if (stream.size() < kStreamHeaderSize || !dataOffset || *dataOffset < kStreamHeaderSize) return stream;
   int frames = 0;
-  for (size_t at = static_cast<size_t>(dataOffset); at + 4 <= stream.size(); at += 4) {
-    if (int32At(stream, at) == -1 && ++frames == 2) {
+  for (uint64_t at = *dataOffset; readInt32(stream, at); at += 4) {
+    if (readInt32(stream, at) == kFrameEnd && ++frames == 2) {
       Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(at + 4));
-      appendInt32(cut, -1);
+      appendInt32(cut, kFrameEnd);
       return cut;
     }
   }
@@ -148,8 +135,8 @@ int main(int argc, char** argv) {
   }
   // The finale target reads the last picture's size first, then the set.
   Bytes pointSeed;
-  appendInt32(pointSeed, int32At(lastStream, 4));
-  appendInt32(pointSeed, int32At(lastStream, 8));
+  appendInt32(pointSeed, readInt32(lastStream, 4).value_or(0));
+  appendInt32(pointSeed, readInt32(lastStream, 8).value_or(0));
   const Bytes pointPiece = slice(points, 0, kMaxPointBytes);
   pointSeed.insert(pointSeed.end(), pointPiece.begin(), pointPiece.end());
   ok = ok && write(corpus / "fuzz_points", "IDR_SCEN42FRAME", pointSeed);

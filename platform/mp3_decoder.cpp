@@ -1,5 +1,6 @@
 // MP3 decoding through libmpg123 over bytes in memory, with exact frame
-// positions and a windowed-sinc resampler to the output rate.
+// positions and a windowed-sinc resampler to the output rate, and the
+// whole-file float decode the content tools use.
 #include "platform/mp3_decoder.h"
 
 #include <mpg123.h>
@@ -334,4 +335,71 @@ size_t mp3Read(Mp3Decoder& decoder, int16_t* out, size_t frames) {
   }
   decoder.nextFrame += frames;
   return frames;
+}
+
+bool mp3DecodeWhole(const void* data, size_t size, Mp3Samples& out, Mp3Fault& fault) {
+  out = Mp3Samples{};
+  fault = Mp3Fault{};
+  mpg123_init();  // needed by older libmpg123 releases, harmless in newer ones
+  Mp3MemoryReader reader{static_cast<const uint8_t*>(data), data == nullptr ? 0 : size, 0};
+  int code = MPG123_OK;
+  mpg123_handle* handle = mpg123_new(nullptr, &code);
+  if (handle == nullptr) {
+    fault = {0, std::string("decoder cannot start: ") + mpg123_plain_strerror(code)};
+    return false;
+  }
+  auto fail = [&](const std::string& reason) {
+    fault = {reader.offset, reason};
+    mpg123_delete(handle);
+    return false;
+  };
+  // Gapless, no printing; float samples at whatever rate and channel count
+  // the file has.
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+  mpg123_format_none(handle);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i)
+    mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  if (mpg123_replace_reader_handle(handle, readMemory, seekMemory, nullptr) != MPG123_OK ||
+      mpg123_open_handle(handle, &reader) != MPG123_OK)
+    return fail(std::string("not an MPEG audio stream: ") + mpg123_strerror(handle));
+
+  std::vector<unsigned char> chunk(65536);
+  for (;;) {
+    size_t done = 0;
+    const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
+    if (result == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int channels = 0;
+      int encoding = 0;
+      mpg123_getformat(handle, &rate, &channels, &encoding);
+      if (encoding != MPG123_ENC_FLOAT_32) return fail("decoder cannot produce float samples");
+      if (out.rate != 0 && (rate != static_cast<long>(out.rate) || channels != static_cast<int>(out.channels)))
+        return fail("the format changes within the stream, from " + std::to_string(out.rate) + " Hz " +
+                    std::to_string(out.channels) + "-channel to " + std::to_string(rate) + " Hz " +
+                    std::to_string(channels) + "-channel");
+      out.rate = static_cast<uint32_t>(rate);
+      out.channels = static_cast<uint32_t>(channels);
+    } else if (result != MPG123_OK && result != MPG123_DONE) {
+      return fail(std::string("undecodable MPEG audio: ") + mpg123_strerror(handle));
+    }
+    // MPG123_DONE can arrive together with the last samples.
+    if (done != 0) {
+      const size_t count = done / sizeof(float);
+      const size_t before = out.samples.size();
+      out.samples.resize(before + count);
+      std::memcpy(out.samples.data() + before, chunk.data(), count * sizeof(float));
+    }
+    if (result == MPG123_DONE) break;
+  }
+  mpg123_close(handle);
+  mpg123_delete(handle);
+  if (out.channels == 0 || out.samples.empty()) {
+    fault = {0, "no decodable MPEG audio frame"};
+    return false;
+  }
+  out.frames = out.samples.size() / out.channels;
+  return true;
 }

@@ -7,6 +7,9 @@
 // a windowed-sinc resampler maps output frame j to source time
 // j * sourceRate / outputRate, so a seek needs nothing but that index.
 //
+// Also decodes a whole MP3 at its own rate and channel count, for the content
+// tools that check, measure or verify files (one memory reader for all).
+//
 // Touches only libmpg123; knows nothing of the output or of time.
 #pragma once
 
@@ -64,3 +67,24 @@ bool mp3Seek(Mp3Decoder& decoder, uint64_t frame);
 // Decodes up to `frames` frames into out (2 * frames int16 values). Returns
 // the frames written; fewer than asked only at the end of the stream.
 size_t mp3Read(Mp3Decoder& decoder, int16_t* out, size_t frames);
+
+// A whole MP3 decoded at its own rate and channel count, gapless (the
+// encoder's delay and padding removed when the file carries its Info tag).
+struct Mp3Samples {
+  uint32_t rate = 0;            // Hz
+  uint32_t channels = 0;        // 1 or 2
+  uint64_t frames = 0;          // samples per channel
+  std::vector<float> samples;   // frames * channels values, interleaved, -1..1
+};
+
+// Why a whole-file decode failed: the byte offset the reader had reached
+// and the reason, in words.
+struct Mp3Fault {
+  uint64_t offset = 0;  // bytes
+  std::string reason;
+};
+
+// Decodes the whole MP3 at data[0, size). The rate and channel count must
+// hold from start to end (the show counts positions in samples of one
+// rate). On failure returns false and fills `fault`.
+bool mp3DecodeWhole(const void* data, size_t size, Mp3Samples& out, Mp3Fault& fault);

@@ -4,7 +4,7 @@
 # through must end the show at once, with exit code 0 and the display mode
 # given back.
 #
-# usage: fault_finale_escape.sh; needs WIREFOLK, PROBE, SHOW_DATA
+# usage: fault_finale_escape.sh; needs WIREFOLK, PROBE, SHOW_DATA, WIREFOLK_FORGE
 # exit 0 pass, 1 fail, 77 skipped
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"

@@ -7,8 +7,9 @@
 # normalisation keeps each colour's hue. So the hue of the lit pixels names
 # the scene and the row, whatever the jitter, and can be predicted from the
 # show's own data files (SHOW_DATA) and the timetable without asking the
-# show anything.
-# Usage: source lib.sh, then this; needs SHOW_DATA in the environment.
+# show anything. The data files are read through `wirefolk-forge info`.
+# Usage: source lib.sh, then this; needs SHOW_DATA and WIREFOLK_FORGE in the
+# environment.
 
 for tool in Xvfb xdotool ffmpeg python3; do
   command -v "$tool" >/dev/null || { echo "skip: $tool not installed"; exit 77; }
@@ -17,6 +18,16 @@ done
 # need_show_data: skip unless SHOW_DATA names the embedded show's data files.
 need_show_data() {
   [[ -d ${SHOW_DATA:-} ]] || { echo "skip: SHOW_DATA (the embedded show's data files) not given"; exit 77; }
+  [[ -x ${WIREFOLK_FORGE:-} ]] || { echo "skip: WIREFOLK_FORGE (the forge that reads them) not given"; exit 77; }
+}
+
+# show_info: the streams and colour lists of SHOW_DATA as the forge reads
+# them, once per data folder and run; sets show_info_file.
+show_info() {
+  show_info_file=$work/show_info_$(printf %s "$SHOW_DATA" | md5sum | cut -c1-12).json
+  [[ -s $show_info_file ]] && return 0
+  "$WIREFOLK_FORGE" info --json "$SHOW_DATA"/IDR_SCEN*KANTSMART "$SHOW_DATA"/IDR_SCEN*COLOR \
+    >"$show_info_file" || fail "the forge refuses the show's data: $(head -c 300 "$show_info_file")"
 }
 
 # start_private_x: a private 1024 x 600 X server on a free display number.
@@ -72,7 +83,7 @@ cat >"$work/scene.py" <<'PY'
 # scene.py SHOT MUSIC_LO MUSIC_HI: passes (exit 0) when the screenshot's line
 # colour is one the show draws while the music is between MUSIC_LO and
 # MUSIC_HI seconds; prints what it saw either way.
-import colorsys, os, struct, sys
+import colorsys, json, os, sys
 
 BEATS = [4, 2, 2, 3, 3, 3, 3, 3.5, 6, 2.5, 2, 2, 4, 3, 5, 12, 7, 2, 4, 5, 4,
          4, 5.5, 2.5, 6, 16, 3, 3, 4, 3, 3, 4.5, 3.5, 4, 6, 4, 2, 2, 2, 2, 2, 4]
@@ -80,21 +91,14 @@ SECONDS_PER_BEAT = 5 / 12
 starts = [0.0]
 for b in BEATS:
     starts.append(starts[-1] + b * SECONDS_PER_BEAT)
-data = os.environ["SHOW_DATA"]
-
-def read(name):
-    with open(os.path.join(data, name), "rb") as f:
-        return f.read()
+with open(os.environ["SHOW_INFO"]) as f:
+    info = {os.path.basename(entry["path"]): entry for entry in json.load(f)}
 
 def drawable_frames(scene):  # stream frames minus one
-    s = read(f"IDR_SCEN{scene + 1}KANTSMART")
-    offset = struct.unpack_from("<i", s, 0)[0]
-    ends = sum(1 for (v,) in struct.iter_unpack("<i", s[offset:len(s) - (len(s) - offset) % 4]) if v == -1)
-    return max(ends - 2, 0)
+    return info[f"IDR_SCEN{scene + 1}KANTSMART"]["drawable_frames"]
 
 def palette(scene):
-    c = read(f"IDR_SCEN{scene + 1}COLOR")
-    return [struct.unpack_from("<3f", c, 12 * i) for i in range(len(c) // 12)]
+    return [tuple(c) for c in info[f"IDR_SCEN{scene + 1}COLOR"]["colours"]]
 
 def colour_at(t):
     """Line colour at music time t: the scene's row colour, or the last
@@ -152,7 +156,8 @@ PY
 
 # check_scene SHOT MUSIC_LO MUSIC_HI
 check_scene() {
-  python3 "$work/scene.py" "$@" || { local rc=$?; [[ $rc == 77 ]] && exit 77; fail "wrong scene on screen"; }
+  show_info
+  SHOW_INFO=$show_info_file python3 "$work/scene.py" "$@" || { local rc=$?; [[ $rc == 77 ]] && exit 77; fail "wrong scene on screen"; }
 }
 
 # scene_start SCENE (0-based): its start in music seconds.

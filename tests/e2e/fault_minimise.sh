@@ -6,7 +6,7 @@
 # minimised the show must not spin.
 # The silent clock is used so that the music's time is the wall clock's.
 #
-# usage: fault_minimise.sh; needs WIREFOLK, PROBE, SHOW_DATA
+# usage: fault_minimise.sh; needs WIREFOLK, PROBE, SHOW_DATA, WIREFOLK_FORGE
 # exit 0 pass, 1 fail, 77 skipped
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"

@@ -3,7 +3,7 @@
 # to its silent clock and still play in step: at several moments the scene
 # on screen is the one the (silent) music is in, and Esc ends it cleanly.
 #
-# usage: fault_silent_clock.sh; needs WIREFOLK, PROBE, SHOW_DATA
+# usage: fault_silent_clock.sh; needs WIREFOLK, PROBE, SHOW_DATA, WIREFOLK_FORGE
 # exit 0 pass, 1 fail, 77 skipped
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"

@@ -5,7 +5,7 @@
 # when the show wakes: the first frames after it must show the scene the
 # music is in now, not the one it was stopped in.
 #
-# usage: fault_stop_continue.sh; needs WIREFOLK, PROBE, SHOW_DATA
+# usage: fault_stop_continue.sh; needs WIREFOLK, PROBE, SHOW_DATA, WIREFOLK_FORGE
 # exit 0 pass, 1 fail, 77 skipped
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"

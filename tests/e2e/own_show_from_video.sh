@@ -22,10 +22,11 @@ scene_index=$((scene - 1))
 
 # The video's colour: the hue opposite to the replaced scene's mean colour,
 # so that the screen tells the two apart.
-colour=$(python3 - "$SHOW_DATA/IDR_SCEN${scene}COLOR" <<'PY'
-import colorsys, math, struct, sys
-data = open(sys.argv[1], "rb").read()
-rgbs = [struct.unpack_from("<3f", data, 12 * i) for i in range(len(data) // 12)]
+"$WIREFOLK_FORGE" info --json "$SHOW_DATA/IDR_SCEN${scene}COLOR" >"$work/colours.json" ||
+  fail "the forge refuses the colour list: $(head -c 300 "$work/colours.json")"
+colour=$(python3 - "$work/colours.json" <<'PY'
+import colorsys, json, math, sys
+rgbs = [tuple(c) for c in json.load(open(sys.argv[1]))[0]["colours"]]
 x = sum(math.cos(2 * math.pi * colorsys.rgb_to_hls(*c)[0]) for c in rgbs)
 y = sum(math.sin(2 * math.pi * colorsys.rgb_to_hls(*c)[0]) for c in rgbs)
 hue = (math.atan2(y, x) / (2 * math.pi) + 0.5) % 1.0

@@ -1,5 +1,6 @@
 // MP3 decoding with exact positions: length, click placement, seeks, the
-// stream's end, resampling and bad input, on LAME-made fixtures.
+// stream's end, resampling and bad input, on LAME-made fixtures; and the
+// tools' whole-file decode at the MP3's own rate.
 #include "platform/mp3_decoder.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,68 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3DecoderTest, ::testing::ValuesIn(kFixtures
                          [](const ::testing::TestParamInfo<FixtureCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// The whole-file decode keeps the file's own rate and channels: a tagged
+// file gives back exactly the source's length with every click where it
+// was put (in the first channel), an untagged one whole MPEG frames.
+TEST_P(Mp3DecoderTest, WholeDecodeKeepsRateChannelsLengthAndClicks) {
+  const FixtureCase& c = GetParam();
+  Mp3Samples whole;
+  Mp3Fault fault;
+  ASSERT_TRUE(mp3DecodeWhole(fixture.bytes.data(), fixture.bytes.size(), whole, fault)) << fault.reason;
+  EXPECT_EQ(whole.rate, c.rate);
+  EXPECT_EQ(whole.channels, static_cast<uint32_t>(c.channels));
+  const uint64_t length = c.infoTag ? plan.frames : static_cast<uint64_t>(fixture.mpegFrames) * kSamplesPerMpegFrame;
+  EXPECT_EQ(whole.frames, length);
+  ASSERT_EQ(whole.samples.size(), whole.frames * whole.channels);
+  std::vector<int16_t> asStereo16;
+  for (uint64_t i = 0; i < whole.frames; ++i) {
+    const auto s = static_cast<int16_t>(std::clamp(whole.samples[i * whole.channels], -1.0f, 1.0f) * 32767.0f);
+    asStereo16.insert(asStereo16.end(), {s, s});
+  }
+  std::vector<uint64_t> expected;
+  for (uint64_t click : plan.clicks)
+    expected.push_back(c.infoTag ? click : click + static_cast<uint64_t>(fixture.encoderDelay) + kDecoderDelay);
+  expectClicksNear(findClicks(asStereo16), expected);
+}
+
+TEST(Mp3DecoderBadInput, WholeDecodeNamesWhereAndWhy) {
+  Mp3FixturePlan plan;
+  plan.frames = 4800;
+  const Mp3Fixture good = makeMp3Fixture(plan);
+  ASSERT_EQ(good.error, "");
+  // A 44.1 kHz file appended to a 48 kHz one: the format changes part way,
+  // after the first file's bytes.
+  Mp3FixturePlan other = plan;
+  other.rate = 44100;
+  const Mp3Fixture tail = makeMp3Fixture(other);
+  ASSERT_EQ(tail.error, "");
+  std::vector<uint8_t> joined = good.bytes;
+  joined.insert(joined.end(), tail.bytes.begin(), tail.bytes.end());
+  const std::vector<uint8_t> text(3000, 'x');
+
+  struct BadCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;
+    uint64_t leastOffset;  // bytes the reader must have passed
+  };
+  const BadCase cases[] = {
+      {"empty", {}, "", 0},
+      {"text", text, "", 0},
+      {"format change", joined, "format changes", good.bytes.size()},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mp3Samples whole;
+    Mp3Fault fault;
+    EXPECT_FALSE(mp3DecodeWhole(c.bytes.data(), c.bytes.size(), whole, fault));
+    EXPECT_FALSE(fault.reason.empty());
+    EXPECT_NE(fault.reason.find(c.says), std::string::npos) << fault.reason;
+    EXPECT_GE(fault.offset, c.leastOffset);
+    EXPECT_LE(fault.offset, c.bytes.size());
+  }
+}
 
 TEST(Mp3DecoderBadInput, FailsCleanlyOrKeepsItsLength) {
   Mp3FixturePlan plan;

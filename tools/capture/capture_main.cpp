@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/capture/capture_options.h"
+#include "tools/common/command_line.h"
 #include "tools/capture/capture_session.h"
 
 namespace {
@@ -15,18 +16,15 @@ void onInterrupt(int /*signal*/) { captureInterrupted = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* program = argc > 0 ? argv[0] : "wirefolk-capture";
+  constexpr const char* kProgram = "wirefolk-capture";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParsedOptions parsed = parseCaptureOptions(args);
-  if (!parsed.ok) {
-    std::fprintf(stderr, "wirefolk-capture: %s\nTry '%s --help'.\n", parsed.error.c_str(),
-                 program);
-    return 2;
-  }
+  if (!parsed.ok) return reportUsageError(kProgram, parsed.error);
   if (parsed.options.help) {
-    std::fputs(captureUsage(program).c_str(), stdout);
+    std::fputs(captureUsage(kProgram).c_str(), stdout);
     return 0;
   }
+  if (parsed.options.version) return printVersion(kProgram);
   // Write errors (a closed pipe, a file size limit) come back as values.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/common/command_line.h"
+
 namespace {
 
 bool parseSeconds(const std::string& text, double& value) {
@@ -85,6 +87,7 @@ std::string captureUsage(const char* programName) {
       "  --seed N             seed of the jitter, 0..4294967295 (default 1); the\n"
       "                       show started at calendar second N draws the same\n"
       "  --help               this text\n"
+      "  --version            the program's version\n"
       "Frame k shows music time k / fps. Exit status: 0 done, 1 failed, 2 bad usage.\n";
   return usage;
 }
@@ -92,41 +95,21 @@ std::string captureUsage(const char* programName) {
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
   CaptureOptions& options = result.options;
-  bool haveOut = false;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (haveOut) return fail("more than one output given: '" + options.out + "' and '" + arg + "'");
-      options.out = arg;
-      haveOut = true;
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    // --name VALUE or --name=VALUE
-    std::string name = arg;
-    std::string value;
-    bool haveValue = false;
-    const size_t equals = arg.find('=');
-    if (equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      haveValue = true;
-    }
-    if (name != "--from" && name != "--to" && name != "--fps" && name != "--size" &&
-        name != "--seed")
-      return fail("unknown option '" + name + "'");
-    if (!haveValue) {
-      if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
-      value = args[++i];
-    }
+  CommandLine line;
+  const CommandLineSpec spec{"wirefolk-capture", "", {"--from", "--to", "--fps", "--size", "--seed"}, {}};
+  switch (splitCommandLine(spec, args, line)) {
+    case CommandLineAction::UsageError: return fail(line.error);
+    case CommandLineAction::Help: options.help = true; break;
+    case CommandLineAction::Version: options.version = true; break;
+    case CommandLineAction::Run: break;
+  }
+  if (options.help || options.version) {
+    result.ok = true;
+    return result;
+  }
+  for (const CommandLineOption& option : line.options) {
+    const std::string& name = option.name;
+    const std::string& value = option.value;
     if (name == "--from" || name == "--to") {
       double seconds = 0.0;
       if (!parseSeconds(value, seconds))
@@ -147,22 +130,20 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
       if (!parseUnsigned(value, 0, UINT32_MAX, seed))
         return fail("option --seed: '" + value + "' is not a whole number from 0 to 4294967295");
       options.seed = static_cast<uint32_t>(seed);
+    } else if (value == "native") {
+      options.size = CaptureSize::Native;
+    } else if (value == "720p") {
+      options.size = CaptureSize::Hd720;
+    } else if (value == "1080p") {
+      options.size = CaptureSize::Hd1080;
     } else {
-      if (value == "native") {
-        options.size = CaptureSize::Native;
-      } else if (value == "720p") {
-        options.size = CaptureSize::Hd720;
-      } else if (value == "1080p") {
-        options.size = CaptureSize::Hd1080;
-      } else {
-        return fail("option --size: '" + value + "' is not one of native, 720p, 1080p");
-      }
+      return fail("option --size: '" + value + "' is not one of native, 720p, 1080p");
     }
   }
-  if (options.help) {
-    result.ok = true;
-    return result;
-  }
+  if (line.operands.size() > 1)
+    return fail("more than one output given: '" + line.operands[0] + "' and '" + line.operands[1] + "'");
+  const bool haveOut = !line.operands.empty();
+  if (haveOut) options.out = line.operands[0];
   if (!haveOut) return fail("no output given (a .mp4 file or a folder for PNG frames)");
   if (options.hasTo && !(options.fromSeconds < options.toSeconds))
     return fail("--from must be earlier than --to");

@@ -24,6 +24,7 @@ struct CaptureOptions {
   uint32_t seed = kDefaultCaptureSeed;
   std::string out;           // .mp4 file, or a folder of PNG frames
   bool help = false;         // --help: print usage, nothing else
+  bool version = false;      // --version: print the version, nothing else
 };
 
 struct ParsedOptions {
@@ -34,7 +35,7 @@ struct ParsedOptions {
 
 // args: the arguments without the program name.
 ParsedOptions parseCaptureOptions(const std::vector<std::string>& args);
-// Usage text for --help and after usage errors.
+// Usage text for --help.
 std::string captureUsage(const char* programName);
 // True when the output is an MP4 video (a name ending in .mp4, any case).
 bool outputIsMp4(const std::string& out);

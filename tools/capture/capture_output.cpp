@@ -20,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/platform_offscreen.h"
+#include "tools/common/wav_file.h"
 
 extern char** environ;
 
@@ -74,10 +75,6 @@ bool writeAll(int fd, const uint8_t* data, size_t size, int& failure) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -201,30 +198,6 @@ std::string frameFileName(uint64_t n) {
   return name;
 }
 
-std::vector<uint8_t> encodeWav(const CapturedSound& sound) {
-  constexpr uint32_t kChannels = 2;
-  constexpr uint32_t kBytesPerSample = 2;
-  const uint64_t dataBytes = static_cast<uint64_t>(sound.samples.size()) * kBytesPerSample;
-  std::vector<uint8_t> out;
-  // RIFF sizes are 32-bit; a longer capture than 4 GiB of sound is not made.
-  if (dataBytes > UINT32_MAX - 36) return out;
-  out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  putLe(out, static_cast<uint32_t>(36 + dataBytes), 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  putLe(out, 16, 4);
-  putLe(out, 1, 2);  // PCM
-  putLe(out, kChannels, 2);
-  putLe(out, sound.rate, 4);
-  putLe(out, sound.rate * kChannels * kBytesPerSample, 4);
-  putLe(out, kChannels * kBytesPerSample, 2);
-  putLe(out, 8 * kBytesPerSample, 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  putLe(out, static_cast<uint32_t>(dataBytes), 4);
-  for (int16_t s : sound.samples) putLe(out, static_cast<uint16_t>(s), 2);
-  return out;
-}
-
 bool openCaptureOutput(CaptureOutput& output, const CaptureOptions& options,
                        const CapturedSound& sound, std::string& error) {
   output = CaptureOutput{};
@@ -260,7 +233,7 @@ bool openCaptureOutput(CaptureOutput& output, const CaptureOptions& options,
   ::umask(mask);
   ::chmod(output.tempDir.c_str(), 0777 & ~mask);
 
-  const std::vector<uint8_t> wav = encodeWav(sound);
+  const std::vector<uint8_t> wav = encodeWavPcm16(sound.samples, sound.rate, 2);
   if (wav.empty()) {
     error = "the sound of the range is too long for a WAV file";
     abandonCaptureOutput(output);

@@ -44,7 +44,5 @@ bool finishCaptureOutput(CaptureOutput& output, std::string& error);
 // Stops the encoder and removes everything written; safe to call twice.
 void abandonCaptureOutput(CaptureOutput& output);
 
-// A RIFF WAV file of 16-bit PCM (exposed for the tests of its header).
-std::vector<uint8_t> encodeWav(const CapturedSound& sound);
 // Name of frame n in a PNG folder: frame_000000.png, ...
 std::string frameFileName(uint64_t n);

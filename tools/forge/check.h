@@ -34,15 +34,3 @@ DataKind dataKindFromContent(std::span<const uint8_t> bytes);
 // "stream", "colours", "points", "mp3" and back.
 std::string_view dataKindName(DataKind kind);
 std::optional<DataKind> parseDataKind(std::string_view word);
-
-// A decoded MP3: interleaved float samples, gapless (encoder delay and
-// padding removed when the file carries its encoder's Info tag).
-struct DecodedMp3 {
-  long rate = 0;             // Hz
-  int channels = 0;
-  uint64_t frames = 0;       // samples per channel
-  std::vector<float> samples;  // frames * channels values, -1..1
-};
-// Decodes the whole MP3 from memory. On failure returns false with the byte
-// offset reached and the decoder's reason in `fault`.
-bool decodeMp3(std::span<const uint8_t> bytes, DecodedMp3& out, CheckResult& fault);

@@ -1,7 +1,8 @@
-// The contact sheet: reads and checks a show-data folder, indexes each
-// stream with the show's own EdgeAnimation, colours the frames with the
-// show's own palette code (the global `palettes` is filled and normalised
-// here, as the show does at start-up) and draws the tiles with OpenCV.
+// The contact sheet: reads and checks a show-data folder, decodes each
+// stream and the point set with the tools' format library, colours the
+// frames with the show's own palette code (the global `palettes` is filled
+// and normalised here, as the show does at start-up) and draws the tiles
+// with OpenCV.
 #include "tools/forge/contact_sheet.h"
 
 #include <opencv2/core.hpp>
@@ -9,16 +10,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
-#include "data/edge_animation.h"
 #include "data/palette.h"
+#include "tools/common/whole_file.h"
 #include "tools/forge/check.h"
+#include "tools/forge/show_files.h"
 
 namespace {
 
@@ -32,33 +30,19 @@ constexpr int kDotSize = 2;            // pixels, as the finale's GL points
 const cv::Scalar kBorderColour(64, 64, 64);
 const cv::Scalar kCaptionColour(200, 200, 200);
 
-// One scene's stream, indexed, and where its picture goes in its tile.
+// One scene's stream, decoded, and where its picture goes in its tile.
 struct SceneTile {
-  EdgeAnimation animation;
+  DecodedStream stream;
   double scale = 0.0;  // tile pixels per picture pixel
   cv::Size size;       // the scaled picture
 };
-
-bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot read: " + std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path.string() + ": cannot read: read error";
-    return false;
-  }
-  return true;
-}
 
 // Reads the file `name` of the folder and checks it as `kind`; nothing is
 // decoded from a file that breaks its format.
 bool readCheckedFile(const std::filesystem::path& showDir, const std::string& name, DataKind kind,
                      std::vector<uint8_t>& bytes, std::string& error) {
   const std::filesystem::path path = showDir / name;
-  if (!readFile(path, bytes, error)) return false;
+  if (!readWholeFile(path, bytes, error)) return false;
   const CheckResult check = checkData(kind, bytes);
   if (!check.ok) {
     error = path.string() + ": offset " + std::to_string(check.offset) + ": " + check.rule;
@@ -84,47 +68,26 @@ cv::Scalar toScalar(const Vec3& colour) {
                     static_cast<double>(byte(colour.x)));
 }
 
-int32_t valueAt(const std::vector<uint8_t>& stream, uint32_t at) {
-  int32_t value = 0;
-  std::memcpy(&value, stream.data() + at, sizeof value);
-  return value;
-}
-
-// Draws drawable frame `row` of the animation into `picture` (the scaled
-// picture's pixels). The stream was checked, so the frame holds polylines of
-// in-range points separated by kPolylineEnd and closed by kFrameEnd; a
-// one-point polyline draws nothing, as a one-vertex GL line strip.
+// Draws drawable frame `row` of the stream into `picture` (the scaled
+// picture's pixels); a one-point polyline draws nothing, as a one-vertex GL
+// line strip.
 void drawFrameLines(const SceneTile& tile, uint32_t row, const cv::Scalar& colour, cv::Mat& picture) {
-  const EdgeAnimation& a = tile.animation;
-  const uint32_t end = a.frameStarts[row + 1];
-  auto toPixel = [&tile](int32_t x, int32_t y) {
-    return cv::Point(static_cast<int>(std::lround(x * tile.scale * kSubpixelScale)),
-                     static_cast<int>(std::lround(y * tile.scale * kSubpixelScale)));
+  auto toPixel = [&tile](const PixelPoint& p) {
+    return cv::Point(static_cast<int>(std::lround(p.x * tile.scale * kSubpixelScale)),
+                     static_cast<int>(std::lround(p.y * tile.scale * kSubpixelScale)));
   };
-  bool havePrevious = false;
-  cv::Point previous;
-  for (uint32_t at = a.frameStarts[row]; end - at >= 8;) {
-    const int32_t x = valueAt(a.stream, at);
-    if (x == kPolylineEnd || x == kFrameEnd) {
-      havePrevious = false;
-      at += 4;
-      continue;
-    }
-    const cv::Point point = toPixel(x, valueAt(a.stream, at + 4));
-    if (havePrevious) cv::line(picture, previous, point, colour, 1, cv::LINE_AA, kSubpixelBits);
-    previous = point;
-    havePrevious = true;
-    at += 8;
-  }
+  for (const Polyline& line : tile.stream.frames[row])
+    for (size_t i = 1; i < line.size(); ++i)
+      cv::line(picture, toPixel(line[i - 1]), toPixel(line[i]), colour, 1, cv::LINE_AA, kSubpixelBits);
 }
 
 // The point set's (x, y) pairs as dots, in the picture's orientation (y
 // down), so that the tile lines up with scene 42's.
-void drawPointDots(const std::vector<uint8_t>& pointSet, double scale, const cv::Scalar& colour,
+void drawPointDots(const DecodedPointSet& pointSet, double scale, const cv::Scalar& colour,
                    cv::Mat& picture) {
-  for (uint32_t at = 8; pointSet.size() - at >= 8; at += 8) {
-    const auto x = static_cast<int>(std::lround(valueAt(pointSet, at) * scale));
-    const auto y = static_cast<int>(std::lround(valueAt(pointSet, at + 4) * scale));
+  for (const PixelPoint& p : pointSet.points) {
+    const auto x = static_cast<int>(std::lround(p.x * scale));
+    const auto y = static_cast<int>(std::lround(p.y * scale));
     cv::rectangle(picture, cv::Rect(x, y, kDotSize, kDotSize), colour, cv::FILLED);
   }
 }
@@ -144,14 +107,10 @@ cv::Rect prepareCell(cv::Mat& sheet, int index, int pictureHeight, cv::Size size
           size.height};
 }
 
-bool drawSheet(std::vector<SceneTile>& tiles, const std::vector<uint8_t>& pointSet, double share,
+bool drawSheet(std::vector<SceneTile>& tiles, const DecodedPointSet& pointSet, double share,
                std::vector<uint8_t>& png, std::string& error) {
-  int32_t pointsWidth = 0;
-  int32_t pointsHeight = 0;
-  std::memcpy(&pointsWidth, pointSet.data(), 4);
-  std::memcpy(&pointsHeight, pointSet.data() + 4, 4);
-  const double pointsScale = tileScale(pointsWidth, pointsHeight);
-  const cv::Size pointsSize = scaledSize(pointsWidth, pointsHeight, pointsScale);
+  const double pointsScale = tileScale(pointSet.width, pointSet.height);
+  const cv::Size pointsSize = scaledSize(pointSet.width, pointSet.height, pointsScale);
 
   int pictureHeight = pointsSize.height;
   for (const SceneTile& tile : tiles) pictureHeight = std::max(pictureHeight, tile.size.height);
@@ -162,7 +121,7 @@ bool drawSheet(std::vector<SceneTile>& tiles, const std::vector<uint8_t>& pointS
 
   for (uint32_t scene = 0; scene < kScenes; ++scene) {
     const SceneTile& tile = tiles[scene];
-    const uint32_t row = sheetFrameRow(share, tile.animation.frameCount);
+    const uint32_t row = sheetFrameRow(share, tile.stream.drawableFrames());
     const cv::Rect where = prepareCell(sheet, static_cast<int>(scene), pictureHeight, tile.size,
                                        std::to_string(scene + 1));
     cv::Mat picture = sheet(where);
@@ -171,7 +130,7 @@ bool drawSheet(std::vector<SceneTile>& tiles, const std::vector<uint8_t>& pointS
 
   // The finale starts on scene 42's last drawable frame and colours its
   // points with that frame's colour.
-  const uint32_t lastRow = tiles[kScenes - 1].animation.frameCount - 1;
+  const uint32_t lastRow = tiles[kScenes - 1].stream.drawableFrames() - 1;
   const cv::Scalar dotColour = toScalar(sheetFrameColour(palettes[kScenes - 1], lastRow));
   cv::Mat points = sheet(prepareCell(sheet, kSheetTiles - 1, pictureHeight, pointsSize, "finale points"));
   drawPointDots(pointSet, pointsScale, dotColour, points);
@@ -218,22 +177,23 @@ bool renderContactSheet(const std::filesystem::path& showDir, double share,
   for (uint32_t scene = 1; scene <= kScenes; ++scene) {
     const std::string prefix = "IDR_SCEN" + std::to_string(scene);
     SceneTile& tile = tiles[scene - 1];
-    if (!readCheckedFile(showDir, prefix + "KANTSMART", DataKind::Stream, tile.animation.stream, error))
-      return false;
-    tile.animation.buildFrameIndex();
-    // The check accepts only streams the index can take; this guards the
-    // two against drifting apart.
-    if (tile.animation.frameCount == 0) {
-      error = (showDir / (prefix + "KANTSMART")).string() + ": no drawable frame";
+    if (!readCheckedFile(showDir, prefix + "KANTSMART", DataKind::Stream, bytes, error)) return false;
+    std::string fault;
+    if (!decodeStream(bytes, tile.stream, fault) || tile.stream.drawableFrames() == 0) {
+      error = (showDir / (prefix + "KANTSMART")).string() + ": " + (fault.empty() ? "no drawable frame" : fault);
       return false;
     }
-    tile.scale = tileScale(tile.animation.width, tile.animation.height);
-    tile.size = scaledSize(tile.animation.width, tile.animation.height, tile.scale);
+    tile.scale = tileScale(tile.stream.width, tile.stream.height);
+    tile.size = scaledSize(tile.stream.width, tile.stream.height, tile.scale);
     if (!readCheckedFile(showDir, prefix + "COLOR", DataKind::ColourList, bytes, error)) return false;
     palettes.push_back(decodeColourList(bytes));
   }
-  std::vector<uint8_t> pointSet;
-  if (!readCheckedFile(showDir, "IDR_SCEN42FRAME", DataKind::PointSet, pointSet, error)) return false;
+  DecodedPointSet pointSet;
+  if (!readCheckedFile(showDir, "IDR_SCEN42FRAME", DataKind::PointSet, bytes, error)) return false;
+  if (std::string fault; !decodePointSet(bytes, pointSet, fault)) {
+    error = (showDir / "IDR_SCEN42FRAME").string() + ": " + fault;
+    return false;
+  }
   // As at the show's start-up: one lightness over all 42 lists.
   normalisePaletteLightness();
 

@@ -3,12 +3,13 @@
 // out on every build; only the MP3 goes through the encoder.
 #include "tools/forge/fixture.h"
 
-#include <lame.h>
+#include <lame/lame.h>
 
 #include <cmath>
 #include <memory>
 #include <system_error>
 
+#include "tools/common/atomic_write.h"
 #include "tools/forge/show_files.h"
 
 namespace {

@@ -5,27 +5,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/resource.h"
+#include "tools/common/atomic_write.h"
+#include "tools/common/command_line.h"
+#include "tools/common/whole_file.h"
 #include "tools/forge/check.h"
 #include "tools/forge/contact_sheet.h"
+#include "tools/forge/file_info.h"
 #include "tools/forge/fixture.h"
-#include "tools/forge/show_files.h"
-
-#ifdef WIREFOLK_HAVE_TRACER
 #include "tools/tracer/trace_command.h"
-#endif
 
 namespace {
 
 constexpr int kExitInvalid = 1;
-constexpr int kExitUsage = 2;
+constexpr const char* kProgram = "wirefolk-forge";
 
 constexpr const char* kUsage =
     "usage: wirefolk-forge COMMAND [ARGS...]\n"
@@ -35,6 +33,11 @@ constexpr const char* kUsage =
     "      validate data files against their formats; the kind comes from the\n"
     "      file name (...KANTSMART, ...COLOR, ...FRAME, IDR_MUSIC or *.mp3),\n"
     "      otherwise from the content, unless --kind forces it\n"
+    "  info [--json] [--kind stream|colours|points|mp3] FILE...\n"
+    "      check each file as `check` does and tell its kind, size and figures:\n"
+    "      picture size, frames, points and polylines per frame of a stream, the\n"
+    "      colours of a colour list, size and points of a point set, rate,\n"
+    "      channels and length of an MP3; --json prints one JSON array on stdout\n"
     "  fixture OUTDIR\n"
     "      write the small fixture show (86 files named after their resources)\n"
     "  trace ARGS...\n"
@@ -42,136 +45,129 @@ constexpr const char* kUsage =
     "  sheet --out FILE.png [--at SHARE] DIR\n"
     "      draw one frame of every scene of the show-data folder DIR, coloured as\n"
     "      the show colours it, and the finale's points into one PNG; SHARE (0..1,\n"
-    "      default 0.5) picks the frame: 0 the first, 1 the last of each scene\n";
+    "      default 0.5) picks the frame: 0 the first, 1 the last of each scene\n"
+    "\n"
+    "Exit status: 0 done, 1 failed or invalid data, 2 bad usage.\n";
 
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
+// The files of `check` and `info` and the kind each is read as.
+struct KindedFiles {
+  std::optional<DataKind> forced;
+  std::vector<std::string> files;
+};
+
+// Parses "[--kind K] FILE..." plus `flags`; returns the exit code when done.
+std::optional<int> parseFileList(const char* program, std::initializer_list<std::string_view> flags,
+                                 int argc, char** argv, CommandLine& line, KindedFiles& out) {
+  const CommandLineSpec spec{program, kUsage, {"--kind"}, flags};
+  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return done;
+  if (const std::optional<std::string> kind = line.last("--kind")) {
+    out.forced = parseDataKind(*kind);
+    if (!out.forced) return reportUsageError(program, "--kind needs stream, colours, points or mp3");
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  return true;
+  if (line.operands.empty()) return reportUsageError(program, "no FILE given");
+  out.files = line.operands;
+  return std::nullopt;
+}
+
+DataKind kindOf(const KindedFiles& list, const std::string& file, std::span<const uint8_t> bytes) {
+  return list.forced ? *list.forced : dataKindFromName(file).value_or(dataKindFromContent(bytes));
 }
 
 int runCheckCommand(int argc, char** argv) {
-  std::optional<DataKind> forced;
-  std::vector<const char*> files;
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--kind") {
-      if (i + 1 >= argc || !(forced = parseDataKind(argv[i + 1]))) {
-        std::fprintf(stderr, "wirefolk-forge check: --kind needs stream, colours, points or mp3\n%s", kUsage);
-        return kExitUsage;
-      }
-      ++i;
-    } else if (word.size() > 1 && word[0] == '-') {
-      std::fprintf(stderr, "wirefolk-forge check: unknown option %s\n%s", argv[i], kUsage);
-      return kExitUsage;
-    } else {
-      files.push_back(argv[i]);
-    }
-  }
-  if (files.empty()) {
-    std::fprintf(stderr, "wirefolk-forge check: no FILE given\n%s", kUsage);
-    return kExitUsage;
-  }
+  CommandLine line;
+  KindedFiles list;
+  if (const std::optional<int> done = parseFileList("wirefolk-forge check", {}, argc, argv, line, list))
+    return *done;
   int invalid = 0;
-  for (const char* file : files) {
+  for (const std::string& file : list.files) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readWholeFile(file, bytes, error)) {
-      std::fprintf(stderr, "%s: cannot read: %s\n", file, error.c_str());
+      std::fprintf(stderr, "%s\n", error.c_str());
       ++invalid;
       continue;
     }
-    const DataKind kind = forced ? *forced : dataKindFromName(file).value_or(dataKindFromContent(bytes));
+    const DataKind kind = kindOf(list, file, bytes);
     const CheckResult result = checkData(kind, bytes);
     if (!result.ok) {
-      std::fprintf(stderr, "%s: offset %llu: %s (checked as %s)\n", file,
+      std::fprintf(stderr, "%s: offset %llu: %s (checked as %s)\n", file.c_str(),
                    static_cast<unsigned long long>(result.offset), result.rule.c_str(),
                    std::string(dataKindName(kind)).c_str());
       ++invalid;
     }
   }
   if (invalid != 0) return kExitInvalid;
-  std::printf("wirefolk-forge check: %zu file%s valid\n", files.size(), files.size() == 1 ? "" : "s");
+  std::printf("wirefolk-forge check: %zu file%s valid\n", list.files.size(), list.files.size() == 1 ? "" : "s");
   return 0;
+}
+
+int runInfoCommand(int argc, char** argv) {
+  CommandLine line;
+  KindedFiles list;
+  if (const std::optional<int> done = parseFileList("wirefolk-forge info", {"--json"}, argc, argv, line, list))
+    return *done;
+  std::vector<FileInfo> infos;
+  bool allValid = true;
+  for (const std::string& file : list.files) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readWholeFile(file, bytes, error)) {
+      infos.push_back(unreadableFile(file, error));
+    } else {
+      infos.push_back(describeFile(file, bytes, kindOf(list, file, bytes)));
+    }
+    allValid = allValid && infos.back().check.ok;
+  }
+  const std::string out = line.has("--json") ? fileInfoJson(infos) : fileInfoText(infos);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return allValid ? 0 : kExitInvalid;
 }
 
 int runFixtureCommand(int argc, char** argv) {
-  if (argc != 1) {
-    std::fprintf(stderr, "wirefolk-forge fixture: exactly one OUTDIR expected\n%s", kUsage);
-    return kExitUsage;
-  }
+  constexpr const char* program = "wirefolk-forge fixture";
+  CommandLine line;
+  const CommandLineSpec spec{program, kUsage, {}, {}};
+  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return *done;
+  if (line.operands.size() != 1) return reportUsageError(program, "exactly one OUTDIR expected");
   std::string error;
-  if (!writeFixtureShow(argv[0], error)) {
-    std::fprintf(stderr, "wirefolk-forge fixture: %s\n", error.c_str());
+  if (!writeFixtureShow(line.operands[0], error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return kExitInvalid;
   }
-  std::printf("wirefolk-forge fixture: wrote the fixture show to %s\n", argv[0]);
+  std::printf("%s: wrote the fixture show to %s\n", program, line.operands[0].c_str());
   return 0;
 }
 
-int runTrace(int argc, char** argv) {
-#ifdef WIREFOLK_HAVE_TRACER
-  return runTraceCommand(argc, argv);
-#else
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "wirefolk-forge trace: not built\n");
-  return kExitInvalid;
-#endif
-}
-
 // A share is a plain decimal number from 0 to 1, nothing after it.
-bool parseShare(const char* text, double& share) {
-  if (*text == '\0') return false;
+bool parseShare(const std::string& text, double& share) {
+  if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
-  share = std::strtod(text, &end);
+  share = std::strtod(text.c_str(), &end);
   return errno == 0 && *end == '\0' && std::isfinite(share) && share >= 0.0 && share <= 1.0;
 }
 
 int runSheetCommand(int argc, char** argv) {
-  const char* output = nullptr;
-  const char* folder = nullptr;
+  constexpr const char* program = "wirefolk-forge sheet";
+  CommandLine line;
+  const CommandLineSpec spec{program, kUsage, {"--out", "--at"}, {}};
+  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return *done;
   double share = 0.5;
-  auto usageError = [](const std::string& what) {
-    std::fprintf(stderr, "wirefolk-forge sheet: %s\n%s", what.c_str(), kUsage);
-    return kExitUsage;
-  };
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--out") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("--out needs a FILE");
-      output = argv[++i];
-    } else if (word == "--at") {
-      if (i + 1 >= argc || !parseShare(argv[i + 1], share))
-        return usageError("--at needs a number from 0 to 1");
-      ++i;
-    } else if (word.size() > 1 && word[0] == '-') {
-      return usageError("unknown option " + std::string(word));
-    } else if (folder != nullptr) {
-      return usageError("exactly one DIR expected");
-    } else {
-      folder = argv[i];
-    }
-  }
-  if (output == nullptr) return usageError("--out is missing");
-  if (folder == nullptr) return usageError("DIR is missing");
+  if (const std::optional<std::string> at = line.last("--at"); at && !parseShare(*at, share))
+    return reportUsageError(program, "--at needs a number from 0 to 1");
+  const std::optional<std::string> output = line.last("--out");
+  if (!output) return reportUsageError(program, "--out is missing");
+  if (output->empty()) return reportUsageError(program, "--out needs a FILE");
+  if (line.operands.empty()) return reportUsageError(program, "DIR is missing");
+  if (line.operands.size() > 1) return reportUsageError(program, "exactly one DIR expected");
 
   std::vector<uint8_t> png;
   std::string error;
-  if (!renderContactSheet(folder, share, png, error) || !writeFileAtomically(output, png, error)) {
-    std::fprintf(stderr, "wirefolk-forge sheet: %s\n", error.c_str());
+  if (!renderContactSheet(line.operands[0], share, png, error) || !writeFileAtomically(*output, png, error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return kExitInvalid;
   }
-  std::printf("wirefolk-forge sheet: wrote %s\n", output);
+  std::printf("%s: wrote %s\n", program, output->c_str());
   return 0;
 }
 
@@ -182,8 +178,9 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"check", runCheckCommand},
+    {"info", runInfoCommand},
     {"fixture", runFixtureCommand},
-    {"trace", runTrace},
+    {"trace", runTraceCommand},
     {"sheet", runSheetCommand},
 };
 
@@ -195,16 +192,13 @@ const EmbeddedResource kEmbeddedResources[] = {{"", nullptr, 0}};
 const size_t kEmbeddedResourceCount = 0;
 
 int main(int argc, char** argv) {
-  if (argc >= 2) {
-    const std::string_view name = argv[1];
-    for (const Command& command : kCommands)
-      if (command.name == name) return command.run(argc - 2, argv + 2);
-    if (name == "--help" || name == "-h") {
-      std::fputs(kUsage, stdout);
-      return kExitUsage;
-    }
-    std::fprintf(stderr, "wirefolk-forge: unknown command '%s'\n", argv[1]);
-  }
-  std::fputs(kUsage, stderr);
-  return kExitUsage;
+  if (argc < 2) return reportUsageError(kProgram, "no COMMAND given");
+  const std::string_view name = argv[1];
+  for (const Command& command : kCommands)
+    if (command.name == name) return command.run(argc - 2, argv + 2);
+  // Before a command only --help and --version mean anything.
+  CommandLine line;
+  const CommandLineSpec spec{kProgram, kUsage, {}, {}};
+  if (const std::optional<int> done = parseCommandLine(spec, 2, argv, 1, line)) return *done;
+  return reportUsageError(kProgram, "unknown command '" + std::string(name) + "'");
 }

@@ -1,49 +1,20 @@
-// Encoding of the show's data files (little-endian, as the show reads them)
-// and the write-then-rename used by every tool that produces one.
+// Encoding and decoding of the show's data files (little-endian, as the
+// show reads them), through the one definition of their formats.
 #include "tools/forge/show_files.h"
 
-#include <bit>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
-#include <unistd.h>
-
-namespace {
-
-// Little-endian, whatever the machine's own order.
-void storeInt32(uint8_t* at, int32_t value) {
-  const auto raw = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(raw >> (8 * i));
-}
-
-void appendInt32(std::vector<uint8_t>& out, int32_t value) {
-  const size_t end = out.size();
-  out.resize(end + 4);
-  storeInt32(out.data() + end, value);
-}
-
-void appendFloat32(std::vector<uint8_t>& out, float value) {
-  appendInt32(out, static_cast<int32_t>(std::bit_cast<uint32_t>(value)));
-}
-
-constexpr int32_t kStreamDataOffset = 26;  // bytes: the header's size
-constexpr int32_t kFrameEndValue = -1;
-constexpr int32_t kPolylineEndValue = -2;
-
-}  // namespace
+#include "data/show_format.h"
+#include "tools/forge/check.h"
 
 std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
                                   const std::vector<EdgeFrame>& frames) {
-  // Sized first and written through a pointer: streams run to megabytes.
   size_t values = 1;
   for (const EdgeFrame& frame : frames) {
     values += 3;  // a frame's end, and room for the point of an empty frame
     for (const Polyline& line : frame) values += 2 * line.size() + 1;
   }
   std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(kStreamDataOffset) + 4 * values);
-  appendInt32(out, kStreamDataOffset);
+  out.reserve(size_t{kStreamHeaderSize} + 4 * values);
+  appendUint32(out, kStreamHeaderSize);
   appendInt32(out, width);
   appendInt32(out, height);
   // Reserved: twelve zero bytes, then F0 3F, so that bytes 18..25 read as
@@ -51,39 +22,31 @@ std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
   out.insert(out.end(), 12, uint8_t{0});
   out.push_back(0xF0);
   out.push_back(0x3F);
-  const size_t header = out.size();
-  out.resize(header + 4 * values);
-  uint8_t* next = out.data() + header;
-  auto put = [&next](int32_t value) {
-    storeInt32(next, value);
-    next += 4;
-  };
   for (const EdgeFrame& frame : frames) {
     bool first = true;
     for (const Polyline& line : frame) {
       if (line.empty()) continue;
-      if (!first) put(kPolylineEndValue);
+      if (!first) appendInt32(out, kPolylineEnd);
       first = false;
       for (const PixelPoint& point : line) {
-        put(point.x);
-        put(point.y);
+        appendInt32(out, point.x);
+        appendInt32(out, point.y);
       }
     }
     // A frame needs one polyline of at least one point.
     if (first) {
-      put(0);
-      put(0);
+      appendInt32(out, 0);
+      appendInt32(out, 0);
     }
-    put(kFrameEndValue);
+    appendInt32(out, kFrameEnd);
   }
-  put(kFrameEndValue);
-  out.resize(static_cast<size_t>(next - out.data()));
+  appendInt32(out, kFrameEnd);
   return out;
 }
 
 std::vector<uint8_t> encodeColourList(const std::vector<Vec3>& colours) {
   std::vector<uint8_t> out;
-  out.reserve(colours.size() * 12);
+  out.reserve(colours.size() * kColourSize);
   for (const Vec3& colour : colours) {
     appendFloat32(out, colour.x);
     appendFloat32(out, colour.y);
@@ -95,7 +58,7 @@ std::vector<uint8_t> encodeColourList(const std::vector<Vec3>& colours) {
 std::vector<uint8_t> encodePointSet(int32_t width, int32_t height,
                                     const std::vector<PixelPoint>& points) {
   std::vector<uint8_t> out;
-  out.reserve(8 + points.size() * 8);
+  out.reserve(kPointSetHeaderSize + points.size() * kPointPairSize);
   appendInt32(out, width);
   appendInt32(out, height);
   for (const PixelPoint& point : points) {
@@ -105,32 +68,46 @@ std::vector<uint8_t> encodePointSet(int32_t width, int32_t height,
   return out;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                         std::string& error) {
-  // The temporary lives next to the target so that the rename stays on one
-  // file system and is atomic; the process id keeps parallel writers apart.
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(static_cast<long>(getpid()));
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
-    return false;
+namespace {
+
+bool refuse(const CheckResult& check, std::string& error) {
+  error = "offset " + std::to_string(check.offset) + ": " + check.rule;
+  return false;
+}
+
+}  // namespace
+
+bool decodeStream(std::span<const uint8_t> bytes, DecodedStream& out, std::string& error) {
+  out = DecodedStream{};
+  if (const CheckResult check = checkStream(bytes); !check.ok) return refuse(check, error);
+  // The check has walked the grammar: every value below exists, points
+  // come in whole pairs, and two kFrameEnd in a row close the stream.
+  out.width = readInt32(bytes, 4).value_or(0);
+  out.height = readInt32(bytes, 8).value_or(0);
+  uint64_t at = readUint32(bytes, 0).value_or(kStreamHeaderSize);
+  EdgeFrame frame(1);
+  for (std::optional<int32_t> value; (value = readInt32(bytes, at)); ) {
+    at += 4;
+    if (*value == kFrameEnd) {
+      if (frame.back().empty()) break;  // the stream's closing kFrameEnd
+      out.frames.push_back(std::move(frame));
+      frame.assign(1, {});
+    } else if (*value == kPolylineEnd) {
+      frame.emplace_back();
+    } else {
+      frame.back().push_back({*value, readInt32(bytes, at).value_or(0)});
+      at += 4;
+    }
   }
-  const bool written = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) &&
-                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = "cannot write " + temporary.string() + ": " + std::strerror(written ? errno : writeErrno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, path, code);
-  if (code) {
-    error = "cannot rename " + temporary.string() + " to " + path.string() + ": " + code.message();
-    std::remove(temporary.c_str());
-    return false;
-  }
+  return true;
+}
+
+bool decodePointSet(std::span<const uint8_t> bytes, DecodedPointSet& out, std::string& error) {
+  out = DecodedPointSet{};
+  if (const CheckResult check = checkPointSet(bytes); !check.ok) return refuse(check, error);
+  out.width = readInt32(bytes, 0).value_or(0);
+  out.height = readInt32(bytes, 4).value_or(0);
+  for (uint64_t at = kPointSetHeaderSize; bytes.size() - at >= kPointPairSize; at += kPointPairSize)
+    out.points.push_back({readInt32(bytes, at).value_or(0), readInt32(bytes, at + 4).value_or(0)});
   return true;
 }

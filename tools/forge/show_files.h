@@ -1,9 +1,10 @@
-// Encoding and safe writing of the show's data files, shared by every
-// content tool: edge-animation streams, colour lists, point sets.
+// Encoding and decoding of the show's data files, shared by every content
+// tool: edge-animation streams, colour lists, point sets. The layouts and
+// the little-endian values are data/show_format.h's.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ using Polyline = std::vector<PixelPoint>;       // at least one point
 using EdgeFrame = std::vector<Polyline>;        // at least one polyline
 
 // A complete stream: 26-byte header (dataOffset 26, width, height, twelve
-// zero bytes, F0 3F), the frames, the final -1. Empty frames get a single
-// point so that the grammar holds; at least two frames are expected.
+// zero bytes, F0 3F), the frames, the final kFrameEnd. Empty frames get a
+// single point so that the grammar holds; at least two frames are expected.
 std::vector<uint8_t> encodeStream(int32_t width, int32_t height,
                                   const std::vector<EdgeFrame>& frames);
 // float32 red, green, blue per colour.
@@ -29,8 +30,25 @@ std::vector<uint8_t> encodeColourList(const std::vector<Vec3>& colours);
 std::vector<uint8_t> encodePointSet(int32_t width, int32_t height,
                                     const std::vector<PixelPoint>& points);
 
-// Writes bytes to path through a temporary file in the same folder and a
-// rename, so a reader never sees a half-written file. On failure returns
-// false with a message naming the path and the cause.
-bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                         std::string& error);
+// A stream as frames of polylines.
+struct DecodedStream {
+  int32_t width = 0;   // source pixels
+  int32_t height = 0;  // source pixels
+  // Every stream frame; all but the last are drawn (drawableFrames()).
+  std::vector<EdgeFrame> frames;
+  uint32_t drawableFrames() const {
+    return frames.empty() ? 0 : static_cast<uint32_t>(frames.size() - 1);
+  }
+};
+
+// A point set's picture size and points.
+struct DecodedPointSet {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<PixelPoint> points;
+};
+
+// Each decoder checks the bytes against their format first; on a fault it
+// returns false with "offset <o>: <rule>" in error and leaves `out` empty.
+bool decodeStream(std::span<const uint8_t> bytes, DecodedStream& out, std::string& error);
+bool decodePointSet(std::span<const uint8_t> bytes, DecodedPointSet& out, std::string& error);

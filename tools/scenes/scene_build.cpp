@@ -6,14 +6,13 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "tools/forge/check.h"
+#include "tools/common/scene_files.h"
 #include "tools/forge/show_files.h"
 #include "tools/scenes/raster.h"
 #include "tools/scenes/scene_list.h"
 #include "tools/tracer/edge_tracer.h"
 #include "tools/tracer/frame_colour.h"
 #include "tools/tracer/point_sampler.h"
-#include "tools/tracer/scene_trace.h"
 
 namespace {
 // Samples per pixel along each axis when a picture is painted: the edges
@@ -158,7 +157,7 @@ cv::Mat subjectMask(const ScenePicture& picture) {
   return mask;
 }
 
-bool generateScene(uint32_t sceneNumber, std::vector<GeneratedFile>& files, std::string& error,
+bool generateScene(uint32_t sceneNumber, std::vector<SceneFile>& files, std::string& error,
                    SceneStats* stats, const PictureVisitor& visit) {
   const SceneShape shape = sceneShape(sceneNumber);
   if (shape.frameCount == 0) {
@@ -178,26 +177,17 @@ bool generateScene(uint32_t sceneNumber, std::vector<GeneratedFile>& files, std:
     if (k + 1 == pictures) last = std::move(picture);
   }
 
-  std::vector<GeneratedFile> made;
-  made.push_back({streamFileName(sceneNumber), encodeStream(shape.width, shape.height, frames)});
-  made.push_back({colourListFileName(sceneNumber), encodeColourList(storedColours(smoothFrameColours(colours)))});
+  std::vector<PixelPoint> points;
   if (sceneNumber == kFinaleSceneNumber) {
     // The finale's points fill the waving figure's silhouette, so the
     // figure itself dissolves into them.
-    std::vector<PixelPoint> points;
     if (!sampleFilledPointSet(subjectMask(last), kFinalePointCount, points, error)) return false;
-    made.push_back({pointSetFileName(), encodePointSet(shape.width, shape.height, points)});
   }
-  for (const GeneratedFile& file : made) {
-    const std::optional<DataKind> kind = dataKindFromName(file.name);
-    const CheckResult result =
-        kind ? checkData(*kind, file.bytes) : CheckResult{false, 0, "unknown file kind"};
-    if (!result.ok) {
-      error = "internal error: " + file.name + " breaks its format at offset " +
-              std::to_string(result.offset) + ": " + result.rule;
-      return false;
-    }
-  }
+  std::vector<SceneFile> made;
+  if (!assembleSceneFiles(sceneNumber, shape.width, shape.height, frames,
+                          storedColours(smoothFrameColours(colours)),
+                          sceneNumber == kFinaleSceneNumber ? &points : nullptr, made, error))
+    return false;
   if (stats) {
     *stats = SceneStats{pictures, 0, 0};
     for (const EdgeFrame& frame : frames) {
@@ -205,7 +195,7 @@ bool generateScene(uint32_t sceneNumber, std::vector<GeneratedFile>& files, std:
       for (const Polyline& line : frame) stats->points += line.size();
     }
   }
-  for (GeneratedFile& file : made) files.push_back(std::move(file));
+  for (SceneFile& file : made) files.push_back(std::move(file));
   return true;
 }
 

@@ -12,14 +12,10 @@
 #include <opencv2/core.hpp>
 
 #include "data/show_types.h"
+#include "tools/common/scene_files.h"
 #include "tools/forge/show_files.h"
 #include "tools/scenes/raster.h"
 #include "tools/tracer/scene_sizes.h"
-
-struct GeneratedFile {
-  std::string name;            // the resource name, e.g. IDR_SCEN7KANTSMART
-  std::vector<uint8_t> bytes;  // the whole file
-};
 
 // One painted picture of a scene: what it looks like, the tones the tracer
 // reads, and the ink lines that go straight into its outlines.
@@ -59,7 +55,7 @@ struct SceneStats {
 // the stream and the colour list, and for the last scene the point set.
 // Fails with a message when the scene number is out of range or a file
 // would break its format (nothing is appended then).
-bool generateScene(uint32_t sceneNumber, std::vector<GeneratedFile>& files, std::string& error,
+bool generateScene(uint32_t sceneNumber, std::vector<SceneFile>& files, std::string& error,
                    SceneStats* stats = nullptr, const PictureVisitor& visit = {});
 
 // Paints traced outlines white on black at the picture's size, so a person

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_list.h"
 #include "tools/scenes/show_metrics.h"
@@ -35,6 +37,14 @@ struct SceneFigures {
   double darkest = 1.0;  // lowest shown luminance; 1 for a scene without rows
 };
 
+constexpr const char* kProgram = "wirefolk-scene-report";
+constexpr const char* kUsage =
+    "usage: wirefolk-scene-report DIR\n"
+    "Measures the line art of the show-data folder DIR: per scene and show-wide,\n"
+    "the finale's coverage and the five worst scenes per figure ('!' marks a\n"
+    "figure that misses its goal). Exit status: 0 when the data loads, 1 when a\n"
+    "file is missing or invalid, 2 bad usage.\n";
+
 const char* mark(bool missed) { return missed ? "!" : " "; }
 
 void printWorst(const char* title, std::vector<SceneFigures> scenes,
@@ -53,13 +63,14 @@ void printWorst(const char* title, std::vector<SceneFigures> scenes,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string_view(argv[1]).empty() || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: wirefolk-scene-report DIR\n");
-    return 2;
-  }
+  CommandLine line;
+  const CommandLineSpec spec{kProgram, kUsage, {}, {}};
+  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 1, line)) return *done;
+  if (line.operands.size() != 1 || line.operands[0].empty())
+    return reportUsageError(kProgram, "exactly one DIR expected");
   static ShowData show;  // large: keep it off the stack
   std::string error;
-  if (!loadShowData(argv[1], show, error)) {
+  if (!loadShowData(line.operands[0], show, error)) {
     std::fprintf(stderr, "wirefolk-scene-report: %s\n", error.c_str());
     return 1;
   }

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,7 +28,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "tools/forge/show_files.h"
+#include "tools/common/atomic_write.h"
+#include "tools/common/command_line.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_list.h"
 
@@ -46,12 +48,14 @@ struct Options {
   double previewShare = -1.0;  // below 0: no preview, make the show
 };
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: wirefolk-scenes OUTDIR [--scene N] [--png DIR] [--jobs N] "
-               "[--print-hashes]\n"
-               "       wirefolk-scenes --preview SHARE --png DIR [--scene N]\n");
-}
+constexpr const char* kProgram = "wirefolk-scenes";
+constexpr const char* kUsage =
+    "usage: wirefolk-scenes OUTDIR [--scene N] [--png DIR] [--jobs N] [--print-hashes]\n"
+    "       wirefolk-scenes --preview SHARE --png DIR [--scene N]\n"
+    "Renders and traces the default show's 42 scenes into OUTDIR. --png dumps every\n"
+    "picture and its outlines into DIR; --preview paints only the picture at SHARE\n"
+    "(0..1) of each clip into DIR and writes no show data. --print-hashes prints the\n"
+    "golden table on stdout. Exit status: 0 done, 1 failed, 2 bad usage.\n";
 
 bool parseNumber(std::string_view text, unsigned long low, unsigned long high,
                  unsigned long& value) {
@@ -66,65 +70,44 @@ bool parseNumber(std::string_view text, unsigned long low, unsigned long high,
   return true;
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
+// Fills options from the command line; returns the exit code when the
+// program is done (help, version, bad usage).
+std::optional<int> parseOptions(int argc, char** argv, Options& options) {
+  CommandLine line;
+  const CommandLineSpec spec{kProgram, kUsage, {"--scene", "--jobs", "--png", "--preview"},
+                             {"--print-hashes"}};
+  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 1, line)) return done;
+  for (const CommandLineOption& option : line.options) {
     unsigned long number = 0;
-    if (arg == "--scene") {
-      if (!hasValue || !parseNumber(argv[++i], 1, kSceneCount, number)) {
-        std::fprintf(stderr, "wirefolk-scenes: --scene takes a number from 1 to %u\n",
-                     kSceneCount);
-        return false;
-      }
+    if (option.name == "--scene") {
+      if (!parseNumber(option.value, 1, kSceneCount, number))
+        return reportUsageError(kProgram, "--scene takes a number from 1 to " + std::to_string(kSceneCount));
       options.onlyScene = static_cast<uint32_t>(number);
-    } else if (arg == "--jobs") {
-      if (!hasValue || !parseNumber(argv[++i], 1, kMaxJobs, number)) {
-        std::fprintf(stderr, "wirefolk-scenes: --jobs takes a number from 1 to %u\n", kMaxJobs);
-        return false;
-      }
+    } else if (option.name == "--jobs") {
+      if (!parseNumber(option.value, 1, kMaxJobs, number))
+        return reportUsageError(kProgram, "--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
       options.jobs = static_cast<unsigned>(number);
-    } else if (arg == "--png") {
-      if (!hasValue) {
-        std::fprintf(stderr, "wirefolk-scenes: --png needs a folder\n");
-        return false;
-      }
-      options.pngFolder = argv[++i];
-    } else if (arg == "--preview") {
+    } else if (option.name == "--png") {
+      options.pngFolder = option.value;
+    } else if (option.name == "--preview") {
       char* end = nullptr;
-      const double share = hasValue ? std::strtod(argv[++i], &end) : -1.0;
-      if (end == nullptr || *end != '\0' || !(share >= 0.0 && share <= 1.0)) {
-        std::fprintf(stderr, "wirefolk-scenes: --preview takes a share from 0 to 1\n");
-        return false;
-      }
+      const double share = std::strtod(option.value.c_str(), &end);
+      if (option.value.empty() || *end != '\0' || !(share >= 0.0 && share <= 1.0))
+        return reportUsageError(kProgram, "--preview takes a share from 0 to 1");
       options.previewShare = share;
-    } else if (arg == "--print-hashes") {
+    } else if (option.name == "--print-hashes") {
       options.printHashes = true;
-    } else if (arg == "--help" || arg == "-h") {
-      usage();
-      std::exit(0);
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::fprintf(stderr, "wirefolk-scenes: unknown option '%s'\n", argv[i]);
-      return false;
-    } else if (options.output.empty()) {
-      options.output = argv[i];
-    } else {
-      std::fprintf(stderr, "wirefolk-scenes: more than one output folder given\n");
-      return false;
     }
   }
+  if (line.operands.size() > 1) return reportUsageError(kProgram, "more than one output folder given");
+  if (!line.operands.empty()) options.output = line.operands[0];
   if (options.previewShare >= 0.0) {
-    if (options.pngFolder.empty() || !options.output.empty()) {
-      std::fprintf(stderr, "wirefolk-scenes: --preview needs --png DIR and no output folder\n");
-      return false;
-    }
-    return true;
+    if (options.pngFolder.empty() || !options.output.empty())
+      return reportUsageError(kProgram, "--preview needs --png DIR and no output folder");
+    return std::nullopt;
   }
-  if (options.output.empty()) {
-    std::fprintf(stderr, "wirefolk-scenes: no output folder given\n");
-    return false;
-  }
-  return true;
+  if (options.output.empty()) return reportUsageError(kProgram, "no output folder given");
+  return std::nullopt;
 }
 
 bool makeFolder(const fs::path& folder, std::string& error) {
@@ -144,7 +127,7 @@ bool makeFolder(const fs::path& folder, std::string& error) {
 struct SceneResult {
   bool ok = false;
   std::string error;
-  std::vector<GeneratedFile> files;
+  std::vector<SceneFile> files;
   uint64_t points = 0;  // traced points over all frames
 };
 
@@ -174,10 +157,7 @@ int preview(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parseOptions(argc, argv, options)) {
-    usage();
-    return 2;
-  }
+  if (const std::optional<int> done = parseOptions(argc, argv, options)) return *done;
   std::string error;
   if (options.previewShare >= 0.0) {
     if (!makeFolder(options.pngFolder, error)) {
@@ -238,7 +218,7 @@ int main(int argc, char** argv) {
       }
       if (!result.ok) failed.store(true);
       size_t bytes = 0;
-      for (const GeneratedFile& file : result.files) bytes += file.bytes.size();
+      for (const SceneFile& file : result.files) bytes += file.bytes.size();
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - sceneStart).count();
       std::lock_guard<std::mutex> lock(reportLock);
@@ -283,7 +263,7 @@ int main(int argc, char** argv) {
     pictures += sceneShape(n).frameCount + 1;
   }
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
-    for (const GeneratedFile& file : results[n].files) {
+    for (const SceneFile& file : results[n].files) {
       if (!writeFileAtomically(options.output / file.name, file.bytes, error)) {
         std::fprintf(stderr, "wirefolk-scenes: %s\n", error.c_str());
         return 1;

@@ -5,18 +5,14 @@
 #include "tools/scenes/show_metrics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 #include <opencv2/imgproc.hpp>
 
-#include "data/edge_animation.h"
 #include "data/palette.h"
 #include "render/scene_renderer.h"
+#include "tools/common/whole_file.h"
 #include "tools/forge/check.h"
 
 namespace {
@@ -206,36 +202,8 @@ double linearise(double component) {
   return component <= 0.04045 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
 }
 
-// The little-endian int32 at `at`; callers have checked the four bytes exist.
-int32_t int32At(std::span<const uint8_t> bytes, size_t at) {
-  uint32_t raw = 0;
-  std::memcpy(&raw, bytes.data() + at, sizeof raw);
-  if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);
-  return static_cast<int32_t>(raw);
-}
-
-bool readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
-                   std::string& error) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    error = path.string() + ": missing or not a regular file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot open";
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path.string() + ": read failed";
-    return false;
-  }
-  return true;
-}
-
 std::string faultText(const std::filesystem::path& path, const CheckResult& check) {
-  return path.string() + ": byte " + std::to_string(check.offset) + ": " + check.rule;
+  return path.string() + ": offset " + std::to_string(check.offset) + ": " + check.rule;
 }
 
 }  // namespace
@@ -355,42 +323,16 @@ cv::Mat brightSubjectMask(const cv::Mat& picture) {
 }
 
 bool decodeStreamFrames(std::span<const uint8_t> bytes, SceneData& scene, std::string& error) {
-  const CheckResult check = checkStream(bytes);
-  if (!check.ok) {
-    error = "byte " + std::to_string(check.offset) + ": " + check.rule;
-    return false;
-  }
-  // The show's own frame index tells where every frame starts.
-  EdgeAnimation animation;
-  animation.stream.assign(bytes.begin(), bytes.end());
-  animation.buildFrameIndex();
-  if (animation.frameCount == 0) {
+  DecodedStream stream;
+  if (!decodeStream(bytes, stream, error)) return false;
+  if (stream.drawableFrames() == 0) {
     error = "stream has no drawable frame";
     return false;
   }
-  scene.width = animation.width;
-  scene.height = animation.height;
-  scene.drawableFrames = animation.frameCount;
-  scene.frames.assign(static_cast<size_t>(animation.frameCount) + 1, {});
-  for (size_t k = 0; k < scene.frames.size(); ++k) {
-    // Frame k runs up to its closing kFrameEnd, the value before the next
-    // start (or before the stream's final kFrameEnd).
-    const uint32_t begin = animation.frameStarts[k];
-    const uint32_t end = animation.frameStarts[k + 1] - 4;
-    EdgeFrame& frame = scene.frames[k];
-    frame.emplace_back();
-    for (uint32_t at = begin; at < end && bytes.size() - at >= 4;) {
-      const int32_t value = int32At(bytes, at);
-      if (value == kPolylineEnd) {
-        frame.emplace_back();
-        at += 4;
-        continue;
-      }
-      if (end - at < 8) break;  // the validator rules out a lone x
-      frame.back().push_back({value, int32At(bytes, at + 4)});
-      at += 8;
-    }
-  }
+  scene.width = stream.width;
+  scene.height = stream.height;
+  scene.drawableFrames = stream.drawableFrames();
+  scene.frames = std::move(stream.frames);
   return true;
 }
 
@@ -416,15 +358,13 @@ bool loadShowData(const std::filesystem::path& folder, ShowData& show, std::stri
 
   const std::filesystem::path pointPath = folder / "IDR_SCEN42FRAME";
   if (!readWholeFile(pointPath, bytes, error)) return false;
-  if (const CheckResult check = checkPointSet(bytes); !check.ok) {
-    error = faultText(pointPath, check);
+  DecodedPointSet pointSet;
+  if (std::string fault; !decodePointSet(bytes, pointSet, fault)) {
+    error = pointPath.string() + ": " + fault;
     return false;
   }
-  // The validator guarantees the 8-byte header and whole pairs after it.
-  show.finaleWidth = int32At(bytes, 0);
-  show.finaleHeight = int32At(bytes, 4);
-  show.finalePoints.clear();
-  for (size_t at = 8; bytes.size() - at >= 8; at += 8)
-    show.finalePoints.push_back({int32At(bytes, at), int32At(bytes, at + 4)});
+  show.finaleWidth = pointSet.width;
+  show.finaleHeight = pointSet.height;
+  show.finalePoints = std::move(pointSet.points);
   return true;
 }

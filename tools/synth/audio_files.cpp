@@ -1,16 +1,15 @@
-// LAME and libmpg123 glue, the WAV writer and the atomic file writer.
+// LAME glue, and the soundtrack's views of the shared MP3 decoder and WAV
+// writer.
 #include "tools/synth/audio_files.h"
 
-#include <fcntl.h>
 #include <lame/lame.h>
-#include <mpg123.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
+
+#include "platform/mp3_decoder.h"
+#include "tools/common/wav_file.h"
+#include "tools/synth/dsp.h"
 
 namespace synth {
 
@@ -22,40 +21,6 @@ struct LameHandle {
     if (flags != nullptr) lame_close(flags);
   }
 };
-
-void appendLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void appendTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
-// Memory reader for libmpg123, which must be able to seek to scan the stream.
-struct MemoryReader {
-  std::span<const uint8_t> bytes;
-  size_t pos = 0;
-};
-
-mpg123_ssize_t readMemory(void* handle, void* buffer, size_t size) {
-  auto* r = static_cast<MemoryReader*>(handle);
-  const size_t n = std::min(size, r->bytes.size() - r->pos);
-  std::memcpy(buffer, r->bytes.data() + r->pos, n);
-  r->pos += n;
-  return static_cast<mpg123_ssize_t>(n);
-}
-
-off_t seekMemory(void* handle, off_t offset, int whence) {
-  auto* r = static_cast<MemoryReader*>(handle);
-  off_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<off_t>(r->pos);
-  else if (whence == SEEK_END) base = static_cast<off_t>(r->bytes.size());
-  else if (whence != SEEK_SET) return -1;
-  const off_t target = base + offset;
-  if (target < 0 || target > static_cast<off_t>(r->bytes.size())) return -1;
-  r->pos = static_cast<size_t>(target);
-  return target;
-}
 
 }  // namespace
 
@@ -117,113 +82,34 @@ bool encodeMp3(const StereoBuffer& audio, const Mp3Settings& settings, std::vect
 bool decodeMp3(std::span<const uint8_t> mp3, StereoBuffer& audio, long& sampleRate, std::string& error) {
   audio.left.clear();
   audio.right.clear();
-  int status = MPG123_OK;
-  mpg123_handle* handle = mpg123_new(nullptr, &status);
-  if (handle == nullptr) {
-    error = std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(status);
+  Mp3Samples decoded;
+  Mp3Fault fault;
+  if (!mp3DecodeWhole(mp3.data(), mp3.size(), decoded, fault)) {
+    error = "cannot decode the MP3: " + fault.reason;
     return false;
   }
-  MemoryReader reader{mp3, 0};
-  bool ok = mpg123_param(handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0) == MPG123_OK &&
-            mpg123_format_none(handle) == MPG123_OK &&
-            mpg123_format(handle, 48000, MPG123_STEREO, MPG123_ENC_FLOAT_32) == MPG123_OK &&
-            mpg123_replace_reader_handle(handle, readMemory, seekMemory, nullptr) == MPG123_OK &&
-            mpg123_open_handle(handle, &reader) == MPG123_OK;
-  int channels = 0, encoding = 0;
-  if (ok) ok = mpg123_getformat(handle, &sampleRate, &channels, &encoding) == MPG123_OK && channels == 2;
-  if (!ok) {
-    error = std::string("cannot decode the MP3: ") + mpg123_strerror(handle);
-    mpg123_delete(handle);
+  if (decoded.channels != 2) {
+    error = "cannot decode the MP3: " + std::to_string(decoded.channels) + " channel(s), not stereo";
     return false;
   }
-  std::vector<float> chunk(1152 * 2 * 8);
-  for (;;) {
-    size_t done = 0;
-    status = mpg123_read(handle, chunk.data(), chunk.size() * sizeof(float), &done);
-    const size_t frames = done / (2 * sizeof(float));
-    for (size_t i = 0; i < frames; ++i) {
-      audio.left.push_back(chunk[2 * i]);
-      audio.right.push_back(chunk[2 * i + 1]);
-    }
-    if (status == MPG123_DONE) break;
-    if (status != MPG123_OK && status != MPG123_NEW_FORMAT) {
-      error = std::string("MP3 decoding failed: ") + mpg123_strerror(handle);
-      mpg123_delete(handle);
-      return false;
-    }
+  sampleRate = static_cast<long>(decoded.rate);
+  audio.left.resize(decoded.frames);
+  audio.right.resize(decoded.frames);
+  for (size_t i = 0; i < decoded.frames; ++i) {
+    audio.left[i] = decoded.samples[2 * i];
+    audio.right[i] = decoded.samples[2 * i + 1];
   }
-  mpg123_close(handle);
-  mpg123_delete(handle);
   return true;
 }
 
 std::vector<uint8_t> encodeWavFloat(const StereoBuffer& audio) {
-  const uint32_t frames = static_cast<uint32_t>(std::min<size_t>(audio.frames(), (UINT32_MAX - 64) / 8));
-  const uint32_t dataBytes = frames * 8;
-  std::vector<uint8_t> out;
-  out.reserve(dataBytes + 64);
-  appendTag(out, "RIFF");
-  appendLe(out, 4 + (8 + 18) + (8 + 4) + (8 + dataBytes), 4);
-  appendTag(out, "WAVE");
-  appendTag(out, "fmt ");
-  appendLe(out, 18, 4);
-  appendLe(out, 3, 2);  // IEEE float
-  appendLe(out, 2, 2);
-  appendLe(out, 48000, 4);
-  appendLe(out, 48000 * 8, 4);
-  appendLe(out, 8, 2);
-  appendLe(out, 32, 2);
-  appendLe(out, 0, 2);  // no extension
-  appendTag(out, "fact");
-  appendLe(out, 4, 4);
-  appendLe(out, frames, 4);
-  appendTag(out, "data");
-  appendLe(out, dataBytes, 4);
-  for (uint32_t i = 0; i < frames; ++i) {
-    for (float s : {audio.left[i], audio.right[i]}) {
-      uint32_t bits = 0;
-      std::memcpy(&bits, &s, sizeof bits);
-      appendLe(out, bits, 4);
-    }
+  const size_t frames = std::min(audio.left.size(), audio.right.size());
+  std::vector<float> interleaved(2 * frames);
+  for (size_t i = 0; i < frames; ++i) {
+    interleaved[2 * i] = audio.left[i];
+    interleaved[2 * i + 1] = audio.right[i];
   }
-  return out;
-}
-
-bool writeOutputAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                           std::string& error) {
-  std::string temp = path.string() + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot create a temporary file next to " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot write " + temp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // mkstemp makes the file private; the result is an ordinary data file.
-  bool finished = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  finished = ::close(fd) == 0 && finished;
-  if (!finished) {
-    error = "cannot finish " + temp + ": " + std::strerror(savedErrno != 0 ? savedErrno : errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot rename " + temp + " to " + path.string() + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return encodeWavFloat32(interleaved, static_cast<uint32_t>(kSampleRate), 2);
 }
 
 }  // namespace synth

@@ -1,11 +1,10 @@
 // Soundtrack files: MP3 encoding with LAME (constant bit rate, with the
 // encoder's Info tag so that decoders trim the codec delay and start on the
-// exact first sample), gapless MP3 decoding for verification, float WAV
-// output, and atomic writing of a finished file.
+// exact first sample), gapless MP3 decoding for verification (the show's own
+// decoder) and the float WAV of a mix.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,16 +25,12 @@ bool encodeMp3(const StereoBuffer& audio, const Mp3Settings& settings, std::vect
                std::string& error);
 
 // Decodes an MP3 in memory to float stereo, honouring the Info tag's delay
-// and padding (gapless). sampleRate receives the stream's rate.
+// and padding (gapless). sampleRate receives the stream's rate; a file that
+// is not stereo is refused.
 bool decodeMp3(std::span<const uint8_t> mp3, StereoBuffer& audio, long& sampleRate, std::string& error);
 
-// A RIFF/WAVE file of 32-bit float stereo samples at 48 kHz.
+// A RIFF/WAVE file of 32-bit float stereo samples at 48 kHz; empty when the
+// mix is too long for a WAV file.
 std::vector<uint8_t> encodeWavFloat(const StereoBuffer& audio);
-
-// Writes bytes through a temporary file in the target's folder and a rename,
-// so that no reader ever sees a half-written file; the temporary file is
-// removed on failure.
-bool writeOutputAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                           std::string& error);
 
 }  // namespace synth

@@ -4,11 +4,11 @@
 // with a message when anything fails, leaving no partial output behind.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tools/common/atomic_write.h"
+#include "tools/common/command_line.h"
+#include "tools/common/whole_file.h"
 #include "tools/synth/audio_files.h"
 #include "tools/synth/dsp.h"
 #include "tools/synth/mastering.h"
@@ -21,13 +21,12 @@
 
 namespace {
 
-void printUsage() {
-  std::fprintf(stderr,
-               "usage: wirefolk-synth OUT.mp3 [--wav OUT.wav] [--score SCORE.txt]\n"
-               "Renders the soundtrack score (default %s), masters it to -14 LUFS with\n"
-               "true peaks at or below -1 dBTP and encodes it as 48 kHz CBR 192 kbit/s MP3.\n",
-               WIREFOLK_SYNTH_SCORE);
-}
+constexpr const char* kProgram = "wirefolk-synth";
+constexpr const char* kUsage =
+    "usage: wirefolk-synth OUT.mp3 [--wav OUT.wav] [--score SCORE.txt]\n"
+    "Renders the soundtrack score (default " WIREFOLK_SYNTH_SCORE "), masters it to -14 LUFS with\n"
+    "true peaks at or below -1 dBTP and encodes it as 48 kHz CBR 192 kbit/s MP3.\n"
+    "Exit status: 0 done, 1 failed, 2 bad usage.\n";
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -41,29 +40,18 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mp3Path, wavPath, scorePath = WIREFOLK_SYNTH_SCORE;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if ((arg == "--wav" || arg == "--score") && i + 1 < argc) {
-      (arg == "--wav" ? wavPath : scorePath) = argv[++i];
-    } else if (arg == "-h" || arg == "--help") {
-      printUsage();
-      return 0;
-    } else if (!arg.empty() && arg[0] != '-' && mp3Path.empty()) {
-      mp3Path = arg;
-    } else {
-      printUsage();
-      return 2;
-    }
-  }
-  if (mp3Path.empty()) {
-    printUsage();
-    return 2;
-  }
+  CommandLine line;
+  const CommandLineSpec spec{kProgram, kUsage, {"--wav", "--score"}, {}};
+  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 1, line)) return *done;
+  if (line.operands.size() != 1) return reportUsageError(kProgram, line.operands.empty() ? "no OUT.mp3 given" : "more than one OUT.mp3 given");
+  const std::string mp3Path = line.operands[0];
+  const std::string wavPath = line.last("--wav").value_or("");
+  const std::string scorePath = line.last("--score").value_or(WIREFOLK_SYNTH_SCORE);
 
-  std::ifstream file(scorePath, std::ios::binary);
-  if (!file) return fail("cannot read the score " + scorePath + ": " + std::strerror(errno));
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> scoreBytes;
+  std::string readError;
+  if (!readWholeFile(scorePath, scoreBytes, readError)) return fail(readError);
+  const std::string text(scoreBytes.begin(), scoreBytes.end());
   synth::Score score;
   std::string error;
   if (!synth::parseScore(text, scorePath, score, error)) return fail(error);
@@ -102,8 +90,11 @@ int main(int argc, char** argv) {
 
   std::printf("[4/4] writing %s (%zu bytes)%s\n", mp3Path.c_str(), mp3.size(),
               wavPath.empty() ? "" : " and the WAV");
-  if (!wavPath.empty() && !synth::writeOutputAtomically(wavPath, synth::encodeWavFloat(mix), error))
-    return fail(error);
-  if (!synth::writeOutputAtomically(mp3Path, mp3, error)) return fail(error);
+  if (!wavPath.empty()) {
+    const std::vector<uint8_t> wav = synth::encodeWavFloat(mix);
+    if (wav.empty()) return fail("the mix is too long for a WAV file");
+    if (!writeFileAtomically(wavPath, wav, error)) return fail(error);
+  }
+  if (!writeFileAtomically(mp3Path, mp3, error)) return fail(error);
   return 0;
 }

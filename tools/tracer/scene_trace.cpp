@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/forge/check.h"
+#include "tools/common/atomic_write.h"
+#include "tools/common/scene_files.h"
 #include "tools/forge/show_files.h"
 #include "tools/tracer/edge_tracer.h"
 #include "tools/tracer/frame_colour.h"
@@ -41,18 +42,6 @@ bool prepareOutputFolder(const fs::path& folder, std::string& error) {
   return true;
 }
 
-struct DataFile {
-  std::string name;
-  std::vector<uint8_t> bytes;
-};
-
-bool checked(const DataFile& file, const CheckResult& result, std::string& error) {
-  if (result.ok) return true;
-  error = "internal error: " + file.name + " breaks its format at offset " +
-          std::to_string(result.offset) + ": " + result.rule + "; nothing written";
-  return false;
-}
-
 // Per-frame progress on stderr: one line rewritten in place on a terminal,
 // one line per frame otherwise (logs, pipes).
 struct Progress {
@@ -76,16 +65,6 @@ void endProgress(Progress& progress) {
 }
 
 }  // namespace
-
-std::string streamFileName(uint32_t sceneNumber) {
-  return "IDR_SCEN" + std::to_string(sceneNumber) + "KANTSMART";
-}
-
-std::string colourListFileName(uint32_t sceneNumber) {
-  return "IDR_SCEN" + std::to_string(sceneNumber) + "COLOR";
-}
-
-std::string pointSetFileName() { return "IDR_SCEN" + std::to_string(kFinaleSceneNumber) + "FRAME"; }
 
 bool traceScene(const TraceRequest& request, std::string& error) {
   const SceneShape shape = sceneShape(request.sceneNumber);
@@ -114,23 +93,22 @@ bool traceScene(const TraceRequest& request, std::string& error) {
   endProgress(progress);
   if (!read) return false;
 
-  std::vector<DataFile> files;
-  files.push_back({streamFileName(request.sceneNumber), encodeStream(shape.width, shape.height, frames)});
-  if (!checked(files.back(), checkStream(files.back().bytes), error)) return false;
-  files.push_back({colourListFileName(request.sceneNumber), encodeColourList(smoothFrameColours(colours))});
-  if (!checked(files.back(), checkColourList(files.back().bytes), error)) return false;
+  std::vector<PixelPoint> points;
   if (finale) {
     // The finale samples the outline at full detail, not the simplified
     // stream, so the points follow the edges pixel by pixel.
     const EdgeFrame outline = linkEdges(detectEdges(lastPicture));
-    std::vector<PixelPoint> points;
     if (!samplePointSet(outline, shape.width, shape.height, kFinalePointCount, points, error))
       return false;
-    files.push_back({pointSetFileName(), encodePointSet(shape.width, shape.height, points)});
-    if (!checked(files.back(), checkPointSet(files.back().bytes), error)) return false;
+  }
+  std::vector<SceneFile> files;
+  if (!assembleSceneFiles(request.sceneNumber, shape.width, shape.height, frames,
+                          smoothFrameColours(colours), finale ? &points : nullptr, files, error)) {
+    error += "; nothing written";
+    return false;
   }
 
-  for (const DataFile& file : files) {
+  for (const SceneFile& file : files) {
     const fs::path path = request.outputFolder / file.name;
     if (!writeFileAtomically(path, file.bytes, error)) return false;
     if (request.showProgress)

@@ -14,11 +14,6 @@ struct TraceRequest {
   bool showProgress = true;            // per-frame progress (stderr), files written (stdout)
 };
 
-// File names of a scene's data files, named after their resources.
-std::string streamFileName(uint32_t sceneNumber);      // IDR_SCEN<n>KANTSMART
-std::string colourListFileName(uint32_t sceneNumber);  // IDR_SCEN<n>COLOR
-std::string pointSetFileName();                        // IDR_SCEN42FRAME
-
 // Traces the scene. Every file is checked against its format before it is
 // written; nothing is written unless every frame was read and traced. On
 // failure returns false with a one-line message.

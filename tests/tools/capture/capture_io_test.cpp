@@ -1,8 +1,6 @@
-// The capture program's command line, WAV header and progress line, tested
-// in-process.
+// The capture program's command line and progress line, tested in-process
+// (its WAV comes from the tools' shared writer, tested with it).
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_output.h"
@@ -47,42 +45,13 @@ TEST(CaptureOptions, AcceptedCommandLines) {
   }
 }
 
-TEST(CaptureOptions, HelpNeedsNoOutput) {
-  const ParsedOptions parsed = parseCaptureOptions({"--help"});
+TEST(CaptureOptions, HelpAndVersionNeedNoOutput) {
+  ParsedOptions parsed = parseCaptureOptions({"--help"});
   ASSERT_TRUE(parsed.ok);
   EXPECT_TRUE(parsed.options.help);
-}
-
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-TEST(CaptureWav, HeaderDescribesStereoPcmAndSamplesFollowLittleEndian) {
-  CapturedSound sound;
-  sound.rate = 48000;
-  sound.samples = {1, -1, 0x1234, -32768, 32767, 0};  // three stereo frames
-  const std::vector<uint8_t> wav = encodeWav(sound);
-  ASSERT_EQ(wav.size(), 44u + 12u);
-  EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
-  EXPECT_EQ(le32(wav, 4), 36u + 12u);
-  EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
-  EXPECT_EQ(le32(wav, 16), 16u);
-  EXPECT_EQ(le16(wav, 20), 1u);            // PCM
-  EXPECT_EQ(le16(wav, 22), 2u);            // channels
-  EXPECT_EQ(le32(wav, 24), 48000u);        // rate
-  EXPECT_EQ(le32(wav, 28), 48000u * 4u);   // bytes per second
-  EXPECT_EQ(le16(wav, 32), 4u);            // bytes per frame
-  EXPECT_EQ(le16(wav, 34), 16u);           // bits
-  EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
-  EXPECT_EQ(le32(wav, 40), 12u);
-  const std::vector<uint8_t> data(wav.begin() + 44, wav.end());
-  const std::vector<uint8_t> expected = {0x01, 0x00, 0xFF, 0xFF, 0x34, 0x12,
-                                         0x00, 0x80, 0xFF, 0x7F, 0x00, 0x00};
-  EXPECT_EQ(data, expected);
+  parsed = parseCaptureOptions({"--version"});
+  ASSERT_TRUE(parsed.ok);
+  EXPECT_TRUE(parsed.options.version);
 }
 
 TEST(CaptureProgress, LineShowsCountSpeedAndTimeLeft) {

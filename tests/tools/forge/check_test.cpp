@@ -236,15 +236,87 @@ TEST_F(ForgeCommandTest, ReportsFileOffsetAndRuleOfEveryInvalidFile) {
 
 TEST_F(ForgeCommandTest, UsageErrorsExitWithTwo) {
   const std::string file = write("IDR_SCEN1KANTSMART", validStream());
-  const std::string argumentLists[] = {"",           "frobnicate",   "--help",
-                                       "check",      "check --kind", "check --kind pictures " + file,
-                                       "fixture",    "check --verbose " + file};
+  const std::string argumentLists[] = {"",      "frobnicate",   "--frobnicate",
+                                       "check", "check --kind", "check --kind pictures " + file,
+                                       "fixture", "check --verbose " + file, "info --json"};
   for (const std::string& arguments : argumentLists) {
     SCOPED_TRACE("'" + arguments + "'");
     const RunResult run = runForge(arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Try 'wirefolk-forge"), std::string::npos) << run.output;
   }
+}
+
+// --help anywhere prints the usage and succeeds; --version names the tool.
+TEST_F(ForgeCommandTest, HelpAndVersionSucceed) {
+  for (const std::string arguments : {"--help", "-h", "check --help", "info -h", "sheet --help"}) {
+    SCOPED_TRACE(arguments);
+    const RunResult run = runForge(arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("usage: wirefolk-forge COMMAND"), std::string::npos) << run.output;
+  }
+  const RunResult run = runForge("--version");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.rfind("wirefolk-forge ", 0), 0u) << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// `info` tells each file's figures, found as `check` finds kinds; a broken
+// file shows its fault and makes the run fail, as in `check`.
+TEST_F(ForgeCommandTest, InfoTellsEachFilesFiguresAsJsonAndText) {
+  const std::string streamFile = write("IDR_SCEN1KANTSMART", validStream());
+  const std::string colours = write("IDR_SCEN1COLOR", floatBytes({0.25f, 0.5f, 1.0f, 0.0f, 0.125f, 0.75f}));
+  std::vector<uint8_t> pointBytes;
+  for (int32_t v : {474, 354, 6, 10, 470, 350, 0, 0}) appendLe32(pointBytes, v);
+  const std::string points = write("IDR_SCEN42FRAME", pointBytes);
+  Mp3FixturePlan plan;
+  plan.frames = 4800;  // 0.1 s at 48 kHz, gapless through the Info tag
+  const Mp3Fixture mp3 = makeMp3Fixture(plan);
+  ASSERT_EQ(mp3.error, "");
+  const std::string music = write("song.mp3", mp3.bytes);
+  const std::string unnamed = write("palette.bin", floatBytes({0.5f, 0.5f, 0.5f}));
+  const std::string broken = write("IDR_SCEN2KANTSMART", stream({1, 2, -2, -1, 3, 4, -1, -1}));
+
+  RunResult run = runForge("info --json " + streamFile + " " + colours + " " + points + " " + music);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string expected[] = {
+      "[{\"path\": \"" + streamFile + "\", \"kind\": \"stream\", \"size\": 82, \"valid\": true, \"width\": 474, "
+      "\"height\": 354, \"frames\": 2, \"drawable_frames\": 1, \"points\": 5, \"frame_points\": [3, 2], \"frame_polylines\": [2, 1]}",
+      "{\"path\": \"" + colours + "\", \"kind\": \"colours\", \"size\": 24, \"valid\": true, "
+      "\"colours\": [[0.25, 0.5, 1], [0, 0.125, 0.75]]}",
+      "{\"path\": \"" + points + "\", \"kind\": \"points\", \"size\": 32, \"valid\": true, \"width\": 474, "
+      "\"height\": 354, \"points\": 3}",
+      "{\"path\": \"" + music + "\", \"kind\": \"mp3\", \"size\": " + std::to_string(mp3.bytes.size()) +
+      ", \"valid\": true, \"rate\": 48000, \"channels\": 2, \"samples\": 4800, \"seconds\": 0.1}]\n",
+  };
+  for (const std::string& object : expected) EXPECT_NE(run.output.find(object), std::string::npos) << object << "\nin\n" << run.output;
+  // --kind forces the kind of every file, as in `check`.
+  run = runForge("info --json --kind colours " + unnamed);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "[{\"path\": \"" + unnamed + "\", \"kind\": \"colours\", \"size\": 12, \"valid\": true, "
+                        "\"colours\": [[0.5, 0.5, 0.5]]}]\n");
+
+  run = runForge("info --json " + streamFile + " " + broken + " " + (dir_ / "absent").string());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("{\"path\": \"" + broken + "\", \"kind\": \"stream\", \"size\": 58, \"valid\": false, "
+                            "\"fault\": {\"offset\": 38, \"rule\": \"-2 directly before a frame's closing -1\"}}"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\"valid\": false, \"error\": \"" + (dir_ / "absent").string() + ": cannot read: "),
+            std::string::npos)
+      << run.output;
+
+  run = runForge("info " + streamFile + " " + broken);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find(streamFile + ": stream, 82 bytes, 474 x 354 pixels, 2 frames (1 drawable), 5 points\n"
+                            "  points per frame: 3 2\n  polylines per frame: 2 1\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(broken + ": stream, 58 bytes, INVALID: offset 38: -2 directly before"), std::string::npos)
+      << run.output;
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST_F(SheetTest, UsageErrorsExitWithTwoAndWriteNothing) {
     SCOPED_TRACE("'" + arguments + "'");
     const RunResult run = runForge(arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Try 'wirefolk-forge sheet --help'."), std::string::npos) << run.output;
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/resource.h"
+#include "platform/mp3_decoder.h"
 #include "tools/forge/check.h"
 #include "tools/forge/fixture.h"
 #include "tools/forge/show_files.h"
@@ -111,11 +112,12 @@ TEST(FixtureTest, PointSetSamplesTheGridOfTheLastPicture) {
 // The click track decodes to 72.4 s with its first click on sample 0: the
 // encoder's Info tag lets the decoder drop the encoder delay.
 TEST(FixtureTest, MusicDecodesGaplesslyToTheClickTrack) {
-  DecodedMp3 decoded;
-  CheckResult problem;
-  ASSERT_TRUE(decodeMp3(resourceBytes("IDR_MUSIC"), decoded, problem)) << problem.rule;
-  EXPECT_EQ(decoded.rate, 48000);
-  ASSERT_EQ(decoded.channels, 2);
+  Mp3Samples decoded;
+  Mp3Fault problem;
+  const std::span<const uint8_t> music = resourceBytes("IDR_MUSIC");
+  ASSERT_TRUE(mp3DecodeWhole(music.data(), music.size(), decoded, problem)) << problem.reason;
+  EXPECT_EQ(decoded.rate, 48000u);
+  ASSERT_EQ(decoded.channels, 2u);
   const double expectedFrames = 72.4 * 48000.0;
   EXPECT_NEAR(static_cast<double>(decoded.frames), expectedFrames, 1152.0);
 

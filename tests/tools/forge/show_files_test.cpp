@@ -1,10 +1,8 @@
-// Encoding of the data files and the write-then-rename.
+// Encoding and decoding of the data files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "tests/data/test_bytes.h"
 #include "tools/forge/show_files.h"
@@ -38,47 +36,46 @@ TEST(ShowFilesTest, EncodesColourListsAndPointSets) {
   EXPECT_EQ(encodePointSet(474, 354, {{6, 10}, {470, 350}}), points);
 }
 
-class WriteFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("forge_write_" + std::to_string(static_cast<long>(getpid())));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::vector<uint8_t> read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  size_t entries() {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_),
-                                             std::filesystem::directory_iterator()));
-  }
-  std::filesystem::path dir_;
-};
-
-TEST_F(WriteFileTest, WritesAndReplacesWithoutLeavingTemporaries) {
-  const std::filesystem::path path = dir_ / "IDR_SCEN1COLOR";
+// Decoding gives back exactly what was encoded, frame by frame and point by
+// point, with every frame but the last one drawable.
+TEST(ShowFilesTest, DecodesWhatItEncodes) {
+  const std::vector<EdgeFrame> frames = {
+      {{{10, 20}, {30, 40}}, {{50, 60}}},
+      {{{1, 2}, {3, 4}, {5, 6}}},
+      {{{0, 0}}, {{473, 353}, {0, 353}}},
+  };
+  DecodedStream stream;
   std::string error;
-  for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{1, 2, 3, 4, 5}, std::vector<uint8_t>{9},
-                                            std::vector<uint8_t>{}}) {
-    ASSERT_TRUE(writeFileAtomically(path, bytes, error)) << error;
-    EXPECT_EQ(read(path), bytes);
-    EXPECT_EQ(entries(), 1u);
-  }
+  ASSERT_TRUE(decodeStream(encodeStream(474, 354, frames), stream, error)) << error;
+  EXPECT_EQ(stream.width, 474);
+  EXPECT_EQ(stream.height, 354);
+  EXPECT_EQ(stream.frames, frames);
+  EXPECT_EQ(stream.drawableFrames(), 2u);
+
+  DecodedPointSet set;
+  ASSERT_TRUE(decodePointSet(encodePointSet(474, 354, {{6, 10}, {470, 350}}), set, error)) << error;
+  EXPECT_EQ(set.width, 474);
+  EXPECT_EQ(set.height, 354);
+  EXPECT_EQ(set.points, (std::vector<PixelPoint>{{6, 10}, {470, 350}}));
 }
 
-TEST_F(WriteFileTest, ReportsAFailureNamingThePath) {
-  const std::filesystem::path path = dir_ / "missing" / "IDR_MUSIC";
+// A file that breaks its format decodes to nothing and names the fault.
+TEST(ShowFilesTest, RefusesBrokenFilesWithTheirFault) {
+  std::vector<uint8_t> stream = makeStream(26, 10, 10, {1, 2, -1, 3, 4, -1, -1});
+  stream.pop_back();  // the final marker cut short
+  DecodedStream decoded;
   std::string error;
-  EXPECT_FALSE(writeFileAtomically(path, {1, 2, 3}, error));
-  EXPECT_NE(error.find((dir_ / "missing").string()), std::string::npos) << error;
-  // The target is a folder: the rename fails and the temporary is removed.
-  std::filesystem::create_directories(dir_ / "taken");
+  EXPECT_FALSE(decodeStream(stream, decoded, error));
+  EXPECT_TRUE(decoded.frames.empty());
+  EXPECT_NE(error.find("offset "), std::string::npos) << error;
+
+  std::vector<uint8_t> points;
+  for (int32_t v : {10, 10, 3, 4, 3, 4}) appendLe32(points, v);
+  DecodedPointSet set;
   error.clear();
-  EXPECT_FALSE(writeFileAtomically(dir_ / "taken", {1}, error));
-  EXPECT_NE(error.find("taken"), std::string::npos) << error;
-  EXPECT_EQ(entries(), 1u);
+  EXPECT_FALSE(decodePointSet(points, set, error));
+  EXPECT_TRUE(set.points.empty());
+  EXPECT_NE(error.find("offset 16: duplicate point"), std::string::npos) << error;
 }
 
 }  // namespace

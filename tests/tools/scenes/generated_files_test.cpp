@@ -52,14 +52,14 @@ std::string streamName(uint32_t n) { return "IDR_SCEN" + std::to_string(n) + "KA
 std::string colourName(uint32_t n) { return "IDR_SCEN" + std::to_string(n) + "COLOR"; }
 const char* const kPointSetName = "IDR_SCEN42FRAME";
 
-class GeneratedFilesTest : public testing::Test {
+class SceneFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::is_directory(kShowData)) << kShowData << " missing: build wirefolk_scenes";
   }
 };
 
-TEST_F(GeneratedFilesTest, StreamsHaveTheScenesShapeAndPassTheValidator) {
+TEST_F(SceneFilesTest, StreamsHaveTheScenesShapeAndPassTheValidator) {
   size_t total = 0;
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
     SCOPED_TRACE("scene " + std::to_string(n));
@@ -85,7 +85,7 @@ TEST_F(GeneratedFilesTest, StreamsHaveTheScenesShapeAndPassTheValidator) {
 // The show brings every colour to twice the mean lightness of all of them,
 // keeping hue and saturation: the colours must be saturated and that target
 // must stay clear of white for the lines to stay vivid.
-TEST_F(GeneratedFilesTest, ColourListsMatchTheStreamsAndStayVividAfterNormalising) {
+TEST_F(SceneFilesTest, ColourListsMatchTheStreamsAndStayVividAfterNormalising) {
   double lightnessSum = 0.0;
   size_t colours = 0;
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
@@ -117,7 +117,7 @@ TEST_F(GeneratedFilesTest, ColourListsMatchTheStreamsAndStayVividAfterNormalisin
   EXPECT_LT(target, 0.85);
 }
 
-TEST_F(GeneratedFilesTest, PointSetFollowsTheFinaleRules) {
+TEST_F(SceneFilesTest, PointSetFollowsTheFinaleRules) {
   const std::vector<uint8_t> bytes = readFile(kShowData / kPointSetName);
   const CheckResult check = checkPointSet(bytes);
   EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
@@ -138,7 +138,7 @@ TEST_F(GeneratedFilesTest, PointSetFollowsTheFinaleRules) {
 // golden_hashes.txt: "NAME HEX" per line, '#' lines are comments. After a
 // deliberate change of the scenes, regenerate it with
 //   wirefolk-scenes OUTDIR --print-hashes > tests/tools/scenes/golden_hashes.txt
-TEST_F(GeneratedFilesTest, FilesMatchTheGoldenTable) {
+TEST_F(SceneFilesTest, FilesMatchTheGoldenTable) {
   std::ifstream in(kGoldenTable);
   ASSERT_TRUE(in) << "cannot read " << kGoldenTable;
   std::map<std::string, std::string> golden;
@@ -165,13 +165,13 @@ TEST_F(GeneratedFilesTest, FilesMatchTheGoldenTable) {
 
 // The build runs the tool on two threads; one scene made here, on one, must
 // give the same bytes.
-TEST_F(GeneratedFilesTest, RegeneratingASceneGivesTheSameBytes) {
+TEST_F(SceneFilesTest, RegeneratingASceneGivesTheSameBytes) {
   for (uint32_t n : {41u}) {
-    std::vector<GeneratedFile> files;
+    std::vector<SceneFile> files;
     std::string error;
     ASSERT_TRUE(generateScene(n, files, error)) << error;
     ASSERT_EQ(files.size(), 2u);
-    for (const GeneratedFile& file : files)
+    for (const SceneFile& file : files)
       EXPECT_TRUE(file.bytes == readFile(kShowData / file.name)) << file.name;
   }
 }
@@ -193,10 +193,10 @@ const LoadedShow& generatedShow() {
   return loaded;
 }
 
-class GeneratedLineArtTest : public GeneratedFilesTest {
+class GeneratedLineArtTest : public SceneFilesTest {
  protected:
   void SetUp() override {
-    GeneratedFilesTest::SetUp();
+    SceneFilesTest::SetUp();
     ASSERT_TRUE(generatedShow().ok) << generatedShow().error;
   }
   const ShowData& show() const { return generatedShow().data; }

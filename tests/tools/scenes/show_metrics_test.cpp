@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/palette.h"
+#include "tools/common/atomic_write.h"
 #include "tools/scenes/show_metrics.h"
 
 namespace {

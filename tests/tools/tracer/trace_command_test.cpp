@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"scene_zero", {"--scene", "0", "--out", "OUT", "IN"}, "pictures", 2, "scene must be a number from 1 to 42"},
         BadInput{"scene_43", {"--scene", "43", "--out", "OUT", "IN"}, "pictures", 2, "scene must be a number from 1 to 42"},
         BadInput{"scene_not_a_number", {"--scene", "4x", "--out", "OUT", "IN"}, "pictures", 2, "scene must be a number"},
-        BadInput{"scene_without_value", {"--out", "OUT", "IN", "--scene"}, "pictures", 2, "--scene needs a scene number"},
+        BadInput{"scene_without_value", {"--out", "OUT", "IN", "--scene"}, "pictures", 2, "--scene needs a value"},
         BadInput{"no_output", {"--scene", "41", "IN"}, "pictures", 2, "--out is missing"},
         BadInput{"no_input", {"--scene", "41", "--out", "OUT"}, "pictures", 2, "INPUT is missing"},
         BadInput{"two_inputs", {"--scene", "41", "--out", "OUT", "IN", "IN"}, "pictures", 2, "more than one INPUT"},
