@@ -73,7 +73,7 @@ void BM_WholeSceneSet(benchmark::State& state) {
     std::atomic<bool> ok{true};
     auto worker = [&] {
       for (size_t i = next.fetch_add(1); i < order.size(); i = next.fetch_add(1)) {
-        std::vector<GeneratedFile> files;
+        std::vector<SceneFile> files;
         std::string error;
         if (!generateScene(order[i], files, error)) ok = false;
         benchmark::DoNotOptimize(files);
