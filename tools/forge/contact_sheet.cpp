@@ -125,13 +125,13 @@ bool drawSheet(std::vector<SceneTile>& tiles, const DecodedPointSet& pointSet, d
     const cv::Rect where = prepareCell(sheet, static_cast<int>(scene), pictureHeight, tile.size,
                                        std::to_string(scene + 1));
     cv::Mat picture = sheet(where);
-    drawFrameLines(tile, row, toScalar(sheetFrameColour(palettes[scene], row)), picture);
+    drawFrameLines(tile, row, toScalar(pickFrameColour(palettes[scene], row)), picture);
   }
 
   // The finale starts on scene 42's last drawable frame and colours its
   // points with that frame's colour.
   const uint32_t lastRow = tiles[kScenes - 1].stream.drawableFrames() - 1;
-  const cv::Scalar dotColour = toScalar(sheetFrameColour(palettes[kScenes - 1], lastRow));
+  const cv::Scalar dotColour = toScalar(pickFrameColour(palettes[kScenes - 1], lastRow));
   cv::Mat points = sheet(prepareCell(sheet, kSheetTiles - 1, pictureHeight, pointsSize, "finale points"));
   drawPointDots(pointSet, pointsScale, dotColour, points);
 
@@ -148,19 +148,6 @@ uint32_t sheetFrameRow(double share, uint32_t frameCount) {
   if (frameCount == 0 || !(share > 0.0)) return 0;
   if (share >= 1.0) return frameCount - 1;
   return static_cast<uint32_t>(std::lround(share * (frameCount - 1)));
-}
-
-Vec3 sheetFrameColour(const ScenePalette& palette, uint32_t row) {
-  if (palette.empty()) return {1.0f, 1.0f, 1.0f};
-  const size_t last = palette.size() - 1;
-  const Vec3& current = palette[std::min<size_t>(row, last)];
-  if (row == 0) return current;
-  const Vec3& before = palette[std::min<size_t>(row - 1, last)];
-  // Formed in double and rounded once, as the show does.
-  auto mean = [](float p, float q) {
-    return static_cast<float>((static_cast<double>(p) + static_cast<double>(q)) * 0.5);
-  };
-  return {mean(before.x, current.x), mean(before.y, current.y), mean(before.z, current.z)};
 }
 
 bool renderContactSheet(const std::filesystem::path& showDir, double share,

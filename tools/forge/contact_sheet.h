@@ -28,11 +28,6 @@ inline constexpr int kSheetTiles = 43;       // 42 scenes and the finale's point
 // nearest frame in between. frameCount 0 gives 0.
 uint32_t sheetFrameRow(double share, uint32_t frameCount);
 
-// Colour of drawable frame `row` as the show draws it: colour 0 for row 0,
-// else the mean of colours row - 1 and row; a row past the palette's end
-// takes its last colour, an empty palette gives white.
-Vec3 sheetFrameColour(const ScenePalette& palette, uint32_t row);
-
 // Reads every stream, colour list and the point set of the show-data folder
 // `showDir`, checks each against its format before decoding it, brings the
 // colours to the show's common lightness and draws the sheet with frame

@@ -264,23 +264,6 @@ TEST_F(SheetTest, FinaleTileShowsThePointSetInScene42sLastColour) {
   expectPixelIsColour(brightestPixel(sheet, 42), showColour(42, kFixtureFrameCounts[41] - 1));
 }
 
-TEST(SheetFrameColourTest, MatchesTheShowsFrameColour) {
-  const ScenePalette three = {{0.1f, 0.2f, 0.3f}, {0.9f, 0.5f, 0.0f}, {0.3f, 0.7f, 1.0f}};
-  const struct {
-    ScenePalette palette;
-    uint32_t row;
-  } cases[] = {{{}, 0}, {{}, 5}, {three, 0}, {three, 1}, {three, 2}, {three, 3}, {three, 40},
-               {{{0.25f, 0.5f, 0.75f}}, 0}, {{{0.25f, 0.5f, 0.75f}}, 7}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE("palette of " + std::to_string(c.palette.size()) + ", row " + std::to_string(c.row));
-    const Vec3 got = sheetFrameColour(c.palette, c.row);
-    const Vec3 want = pickFrameColour(c.palette, c.row);
-    EXPECT_EQ(got.x, want.x);
-    EXPECT_EQ(got.y, want.y);
-    EXPECT_EQ(got.z, want.z);
-  }
-}
-
 void truncateFile(const fs::path& path) { fs::resize_file(path, fs::file_size(path) / 2); }
 
 void overwriteFloat(const fs::path& path, float value) {
