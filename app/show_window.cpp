@@ -5,6 +5,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "clock/music.h"
@@ -17,6 +20,7 @@
 
 bool active = true;
 bool fullscreen = false;
+bool desktopFullscreen = false;
 bool keys[kKeyCount] = {};
 bool windowMade = false;
 bool drawableOpen = false;
@@ -89,8 +93,15 @@ bool openShowWindow() {
     startupError("Can't Activate The GL Rendering Context.");
     return false;
   }
+  // Frames wait for the display's refresh where the driver allows, so that
+  // they do not tear; the music stays the clock either way.
+  if (platformRequestVerticalSync() == VerticalSync::Off)
+    std::fputs("wirefolk: no vertical sync could be had; frames may tear\n", stderr);
   platformShowWindow();
-  resizeView(kScreenWidth, kScreenHeight);
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  platformDrawableSize(drawableWidth, drawableHeight);
+  resizeView(drawableWidth, drawableHeight);
   if (!initShow()) {
     closeShowWindow();
     startupError("Initialization Failed.");
@@ -100,10 +111,9 @@ bool openShowWindow() {
 }
 
 void closeShowWindow() {
-  if (fullscreen) {
-    platformRestoreDisplayMode();
-    platformShowCursor(true);
-  }
+  if (fullscreen) platformRestoreDisplayMode();
+  if (fullscreen || desktopFullscreen) platformShowCursor(true);
+  desktopFullscreen = false;
   if (glContextMade) {
     if (!platformClearGlContextCurrent()) shutdownError("Release Of DC And RC Failed.");
     if (!platformDeleteGlContext()) shutdownError("Release Rendering Context Failed.");
@@ -121,14 +131,31 @@ void closeShowWindow() {
 }
 
 void resizeView(int width, int height) {
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
+  if (width < 1) width = 1;
+  if (height < 1) height = 1;
+  // The largest 1024 x 600 picture the drawable holds, centred: bars above
+  // and below or left and right stay black, as glClear clears them too.
+  const double scale = std::min(static_cast<double>(width) / kScreenWidth,
+                                static_cast<double>(height) / kScreenHeight);
+  const auto viewWidth = std::max(1, static_cast<int>(std::lround(kScreenWidth * scale)));
+  const auto viewHeight = std::max(1, static_cast<int>(std::lround(kScreenHeight * scale)));
+  glViewport((width - viewWidth) / 2, (height - viewHeight) / 2, viewWidth, viewHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height),
+  gluPerspective(45.0, static_cast<double>(viewWidth) / static_cast<double>(viewHeight),
                  static_cast<double>(0.1f), 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+}
+
+void toggleFullscreen() {
+  // Covering the screen, in the changed mode or borderless: back to a
+  // window. In a window: borderless over the display, no mode change.
+  const bool covering = fullscreen || desktopFullscreen;
+  if (!platformSetDesktopFullscreen(!covering)) return;
+  desktopFullscreen = !covering;
+  fullscreen = false;  // a changed mode was left with the window
+  platformShowCursor(!desktopFullscreen);
 }
 
 void windowProc(const PlatformEvent& event) {
@@ -146,6 +173,9 @@ void windowProc(const PlatformEvent& event) {
       break;
     case EventKind::Resize:
       resizeView(event.width, event.height);
+      break;
+    case EventKind::ToggleFullscreen:
+      toggleFullscreen();
       break;
     case EventKind::None:
     case EventKind::Quit:

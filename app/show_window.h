@@ -11,6 +11,9 @@ extern bool active;
 // True when the display mode was changed for a fullscreen window; decides
 // whether the mode is restored at exit.
 extern bool fullscreen;
+// True while the window is a borderless window over the whole display
+// (Alt+Enter), the display mode untouched.
+extern bool desktopFullscreen;
 // One flag per Key, true while the key is down.
 extern bool keys[kKeyCount];
 // What has been made so far, released by closeShowWindow.
@@ -24,8 +27,12 @@ bool openShowWindow();
 // Restores the display mode and releases context, drawable, window and
 // video, in that order; each failure is told and the rest still runs.
 void closeShowWindow();
-// Viewport and the base perspective projection for a drawable of that size.
+// Viewport and the base perspective projection for a drawable of that size
+// in pixels: the 1024 x 600 picture scaled to fit, aspect kept, centred.
 void resizeView(int width, int height);
+// Alt+Enter: between a window and a borderless window over the display;
+// the cursor is hidden while the display is covered.
+void toggleFullscreen();
 // Handles one event: keeps keys and active, asks to quit on close, resizes
 // the view.
 void windowProc(const PlatformEvent& event);

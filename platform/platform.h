@@ -28,6 +28,7 @@ enum class EventKind : uint8_t {
   KeyDown,    // `key` went down (auto-repeat sends it again)
   KeyUp,      // `key` went up
   Resize,     // the drawable is now `width` x `height` pixels
+  ToggleFullscreen,  // the viewer pressed Alt+Enter
   Quit,       // the show asked to end, with `exitCode`
 };
 
@@ -69,6 +70,14 @@ bool platformCreateWindow(const char* title, int width, int height, bool fullscr
 bool platformDestroyWindow();
 // Shows the window, raises it and gives it the keyboard focus.
 void platformShowWindow();
+// Size of the window's drawable in pixels; on a HiDPI screen it is larger
+// than the window's size in screen units.
+void platformDrawableSize(int& width, int& height);
+// Makes the window a borderless window covering its display, without
+// changing the display mode (true), or an ordinary resizable window again
+// (false); the latter also leaves a changed display mode. False when the
+// window could not be changed.
+bool platformSetDesktopFullscreen(bool on);
 
 // The window's GL drawable: true when the window was made for GL.
 bool platformOpenDrawable();
@@ -85,6 +94,12 @@ bool platformMakeGlContextCurrent();
 bool platformClearGlContextCurrent();
 bool platformDeleteGlContext();
 void platformSwapBuffers();
+
+// How presented frames wait for the display's refresh.
+enum class VerticalSync { Adaptive, On, Off };
+// For the current context: adaptive vertical sync where the driver offers
+// it, else ordinary vertical sync, else none. Returns what was had.
+VerticalSync platformRequestVerticalSync();
 
 // Takes one waiting event without blocking; false when none is waiting.
 bool platformPollEvent(PlatformEvent& event);

@@ -80,6 +80,22 @@ void platformShowWindow() {
   nullPlatform.windowShown = true;
 }
 
+void platformDrawableSize(int& width, int& height) {
+  width = nullPlatform.windowWidth * nullPlatform.drawableScale;
+  height = nullPlatform.windowHeight * nullPlatform.drawableScale;
+}
+
+bool platformSetDesktopFullscreen(bool on) {
+  nullPlatform.calls.emplace_back(on ? "desktopFullscreen" : "windowed");
+  if (!nullPlatform.windowExists) return false;
+  nullPlatform.desktopFullscreen = on;
+  if (!on) {
+    nullPlatform.windowFullscreen = false;
+    nullPlatform.displayModeChanged = false;
+  }
+  return true;
+}
+
 bool platformOpenDrawable() {
   if (!step("openDrawable", kFailOpenDrawable)) return false;
   nullPlatform.drawableOpen = true;
@@ -123,6 +139,11 @@ bool platformDeleteGlContext() {
   nullPlatform.contextExists = false;
   nullPlatform.glLoaded = false;
   return true;
+}
+
+VerticalSync platformRequestVerticalSync() {
+  nullPlatform.calls.emplace_back("requestVerticalSync");
+  return nullPlatform.verticalSync;
 }
 
 void platformSwapBuffers() {

@@ -45,6 +45,9 @@ struct NullPlatformState {
   bool windowExists = false;
   bool windowShown = false;
   bool windowFullscreen = false;
+  bool desktopFullscreen = false;   // borderless over the display
+  int drawableScale = 1;             // drawable pixels per window unit (HiDPI)
+  VerticalSync verticalSync = VerticalSync::Adaptive;  // what the driver offers
   int windowWidth = 0;
   int windowHeight = 0;
   bool drawableOpen = false;

@@ -57,6 +57,12 @@ bool platformCreateWindow(const char* /*title*/, int width, int height, bool /*f
 }
 bool platformDestroyWindow() { return true; }
 void platformShowWindow() {}
+void platformDrawableSize(int& width, int& height) {
+  width = kOffscreenWidth;
+  height = kOffscreenHeight;
+}
+// The buffer is the whole "screen" already.
+bool platformSetDesktopFullscreen(bool /*on*/) { return false; }
 
 bool platformOpenDrawable() {
   offscreen.pixels.assign(static_cast<size_t>(kOffscreenWidth) * kOffscreenHeight * 4, 0);
@@ -98,6 +104,9 @@ bool platformDeleteGlContext() {
   offscreen.current = false;
   return true;
 }
+
+// Nothing is shown, so nothing can tear.
+VerticalSync platformRequestVerticalSync() { return VerticalSync::On; }
 
 // "Presenting" waits until every command of the frame has reached the
 // buffer, so the buffer holds the finished picture afterwards.

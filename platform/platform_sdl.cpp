@@ -19,7 +19,9 @@ struct SdlPlatform {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool glLibraryLoaded = false;
-  bool minimised = false;      // carried by every activate message
+  bool minimised = false;      // carried by every activate event
+  bool desktopFullscreen = false;  // borderless over the display
+  SDL_Rect windowed{};         // the window's place and size before that
   std::deque<PlatformEvent> posted;  // events posted by the show itself
 };
 
@@ -53,6 +55,12 @@ PlatformEvent translate(const SDL_Event& sdlEvent) {
       return event;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // Alt+Enter is the window's own key: it sets no key flag.
+      if (sdlEvent.key.keysym.sym == SDLK_RETURN && (sdlEvent.key.keysym.mod & KMOD_ALT) != 0) {
+        if (sdlEvent.type == SDL_KEYDOWN && sdlEvent.key.repeat == 0)
+          event.kind = EventKind::ToggleFullscreen;
+        return event;
+      }
       event.kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
       event.key = keyOf(sdlEvent.key.keysym.sym);
       return event;
@@ -73,9 +81,10 @@ PlatformEvent translate(const SDL_Event& sdlEvent) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           return activateEvent();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The event carries the window's size in screen units; the view
+          // is set in drawable pixels, which differ on HiDPI screens.
           event.kind = EventKind::Resize;
-          event.width = sdlEvent.window.data1;
-          event.height = sdlEvent.window.data2;
+          platformDrawableSize(event.width, event.height);
           return event;
         default:
           return event;
@@ -172,8 +181,8 @@ bool platformCreateWindow(const char* title, int width, int height, bool fullscr
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
   sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 flags);
   if (sdl.window == nullptr) return false;
@@ -196,6 +205,46 @@ void platformShowWindow() {
   if (sdl.window == nullptr) return;
   SDL_ShowWindow(sdl.window);
   SDL_RaiseWindow(sdl.window);
+}
+
+void platformDrawableSize(int& width, int& height) {
+  width = 0;
+  height = 0;
+  if (sdl.window != nullptr) SDL_GL_GetDrawableSize(sdl.window, &width, &height);
+}
+
+bool platformSetDesktopFullscreen(bool on) {
+  if (sdl.window == nullptr) return false;
+  if (on) {
+    // Borderless and as large as the display the window is on. Done by
+    // hand rather than through the window manager's fullscreen state, so
+    // that it works the same with any window manager or none; window
+    // managers treat such a window as fullscreen.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl.window), &bounds) != 0) return false;
+    if (!sdl.desktopFullscreen) {
+      SDL_GetWindowPosition(sdl.window, &sdl.windowed.x, &sdl.windowed.y);
+      SDL_GetWindowSize(sdl.window, &sdl.windowed.w, &sdl.windowed.h);
+    }
+    SDL_SetWindowBordered(sdl.window, SDL_FALSE);
+    SDL_SetWindowPosition(sdl.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(sdl.window, bounds.w, bounds.h);
+    SDL_RaiseWindow(sdl.window);
+    sdl.desktopFullscreen = true;
+    return true;
+  }
+  if ((SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) != 0) {
+    // Leaving the changed display mode: the window keeps its 1024 x 600.
+    if (SDL_SetWindowFullscreen(sdl.window, 0) != 0) return false;
+    sdl.haveMode = false;
+  } else if (sdl.desktopFullscreen) {
+    SDL_SetWindowBordered(sdl.window, SDL_TRUE);
+    SDL_SetWindowSize(sdl.window, sdl.windowed.w, sdl.windowed.h);
+    SDL_SetWindowPosition(sdl.window, sdl.windowed.x, sdl.windowed.y);
+  }
+  SDL_SetWindowResizable(sdl.window, SDL_TRUE);
+  sdl.desktopFullscreen = false;
+  return true;
 }
 
 bool platformOpenDrawable() {
@@ -238,6 +287,13 @@ bool platformDeleteGlContext() {
     sdl.glLibraryLoaded = false;
   }
   return true;
+}
+
+VerticalSync platformRequestVerticalSync() {
+  if (SDL_GL_SetSwapInterval(-1) == 0) return VerticalSync::Adaptive;
+  if (SDL_GL_SetSwapInterval(1) == 0) return VerticalSync::On;
+  SDL_GL_SetSwapInterval(0);
+  return VerticalSync::Off;
 }
 
 void platformSwapBuffers() {

@@ -18,6 +18,7 @@ inline void resetShellState() {
   std::fill(std::begin(keys), std::end(keys), false);
   active = true;
   fullscreen = false;
+  desktopFullscreen = false;
   windowMade = drawableOpen = glContextMade = false;
   musicTime = previousMusicTime = 0.0;
   sceneIndex = 0;

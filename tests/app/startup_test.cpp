@@ -119,7 +119,8 @@ TEST_F(StartupTest, FullscreenStartHidesTheCursorAndShowsTheWindowLast) {
                                           "hideCursor",      "createWindow",
                                           "openDrawable",    "loadGl",
                                           "checkPixelFormat", "createGlContext",
-                                          "makeGlContextCurrent", "showWindow"};
+                                          "makeGlContextCurrent", "requestVerticalSync",
+                                          "showWindow"};
   EXPECT_EQ(std::vector<std::string>(nullPlatform.calls.begin(),
                                      nullPlatform.calls.begin() + static_cast<long>(order.size())),
             order);
@@ -183,6 +184,42 @@ TEST_F(StartupTest, EscapeEndsAfterFinishingThePass) {
   EXPECT_EQ(nullPlatform.swaps, swapsBefore + 1);  // the pass still presents its frame
   EXPECT_EQ(nullPlatform.sleptMs, 1u);
   closeShowWindow();
+}
+
+TEST_F(StartupTest, TheFirstViewFollowsTheDrawableNotTheWindow) {
+  // A HiDPI screen: the 1024 x 600 window has twice as many pixels.
+  nullPlatform.drawableScale = 2;
+  ASSERT_TRUE(openShowWindow());
+  const auto viewport = glCallsNamed("glViewport");
+  ASSERT_FALSE(viewport.empty());
+  EXPECT_EQ(viewport.front().args, (std::vector<double>{0, 0, 2048, 1200}));
+  closeShowWindow();
+}
+
+TEST_F(StartupTest, OnlyAMissingVerticalSyncIsTold) {
+  for (VerticalSync offered : {VerticalSync::Adaptive, VerticalSync::On, VerticalSync::Off}) {
+    resetShellState();
+    nullPlatform.verticalSync = offered;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(openShowWindow());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    closeShowWindow();
+    if (offered == VerticalSync::Off) {
+      EXPECT_EQ(told, "wirefolk: no vertical sync could be had; frames may tear\n");
+    } else {
+      EXPECT_EQ(told, "");
+    }
+  }
+}
+
+TEST_F(StartupTest, ClosingFromDesktopFullscreenShowsTheCursorAgain) {
+  nullPlatform.failSteps = kFailDisplayMode;  // the question, answered Yes
+  ASSERT_TRUE(openShowWindow());
+  toggleFullscreen();
+  ASSERT_FALSE(nullPlatform.cursorVisible);
+  closeShowWindow();
+  EXPECT_TRUE(nullPlatform.cursorVisible);
+  EXPECT_FALSE(desktopFullscreen);
 }
 
 TEST_F(StartupTest, MinimisedWindowWaitsForEventsAndDrawsNothing) {

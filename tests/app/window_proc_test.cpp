@@ -61,13 +61,21 @@ TEST_F(WindowProcTest, KeyTableTracksDownAndUpOfEachKey) {
   EXPECT_TRUE(nullPlatform.queue.empty());
 }
 
-TEST_F(WindowProcTest, ResizeSetsViewportAndPerspectiveForTheNewSize) {
+TEST_F(WindowProcTest, ResizeFitsThePictureInTheDrawableWithBars) {
   struct Case {
+    const char* what;
     int width, height;
-    double viewportHeight;  // a zero height is taken as 1
+    std::vector<double> viewport;  // x, y, width, height
   };
-  const Case cases[] = {{800, 480, 480}, {1024, 0, 1}};
+  const Case cases[] = {
+      {"the show's own size", 1024, 600, {0, 0, 1024, 600}},
+      {"a full HD screen: bars left and right", 1920, 1080, {38, 0, 1843, 1080}},
+      {"a tall window: bars above and below", 800, 800, {0, 165, 800, 469}},
+      {"twice the size", 2048, 1200, {0, 0, 2048, 1200}},
+      {"a zero height is taken as 1", 1024, 0, {511, 0, 2, 1}},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     glRecorderReset();
     PlatformEvent event = eventOf(EventKind::Resize);
     event.width = c.width;
@@ -75,14 +83,44 @@ TEST_F(WindowProcTest, ResizeSetsViewportAndPerspectiveForTheNewSize) {
     windowProc(event);
     const auto viewport = glCallsNamed("glViewport");
     ASSERT_EQ(viewport.size(), 1u);
-    EXPECT_EQ(viewport[0].args, (std::vector<double>{0, 0, static_cast<double>(c.width), c.viewportHeight}));
+    EXPECT_EQ(viewport[0].args, c.viewport);
+    // The perspective keeps the picture's own shape, whatever the window's.
     const auto perspective = glCallsNamed("gluPerspective");
     ASSERT_EQ(perspective.size(), 1u);
     EXPECT_EQ(perspective[0].args[0], 45.0);
-    EXPECT_EQ(perspective[0].args[1], c.width / c.viewportHeight);
+    EXPECT_EQ(perspective[0].args[1], c.viewport[2] / c.viewport[3]);
     EXPECT_EQ(perspective[0].args[2], static_cast<double>(0.1f));
     EXPECT_EQ(perspective[0].args[3], 100.0);
   }
+}
+
+TEST_F(WindowProcTest, AltEnterTogglesBetweenWindowAndDesktopFullscreen) {
+  nullPlatform.windowExists = true;
+  struct Step {
+    bool covering;       // after the toggle: borderless over the display
+    bool cursorVisible;
+  };
+  // From the windowed answer to the question: cover, back, cover again.
+  for (const Step& step : {Step{true, false}, Step{false, true}, Step{true, false}}) {
+    windowProc(eventOf(EventKind::ToggleFullscreen));
+    EXPECT_EQ(nullPlatform.desktopFullscreen, step.covering);
+    EXPECT_EQ(desktopFullscreen, step.covering);
+    EXPECT_EQ(nullPlatform.cursorVisible, step.cursorVisible);
+    EXPECT_FALSE(nullPlatform.displayModeChanged);  // never a mode change
+  }
+  EXPECT_EQ(std::count(std::begin(keys), std::end(keys), true), 0);  // no key flag
+
+  // From the changed display mode, the first toggle gives a window.
+  resetShellState();
+  nullPlatform.windowExists = true;
+  nullPlatform.displayModeChanged = true;
+  nullPlatform.cursorVisible = false;
+  fullscreen = true;
+  windowProc(eventOf(EventKind::ToggleFullscreen));
+  EXPECT_FALSE(nullPlatform.desktopFullscreen);
+  EXPECT_FALSE(nullPlatform.displayModeChanged);
+  EXPECT_FALSE(fullscreen);
+  EXPECT_TRUE(nullPlatform.cursorVisible);
 }
 
 TEST(RandomTest, GeneratorFollowsItsFormula) {

@@ -3,6 +3,9 @@
 //   x11_probe find TITLE       window id of a mapped window called TITLE
 //   x11_probe geometry TITLE   "x y width height" of its client area
 //   x11_probe lit TITLE        number of pixels in it that are not black
+//   x11_probe litbox TITLE     "count left top right bottom" of those pixels
+//                              (client coordinates, edges included; 0 -1 -1
+//                              -1 -1 when none is lit)
 //   x11_probe close TITLE      asks it to close, as a window manager would
 // Exit code 0 on success, 1 when no such window is mapped, 2 on bad usage.
 #include <X11/Xlib.h>
@@ -39,7 +42,7 @@ Window findMapped(Display* display, Window window, const char* title) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: x11_probe find|geometry|lit|close TITLE\n");
+    std::fprintf(stderr, "usage: x11_probe find|geometry|lit|litbox|close TITLE\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -63,19 +66,33 @@ int main(int argc, char** argv) {
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     std::printf("%d %d %d %d\n", x, y, attributes.width, attributes.height);
-  } else if (command == "lit") {
+  } else if (command == "lit" || command == "litbox") {
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     long lit = 0;
+    int left = -1, top = -1, right = -1, bottom = -1;
     if (image != nullptr) {
-      for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-          if ((XGetPixel(image, x, y) & 0xE0E0E0) != 0) ++lit;
+      for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+          if ((XGetPixel(image, x, y) & 0xE0E0E0) == 0) continue;
+          if (lit++ == 0) {
+            left = right = x;
+            top = bottom = y;
+          }
+          left = x < left ? x : left;
+          right = x > right ? x : right;
+          bottom = y;
+        }
+      }
       XDestroyImage(image);
     }
-    std::printf("%ld\n", lit);
+    if (command == "lit") {
+      std::printf("%ld\n", lit);
+    } else {
+      std::printf("%ld %d %d %d %d\n", lit, left, top, right, bottom);
+    }
   } else if (command == "close") {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# On a full HD screen (no 1024 x 600 mode, so the show asks and is told
+# Yes): Alt+Enter makes the window a borderless window over the whole
+# screen whose picture is scaled to 1843 x 1080 in the middle, black bars
+# left and right; Alt+Enter again gives the window back; a resized window
+# rescales the picture, bars above and below. F1 puts the title on screen,
+# which spans most of the picture's width, to measure the picture by.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 1920x1080x24
+start_show
+wait_window "Orvo GL" 30
+focus "Orvo GL"
+press Return
+wait_window Wirefolk 30
+wait_drawing Wirefolk 30
+focus Wirefolk
+
+# wait_geometry "X Y W H": until the show window's client area is that.
+wait_geometry() {
+  local now=""
+  for _ in $(seq 100); do
+    now=$("$PROBE" geometry Wirefolk 2>/dev/null || true)
+    [[ "$now" == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "the window is at '$now', not '$1'"
+}
+
+# title_box: "count left top right bottom" of the lit pixels just after F1
+# (the first moments of the title).
+title_box() {
+  press F1
+  sleep 0.4
+  "$PROBE" litbox Wirefolk
+}
+
+# expect_picture LEFT TOP RIGHT BOTTOM MIN_WIDTH: the lit pixels of the title
+# lie inside the picture's area (edges included), centred in it, and span
+# at least MIN_WIDTH pixels, which only a scaled picture can.
+expect_picture() {
+  local count left top right bottom
+  read -r count left top right bottom < <(title_box)
+  ((count > 500)) || fail "only $count lit pixels"
+  ((left >= $1 && top >= $2 && right <= $3 && bottom <= $4)) ||
+    fail "lines at $left,$top..$right,$bottom, outside the picture $1,$2..$3,$4"
+  local middle=$(((left + right) / 2)) centre=$((($1 + $3) / 2))
+  ((middle > centre - 40 && middle < centre + 40)) ||
+    fail "the title is centred at x $middle, the picture at $centre"
+  ((right - left >= $5)) || fail "the title spans $((right - left)) pixels, less than $5"
+  echo "picture $1,$2..$3,$4: title at $left,$top..$right,$bottom"
+}
+
+read -r x y width height < <("$PROBE" geometry Wirefolk)
+[[ "$width x $height" == "1024 x 600" ]] || fail "windowed client area is $width x $height"
+# Unscaled, the title spans about 700 of the window's 1024 pixels.
+expect_picture 0 0 1023 599 600
+
+press alt+Return
+wait_geometry "0 0 1920 1080"
+# 1024 x 600 scaled by 1.8: 1843 x 1080 from x 38.
+expect_picture 38 0 1880 1079 1150
+
+press alt+Return
+wait_geometry "$x $y 1024 600"
+expect_picture 0 0 1023 599 600
+
+xdotool windowsize --sync "$("$PROBE" find Wirefolk)" 800 800
+read -r _ _ width height < <("$PROBE" geometry Wirefolk)
+[[ "$width x $height" == "800 x 800" ]] || fail "the resized window is $width x $height"
+# 1024 x 600 scaled by 0.78: 800 x 469 from y 165.
+expect_picture 0 165 799 633 480
+
+press Escape
+wait_exit 5; code=$exit_code
+[[ "$code" == 0 ]] || fail "exit code $code after Esc"
+echo "pass: Alt+Enter covers the screen with the scaled picture and gives the window back; a resized window rescales"
