@@ -27,17 +27,37 @@ wait_geometry() {
   fail "the window is at '$now', not '$1'"
 }
 
-# title_box: "count left top right bottom" of the lit pixels just after F1
-# (the first moments of the title).
+# title_box: "count left top right bottom" of the lit pixels of the title,
+# joined over up to three looks in its first 1.3 s after F1 (the title lasts
+# 1.67 s), so that a letter still rising in one of them does not count.
 title_box() {
-  press F1
-  sleep 0.4
-  "$PROBE" litbox Wirefolk
+  # Held for a while: a press and release that reach the show together
+  # would be taken in two passes without a frame between them.
+  xdotool keydown F1
+  sleep 0.1
+  xdotool keyup F1
+  local released total=0 l=99999 t=99999 r=-1 b=-1 count left top right bottom
+  released=$(now_ms)
+  for _ in 1 2 3; do
+    sleep 0.2
+    (($(now_ms) - released < 1300)) || break
+    read -r count left top right bottom < <("$PROBE" litbox Wirefolk)
+    ((count > 0)) || continue
+    total=$((total + count))
+    ((left < l)) && l=$left
+    ((top < t)) && t=$top
+    ((right > r)) && r=$right
+    ((bottom > b)) && b=$bottom
+  done
+  echo "$total $l $t $r $b"
 }
 
 # expect_picture LEFT TOP RIGHT BOTTOM MIN_WIDTH: the lit pixels of the title
 # lie inside the picture's area (edges included), centred in it, and span
-# at least MIN_WIDTH pixels, which only a scaled picture can.
+# at least MIN_WIDTH pixels, which only a scaled picture can; the title keeps
+# the shape it has unscaled (width / height within 3 %), so the picture is
+# not stretched.
+shape=""
 expect_picture() {
   local count left top right bottom
   read -r count left top right bottom < <(title_box)
@@ -48,6 +68,10 @@ expect_picture() {
   ((middle > centre - 40 && middle < centre + 40)) ||
     fail "the title is centred at x $middle, the picture at $centre"
   ((right - left >= $5)) || fail "the title spans $((right - left)) pixels, less than $5"
+  local now=$((1000 * (right - left) / (bottom - top)))
+  [[ -n "$shape" ]] || shape=$now
+  ((now * 100 > shape * 97 && now * 100 < shape * 103)) ||
+    fail "the title at $left,$top..$right,$bottom: width / height $now / 1000, unscaled $shape / 1000: the picture is stretched"
   echo "picture $1,$2..$3,$4: title at $left,$top..$right,$bottom"
 }
 
