@@ -72,6 +72,19 @@ class MesaFrameTest : public ::testing::Test {
     }
     return lit;
   }
+  // A finale frame one beat in, its lines at alpha 0.5: the last scene's
+  // last drawable frame is two lines that never cross, so that no pixel is
+  // blended twice, coloured (1, 0.5, 0).
+  void drawFinaleOneBeatIn() {
+    const fixture::Frame sides = {{{0, 0}, {0, 353}}, {{473, 0}, {473, 353}}};
+    edgeAnimations[kSceneCount - 1] = fixture::animation(474, 354, {sides});
+    palettes[kSceneCount - 1] = ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
+    seedRandom(1);
+    sceneIndex = kSceneCount;
+    musicTime = (kSceneStartBeat[kSceneCount] + 1.0) * kSecondsPerBeat;
+    showFrame(0.0);
+    glFinish();
+  }
   // The drawing leaves the projection as the start-up set it.
   void expectProjectionUnchanged() const {
     double now[16];
@@ -110,18 +123,8 @@ TEST_F(MesaFrameTest, PictureLinesLandInsideItsRectangle) {
 }
 
 TEST_F(MesaFrameTest, FinaleLinesHalfwayThroughTheirFadeAreHalfAsBright) {
-  // Only the lines: no particles, and the last scene's last drawable frame
-  // is the outline.
-  particles.clear();
-  // Two lines that never cross, so that no pixel is blended twice.
-  const fixture::Frame sides = {{{0, 0}, {0, 353}}, {{473, 0}, {473, 353}}};
-  edgeAnimations[kSceneCount - 1] = fixture::animation(474, 354, {sides});
-  palettes[kSceneCount - 1] = ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
-  seedRandom(1);
-  sceneIndex = kSceneCount;
-  musicTime = (kSceneStartBeat[kSceneCount] + 1.0) * kSecondsPerBeat;  // alpha 0.5
-  showFrame(0.0167);
-  glFinish();
+  particles.clear();  // only the lines
+  drawFinaleOneBeatIn();
   const Lit lit = litPixels({128, 64, 0});
   EXPECT_GT(lit.count, 2 * 300);
   EXPECT_GE(lit.minX, 110);
@@ -132,14 +135,7 @@ TEST_F(MesaFrameTest, FinaleLinesHalfwayThroughTheirFadeAreHalfAsBright) {
 TEST_F(MesaFrameTest, FinaleParticlesAreOpaqueTwoPixelPointsOverTheFadingLines) {
   // One particle at rest at view (300, 200), which a zero step leaves there.
   particles = {{{300.0f, 200.0f, -1.5f}, {300.0f, 200.0f, -1.5f}, {}}};
-  const fixture::Frame sides = {{{0, 0}, {0, 353}}, {{473, 0}, {473, 353}}};
-  edgeAnimations[kSceneCount - 1] = fixture::animation(474, 354, {sides});
-  palettes[kSceneCount - 1] = ScenePalette{{1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
-  seedRandom(1);
-  sceneIndex = kSceneCount;
-  musicTime = (kSceneStartBeat[kSceneCount] + 1.0) * kSecondsPerBeat;  // lines at alpha 0.5
-  showFrame(0.0);
-  glFinish();
+  drawFinaleOneBeatIn();
   // The point covers the 2 x 2 pixels around (300, 200) in the full colour.
   int pointPixels = 0;
   for (int y = 195; y < 205; ++y) {
