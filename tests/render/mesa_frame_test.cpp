@@ -6,6 +6,8 @@
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/show_loop.h"
@@ -167,6 +169,47 @@ TEST_F(MesaFrameTest, PausedMusicLeavesTheFrameBlack) {
   for (size_t k = 0; k < pixels.size(); k += 4)
     if (pixels[k] != 0 || pixels[k + 1] != 0 || pixels[k + 2] != 0) ++lit;
   EXPECT_EQ(lit, 0u);
+}
+
+// FNV-1a over the whole RGBA buffer.
+uint64_t pictureHash(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  return hash;
+}
+
+TEST_F(MesaFrameTest, FixtureShowFramesAreThePicturesRecordedForThem) {
+  // The fixture show played at a fixed seed through scenes, a cut, the
+  // finale's particles and its fade: any change to how the show draws, down
+  // to a single pixel, changes a hash. The hashes were recorded from the
+  // show's drawing with one GL call per vertex.
+  struct Shot {
+    double musicSeconds;
+    uint64_t hash;
+  };
+  const Shot shots[] = {
+      {0.50, 0x74985c396cd3ea1aull},  {1.70, 0x4c0250704d8ee365ull},
+      {12.00, 0x79a7647eeb8b1005ull}, {29.00, 0x85fe410d5ee424f1ull},
+      {50.00, 0x53cffd679efafb04ull}, {69.90, 0x0d7ea1dea7a1c163ull},
+      {70.10, 0xa81bf4e524c08c10ull}, {70.40, 0x1986cf45cd6c0bb7ull},
+      {70.75, 0xe030f7521d53af72ull}, {71.20, 0x5ebde24817307dcdull},
+  };
+  seedRandom(7);
+  double previous = 0.0;
+  std::string recorded;
+  for (const Shot& shot : shots) {
+    musicTime = shot.musicSeconds;
+    showFrame(musicTime - previous);
+    previous = musicTime;
+    glFinish();
+    const uint64_t hash = pictureHash(pixels);
+    char line[64];
+    std::snprintf(line, sizeof line, "{%.2f, 0x%016llxull},\n", shot.musicSeconds,
+                  static_cast<unsigned long long>(hash));
+    recorded += line;
+    EXPECT_EQ(hash, shot.hash) << "at " << shot.musicSeconds << " s";
+  }
+  if (HasFailure()) std::printf("the pictures drawn now:\n%s", recorded.c_str());
 }
 
 }  // namespace
