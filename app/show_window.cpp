@@ -15,6 +15,7 @@
 #include "data/palette.h"
 #include "data/resource.h"
 #include "finale/particle_field.h"
+#include "render/edge_frame.h"
 #include "render/random.h"
 #include "render/screen_view.h"
 
@@ -206,6 +207,10 @@ bool initShow() {
     animation.buildFrameIndex();
     loadScenePalette(i + 1);
   }
+  uint32_t largestFrame = 0;
+  for (const EdgeAnimation& animation : edgeAnimations)
+    largestFrame = std::max(largestFrame, animation.largestFrameValues());
+  reserveEdgeDrawing(largestFrame);
   buildParticles();
   normalisePaletteLightness();
   startMusic();

@@ -76,7 +76,7 @@ void chooseSubject() {
 // does, offsets included, so that both loops hand GL the same work.
 void buildPlainStrips() {
   const EdgeAnimation& a = subject.animation;
-  const JitterOffset* offsets = a.jitter[subject.frame].data();
+  const JitterOffset* offsets = a.frameJitter(subject.frame).data();
   const double xScale = static_cast<double>(static_cast<float>(static_cast<double>(a.width) / a.height) * 600.0f);
   uint32_t point = 0;
   uint32_t length = 0;

@@ -4,8 +4,10 @@
 // is left undrawable (frameCount 0) instead of being read past its end.
 #include "data/edge_animation.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "data/show_format.h"
 
@@ -18,7 +20,8 @@ void EdgeAnimation::reset() {
   width = 0;
   height = 0;
   frameCount = 0;
-  jitter.clear();
+  // Released, not only emptied: a later resize must come from zeroed memory.
+  jitter = {};
   renewJitter.clear();
   jitterCountdown = 0.0;
   frameStarts.clear();
@@ -28,7 +31,7 @@ void EdgeAnimation::buildFrameIndex() {
   cursor = 0;
   frameCount = 0;
   frameStarts.clear();
-  jitter.clear();
+  jitter = {};
   renewJitter.clear();
   jitterCountdown = 0.0;
 
@@ -41,30 +44,44 @@ void EdgeAnimation::buildFrameIndex() {
   if (dataOffset < 0) return;
   const auto start = static_cast<uint32_t>(dataOffset);
 
-  // First scan: count the frames; a stream without its closing pair of
-  // kFrameEnd values is left with nothing to draw.
-  uint32_t frames = 0;
-  if (!scanStreamFrames(stream, start, [&frames](uint64_t) { ++frames; })) return;
-  // A single frame leaves nothing drawable: keep the object empty.
-  if (frames == 0) return;
-
-  // Second scan: the frame starts, then the offset of the final kFrameEnd.
-  frameStarts.resize(static_cast<size_t>(frames) + 2);
-  frameStarts[0] = start;
-  size_t next = 1;
-  // The stream's size fits in uint32 (checked above), so every offset does.
+  // One scan: the frame starts, then the offset of the final kFrameEnd. A
+  // stream without its closing pair of kFrameEnd values is left with
+  // nothing to draw. The stream's size fits in uint32 (checked above), so
+  // every offset does.
+  frameStarts.push_back(start);
   const std::optional<uint64_t> end = scanStreamFrames(
-      stream, start, [this, &next](uint64_t at) { frameStarts[next++] = static_cast<uint32_t>(at); });
-  frameStarts[static_cast<size_t>(frames) + 1] = static_cast<uint32_t>(*end);
-  frameCount = frames;
+      stream, start, [this](uint64_t at) { frameStarts.push_back(static_cast<uint32_t>(at)); });
+  // A single frame leaves nothing drawable: keep the object empty.
+  if (!end || frameStarts.size() < 2) {
+    frameStarts.clear();
+    return;
+  }
+  frameStarts.push_back(static_cast<uint32_t>(*end));
+  frameCount = static_cast<uint32_t>(frameStarts.size() - 2);
 
   // One jitter entry per value of each drawable frame, its closing
   // kFrameEnd included; the last stream frame is never drawn and gets none.
-  jitter.assign(static_cast<size_t>(frameCount) + 1, {});
-  renewJitter.assign(static_cast<size_t>(frameCount) + 1, false);
-  for (uint32_t k = 0; k < frameCount; ++k) {
-    renewJitter[k] = true;
-    const uint32_t values = (frameStarts[k + 1] - frameStarts[k]) / 4;
-    jitter[k].assign(values, JitterOffset{});
-  }
+  jitter.resize((frameStarts[frameCount] - frameStarts[0]) / 4);
+  renewJitter.assign(static_cast<size_t>(frameCount) + 1, true);
+  renewJitter[frameCount] = false;
+}
+
+std::span<const JitterOffset> EdgeAnimation::frameJitter(uint32_t frame) const {
+  if (frame >= frameCount || frameStarts.size() < static_cast<size_t>(frameCount) + 2) return {};
+  const size_t first = (frameStarts[frame] - frameStarts[0]) / 4;
+  const size_t last = (frameStarts[frame + 1] - frameStarts[0]) / 4;
+  if (first > last || last > jitter.size()) return {};
+  return {jitter.data() + first, last - first};
+}
+
+std::span<JitterOffset> EdgeAnimation::frameJitter(uint32_t frame) {
+  const std::span<const JitterOffset> offsets = std::as_const(*this).frameJitter(frame);
+  return {jitter.data() + (offsets.data() - jitter.data()), offsets.size()};
+}
+
+uint32_t EdgeAnimation::largestFrameValues() const {
+  uint32_t largest = 0;
+  for (uint32_t k = 0; k < frameCount; ++k)
+    largest = std::max(largest, (frameStarts[k + 1] - frameStarts[k]) / 4);
+  return largest;
 }

@@ -16,6 +16,12 @@
 std::vector<Particle> particles;
 
 namespace {
+// The field's points as GL takes them, x, y, z each; sized by
+// buildParticles so that a finale frame allocates nothing.
+std::vector<GLfloat> pointVertices;
+}  // namespace
+
+namespace {
 
 constexpr uint32_t kLastScene = kSceneCount - 1;
 constexpr int64_t kViewWidth = kScreenWidth;
@@ -61,6 +67,8 @@ void buildParticles() {
   const EdgeAnimation& last = edgeAnimations[kLastScene];
   particles.clear();
   appendParticles(pointSet.data(), pointSet.size(), last.width, last.height, particles);
+  pointVertices.clear();
+  pointVertices.reserve(3 * particles.size());
 }
 
 void drawFinale(double musicSeconds, double elapsedSeconds) {
@@ -83,18 +91,22 @@ void drawFinale(double musicSeconds, double elapsedSeconds) {
   glLoadIdentity();
   glPointSize(kPointSize);
   glColor4f(rgb.x, rgb.y, rgb.z, 1.0f);
+  pointVertices.clear();
+  for (Particle& p : particles) {
+    const float dx = p.target.x - kCentre.x;
+    const float dy = p.target.y - kCentre.y;
+    const float dz = p.target.z - kCentre.z;
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) > kGatherRadius)
+      p.target = {p.position.x, 0.0f, kParticleZ};
+    stepParticle(p, dtMs, kBoxUpper, kBoxLower);
+    pointVertices.insert(pointVertices.end(), {p.position.x, p.position.y, p.position.z});
+  }
   if (!particles.empty()) {
-    glBegin(GL_POINTS);
-    for (Particle& p : particles) {
-      const float dx = p.target.x - kCentre.x;
-      const float dy = p.target.y - kCentre.y;
-      const float dz = p.target.z - kCentre.z;
-      if (std::sqrt(dx * dx + dy * dy + dz * dz) > kGatherRadius)
-        p.target = {p.position.x, 0.0f, kParticleZ};
-      stepParticle(p, dtMs, kBoxUpper, kBoxLower);
-      glVertex3f(p.position.x, p.position.y, p.position.z);
-    }
-    glEnd();
+    // The whole field in one draw.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, pointVertices.data());
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(particles.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
   }
   popScreenProjection();
 }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(starts.size() == static_cast<size_t>(animation.frameCount) + 2, "frameStarts size");
     for (size_t k = 1; k < starts.size(); ++k) require(starts[k - 1] < starts[k], "frame order");
     require(static_cast<size_t>(starts.back()) + 4 <= size, "final -1 inside the stream");
-    require(animation.jitter.size() >= animation.frameCount, "one jitter array per frame");
+    require(animation.jitter.size() == (starts[animation.frameCount] - starts[0]) / 4,
+            "one offset per value of the drawable frames");
   }
   if (checkStream({data, size}).ok) require(animation.frameCount > 0, "valid stream not drawable");
 

@@ -1,14 +1,17 @@
 // Drawing one frame of an edge animation as jittered GL line strips, and the
 // time-driven part of its jitter state (countdown, per-frame renew flags,
-// offsets). Touches only the animation it is called on, randomInt and the
-// GL calls glColor4f, glBegin, glVertex3f and glEnd.
+// offsets). The frame's points are gathered in one reused buffer and
+// handed to GL as a vertex array, one draw per polyline. Touches only the
+// animation it is called on, that buffer, randomInt and GL.
 #include <GL/gl.h>
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "data/edge_animation.h"
 #include "data/show_format.h"
+#include "render/edge_frame.h"
 #include "render/random.h"
 
 namespace {
@@ -34,19 +37,29 @@ struct FrameReader {
   }
 };
 
+// The frame being drawn: (x, y) per point in drawing units, and the first
+// vertex and vertex count of each polyline. Sized once by
+// reserveEdgeDrawing, so that drawing allocates nothing.
+struct EdgeBatch {
+  std::vector<GLfloat> vertices;
+  std::vector<GLint> firsts;
+  std::vector<GLsizei> counts;
+};
+EdgeBatch batch;
+
 // True when `frame` can be drawn without any read or write leaving the
 // animation's buffers: the frame index, the renew flags and the offset
 // array were built for this stream, and the picture has a size.
-bool frameDrawable(const EdgeAnimation& a, uint32_t frame) {
+bool frameDrawable(EdgeAnimation& a, uint32_t frame) {
   if (frame >= a.frameCount || a.width <= 0 || a.height <= 0) return false;
   if (a.frameStarts.size() < static_cast<size_t>(a.frameCount) + 2) return false;
-  if (a.renewJitter.size() < a.frameCount || a.jitter.size() < a.frameCount) return false;
+  if (a.renewJitter.size() < a.frameCount) return false;
   const uint32_t start = a.frameStarts[frame];
   const uint32_t end = a.frameStarts[frame + 1];
   if (start > end || end > a.stream.size() || end - start < 4) return false;
   // One offset per value of the frame without its closing kFrameEnd.
   const size_t values = (end - start) / 4 - 1;
-  return a.jitter[frame].size() >= values;
+  return a.frameJitter(frame).size() >= values;
 }
 
 }  // namespace
@@ -80,7 +93,7 @@ void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, fl
 
   const uint32_t start = frameStarts[frame];
   const uint32_t end = frameStarts[frame + 1];
-  JitterOffset* const offsets = jitter[frame].data();
+  JitterOffset* const offsets = frameJitter(frame).data();
 
   // Lazy renewal: only the frame on screen draws new offsets. The offsets
   // lie in 0 .. 1.5 x amplitude (right and down the picture), one per value
@@ -121,29 +134,50 @@ void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, fl
   const int64_t flip = height;
 
   reader.cursor = start;
+  batch.vertices.clear();
+  batch.firsts.clear();
+  batch.counts.clear();
   uint32_t point = 0;  // index of the next point across the frame's polylines
+  bool revealed = false;
   for (;;) {
     uint32_t x = reader.next();
     uint32_t y = x < kPolylineEndBits ? reader.next() : 0;
-    glColor4f(colour.red, colour.green, colour.blue, colour.alpha);
-    glBegin(GL_LINE_STRIP);
+    const auto first = static_cast<GLint>(batch.vertices.size() / 2);
     while (x < kPolylineEndBits) {
       const JitterOffset& d = offsets[point];
       const double up = static_cast<double>(flip - static_cast<int64_t>(y));
-      const auto vx = static_cast<float>((x + static_cast<double>(d.dx) - halfWidth) / w * xs);
-      const auto vy = static_cast<float>((up - static_cast<double>(d.dy) - halfHeight) / h * ys);
-      glVertex3f(vx, vy, 0.0f);
+      batch.vertices.push_back(static_cast<float>((x + static_cast<double>(d.dx) - halfWidth) / w * xs));
+      batch.vertices.push_back(static_cast<float>((up - static_cast<double>(d.dy) - halfHeight) / h * ys));
       x = reader.next();
       if (x < kPolylineEndBits) y = reader.next();
       ++point;
       if (static_cast<float>(point) > limit) {
-        glEnd();
-        cursor = reader.cursor;
-        return;
+        revealed = true;
+        break;
       }
     }
-    glEnd();
-    if (x == kFrameEndBits) break;
+    const auto count = static_cast<GLsizei>(batch.vertices.size() / 2) - first;
+    if (count > 0) {
+      batch.firsts.push_back(first);
+      batch.counts.push_back(count);
+    }
+    if (revealed || x == kFrameEndBits) break;
   }
   cursor = reader.cursor;
+  if (batch.firsts.empty()) return;
+
+  // z is 0 for every point: two components per vertex.
+  glColor4f(colour.red, colour.green, colour.blue, colour.alpha);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, batch.vertices.data());
+  for (size_t k = 0; k < batch.firsts.size(); ++k) glDrawArrays(GL_LINE_STRIP, batch.firsts[k], batch.counts[k]);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void reserveEdgeDrawing(uint32_t values) {
+  // A frame of V values holds at most V / 2 points, each two coordinates,
+  // and at most V / 3 + 1 polylines (a point and a marker each).
+  batch.vertices.reserve(values);
+  batch.firsts.reserve(values / 3 + 1);
+  batch.counts.reserve(values / 3 + 1);
 }

@@ -100,11 +100,11 @@ TEST_F(ShowFrameTest, MusicTimeChoosesSceneRowAndColour) {
     musicTime = c.musicSeconds;
     showFrame(0.0167);
     EXPECT_EQ(sceneIndex, c.scene);
-    EXPECT_EQ(glCallsNamed("glVertex3f").size(), c.row + 1);
-    const std::vector<GlCall> colours = glCallsNamed("glColor4f");
-    ASSERT_EQ(colours.size(), 1u);
+    // Row k is one strip of k + 1 points, in the row's colour.
+    ASSERT_EQ(glPrimitives.size(), 1u);
+    EXPECT_EQ(glPrimitives[0].vertices.size(), c.row + 1);
     const Vec3 expected = expectedColour(c.scene, c.row);
-    EXPECT_EQ(colours[0].args, (std::vector<double>{expected.x, expected.y, expected.z, 1.0}));
+    EXPECT_EQ(glPrimitives[0].colour, (std::vector<double>{expected.x, expected.y, expected.z, 1.0}));
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(ShowFrameTest, MusicNotPlayingGivesBlackFrames) {
     showFrame(0.0167);
     // The frame is cleared and nothing is drawn on it.
     EXPECT_EQ(glCallsNamed("glClear").size(), 1u);
-    EXPECT_TRUE(glCallsNamed("glBegin").empty());
+    EXPECT_TRUE(glPrimitives.empty());
     EXPECT_EQ(sceneIndex, 3u);
     EXPECT_EQ(edgeAnimations[3].jitterCountdown, 20.0);
   }
@@ -163,7 +163,7 @@ TEST_F(ShowFrameTest, ShowEndsFourBeatsAfterTheLastScene) {
     EXPECT_EQ(sceneIndex, c.sceneAfter);
     EXPECT_EQ(glCallsNamed("glPointSize").size(), c.finaleDrawn ? 1u : 0u);
     if (!c.finaleDrawn) {
-      EXPECT_TRUE(glCallsNamed("glBegin").empty());
+      EXPECT_TRUE(glPrimitives.empty());
     }
     ASSERT_FALSE(glCalls.empty());
     EXPECT_EQ(glCalls.back().name, "glFlush");
@@ -185,8 +185,7 @@ TEST_F(ShowFrameTest, SceneWithoutFramesDrawsNothing) {
   musicTime = 0.5;
   showFrame(0.0167);
   EXPECT_EQ(sceneIndex, 0u);
-  EXPECT_TRUE(glCallsNamed("glBegin").empty());
-  EXPECT_TRUE(glCallsNamed("glVertex3f").empty());
+  EXPECT_TRUE(glPrimitives.empty());
 }
 
 TEST_F(ShowFrameTest, SceneWithoutPaletteDrawsWhite) {
@@ -195,9 +194,8 @@ TEST_F(ShowFrameTest, SceneWithoutPaletteDrawsWhite) {
   musicTime = 14 * kBeat;  // start of scene 5
   showFrame(0.0167);
   EXPECT_EQ(sceneIndex, 5u);
-  const std::vector<GlCall> colours = glCallsNamed("glColor4f");
-  ASSERT_EQ(colours.size(), 1u);
-  EXPECT_EQ(colours[0].args, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+  ASSERT_EQ(glPrimitives.size(), 1u);
+  EXPECT_EQ(glPrimitives[0].colour, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
 }
 
 }  // namespace

@@ -41,11 +41,8 @@ void expectSameState(const EdgeAnimation& a, const EdgeAnimation& b) {
   EXPECT_EQ(a.frameStarts, b.frameStarts);
   ASSERT_EQ(a.jitter.size(), b.jitter.size());
   for (size_t k = 0; k < a.jitter.size(); ++k) {
-    ASSERT_EQ(a.jitter[k].size(), b.jitter[k].size()) << "frame " << k;
-    for (size_t i = 0; i < a.jitter[k].size(); ++i) {
-      EXPECT_EQ(a.jitter[k][i].dx, b.jitter[k][i].dx);
-      EXPECT_EQ(a.jitter[k][i].dy, b.jitter[k][i].dy);
-    }
+    EXPECT_EQ(a.jitter[k].dx, b.jitter[k].dx) << k;
+    EXPECT_EQ(a.jitter[k].dy, b.jitter[k].dy) << k;
   }
   EXPECT_EQ(a.renewJitter, b.renewJitter);
   EXPECT_EQ(a.jitterCountdown, b.jitterCountdown);
@@ -60,13 +57,13 @@ TEST(EdgeAnimationTest, IndexesTheTwoFrameExample) {
   EXPECT_EQ(animation.height, 354);
   EXPECT_EQ(animation.frameCount, 1u);
   EXPECT_EQ(animation.frameStarts, (std::vector<uint32_t>{26, 58, 78}));
-  ASSERT_EQ(animation.jitter.size(), 2u);
-  ASSERT_EQ(animation.jitter[0].size(), 8u);
-  for (const JitterOffset& offset : animation.jitter[0]) {
+  ASSERT_EQ(animation.jitter.size(), 8u);  // the drawable frame's values, one block
+  ASSERT_EQ(animation.frameJitter(0).size(), 8u);
+  for (const JitterOffset& offset : animation.frameJitter(0)) {
     EXPECT_EQ(offset.dx, 0.0f);
     EXPECT_EQ(offset.dy, 0.0f);
   }
-  EXPECT_TRUE(animation.jitter[1].empty());
+  EXPECT_TRUE(animation.frameJitter(1).empty());
   EXPECT_EQ(animation.renewJitter, (std::vector<bool>{true, false}));
   EXPECT_EQ(animation.jitterCountdown, 0.0);
   EXPECT_EQ(animation.cursor, 0u);
@@ -93,10 +90,10 @@ TEST(EdgeAnimationTest, SizesJitterPerValueOfEachDrawableFrame) {
   EXPECT_EQ(animation.height, 360);
   EXPECT_EQ(animation.frameCount, 2u);
   EXPECT_EQ(animation.frameStarts, (std::vector<uint32_t>{26, 38, 70, 82}));
-  ASSERT_EQ(animation.jitter.size(), 3u);
-  EXPECT_EQ(animation.jitter[0].size(), 3u);  // 5 6 -1
-  EXPECT_EQ(animation.jitter[1].size(), 8u);  // 1 2 -2 3 4 5 6 -1
-  EXPECT_TRUE(animation.jitter[2].empty());
+  ASSERT_EQ(animation.jitter.size(), 11u);  // both drawable frames, one block
+  EXPECT_EQ(animation.frameJitter(0).size(), 3u);  // 5 6 -1
+  EXPECT_EQ(animation.frameJitter(1).size(), 8u);  // 1 2 -2 3 4 5 6 -1
+  EXPECT_TRUE(animation.frameJitter(2).empty());
   EXPECT_EQ(animation.renewJitter, (std::vector<bool>{true, true, false}));
 }
 
@@ -105,7 +102,7 @@ TEST(EdgeAnimationTest, ReloadAfterResetGivesTheFirstLoadsState) {
   const EdgeAnimation firstLoad = animation;
   // What drawing does to a loaded object.
   animation.cursor = 42;
-  animation.jitter[0][3] = {1.5f, -2.5f};
+  animation.frameJitter(0)[3] = {1.5f, -2.5f};
   animation.renewJitter[0] = false;
   animation.jitterCountdown = 17.0;
 

@@ -138,13 +138,14 @@ TEST_F(DrawFinaleTest, LinesFadeByHalfPerBeat) {
     glRecorderReset();
     finaleMusic = c.beat * kBeat;
     drawFinale(finaleMusic, 0.0167);
-    const std::vector<GlCall> colours = glCallsNamed("glColor4f");
-    // One strip of the last frame, then the points' colour.
-    ASSERT_EQ(colours.size(), 2u);
+    // One strip of the last frame (frame 2 of the last scene) in the
+    // fading colour; no particles here.
+    ASSERT_EQ(glPrimitives.size(), 1u);
+    const std::vector<double>& colour = glPrimitives[0].colour;
     const std::vector<double> rgb = rgbOfLastRow();
-    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(colours[0].args[k], rgb[k]);
-    EXPECT_NEAR(colours[0].args[3], c.alpha, 1e-6);
-    EXPECT_EQ(glCallsNamed("glVertex3f").size(), 3u);  // frame 2 of the last scene
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(colour[k], rgb[k]);
+    EXPECT_NEAR(colour[3], c.alpha, 1e-6);
+    EXPECT_EQ(glPrimitives[0].vertices.size(), 3u);
   }
 }
 
@@ -154,12 +155,18 @@ TEST_F(DrawFinaleTest, PointsAreDrawnWhereTheirStepLeftThem) {
                {{600.0f, 500.0f, -1.0f}, {600.0f, 0.0f, -1.0f}, {}}};
   finaleMusic = 169 * kBeat;
   drawFinale(finaleMusic, 0.010);
-  const std::vector<GlCall> vertices = glCallsNamed("glVertex3f");
-  // The last frame's strip of 3 vertices, then one vertex per particle.
-  ASSERT_EQ(vertices.size(), 3u + particles.size());
+  // The last frame's strip, then all the points at once, opaque in the
+  // line colour.
+  ASSERT_EQ(glPrimitives.size(), 2u);
+  const GlPrimitive& points = glPrimitives[1];
+  EXPECT_EQ(points.mode, GL_POINTS);
+  std::vector<double> opaque = rgbOfLastRow();
+  opaque.push_back(1.0);
+  EXPECT_EQ(points.colour, opaque);
+  ASSERT_EQ(points.vertices.size(), particles.size());
   for (size_t k = 0; k < particles.size(); ++k) {
     const Particle& p = particles[k];
-    EXPECT_EQ(vertices[3 + k].args, (std::vector<double>{p.position.x, p.position.y, p.position.z}));
+    EXPECT_EQ(points.vertices[k], (std::vector<double>{p.position.x, p.position.y, p.position.z}));
   }
   // The worked example's first particle after one 10 ms step.
   EXPECT_NEAR(particles[0].position.x, 113.73334, 1e-4);
@@ -203,11 +210,11 @@ TEST_F(DrawFinaleTest, ZeroElapsedTimeStillDrawsTheField) {
                {{800.0f, 450.0f, -1.0f}, {800.0f, 0.0f, -1.0f}, {}}};
   const std::vector<Particle> before = particles;
   drawFinale(finaleMusic, 0.0);
-  const std::vector<GlCall> vertices = glCallsNamed("glVertex3f");
+  const std::vector<std::vector<double>> vertices = glDrawnVertices();
   ASSERT_EQ(vertices.size(), 3u + before.size());
   for (size_t k = 0; k < before.size(); ++k) {
-    EXPECT_EQ(vertices[3 + k].args, (std::vector<double>{before[k].position.x,
-                                                          before[k].position.y, -1.0}));
+    EXPECT_EQ(vertices[3 + k], (std::vector<double>{before[k].position.x,
+                                                     before[k].position.y, -1.0}));
     EXPECT_EQ(particles[k].velocity.x, 0.0f);
     EXPECT_EQ(particles[k].velocity.y, 0.0f);
   }
@@ -217,28 +224,25 @@ TEST_F(DrawFinaleTest, LastSceneWithoutFramesDrawsOnlyThePoints) {
   edgeAnimations[kLast] = fixture::animationFromValues(474, 354, {{1, 1, kFrameEnd}});
   particles = {{{300.0f, 300.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}}};
   drawFinale(finaleMusic, 0.0167);
-  const std::vector<GlCall> begins = glCallsNamed("glBegin");
-  ASSERT_EQ(begins.size(), 1u);
-  EXPECT_EQ(begins[0].args, (std::vector<double>{GL_POINTS}));
-  EXPECT_EQ(glCallsNamed("glVertex3f").size(), 1u);
+  ASSERT_EQ(glPrimitives.size(), 1u);
+  EXPECT_EQ(glPrimitives[0].mode, GL_POINTS);
+  EXPECT_EQ(glPrimitives[0].vertices.size(), 1u);
   EXPECT_EQ(glCallsNamed("glPopMatrix").size(), 1u);
 }
 
 TEST_F(DrawFinaleTest, EmptyFieldDrawsOnlyTheLines) {
   drawFinale(finaleMusic, 0.0167);
-  const std::vector<GlCall> begins = glCallsNamed("glBegin");
-  ASSERT_EQ(begins.size(), 1u);
-  EXPECT_EQ(begins[0].args, (std::vector<double>{GL_LINE_STRIP}));
-  EXPECT_EQ(glCallsNamed("glVertex3f").size(), 3u);
+  ASSERT_EQ(glPrimitives.size(), 1u);
+  EXPECT_EQ(glPrimitives[0].mode, GL_LINE_STRIP);
+  EXPECT_EQ(glPrimitives[0].vertices.size(), 3u);
 }
 
 TEST_F(DrawFinaleTest, MissingPaletteDrawsWhite) {
   palettes.clear();
   particles = {{{300.0f, 300.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}}};
   drawFinale(finaleMusic, 0.0167);
-  const std::vector<GlCall> colours = glCallsNamed("glColor4f");
-  ASSERT_EQ(colours.size(), 2u);
-  EXPECT_EQ(colours[1].args, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+  ASSERT_EQ(glPrimitives.size(), 2u);
+  EXPECT_EQ(glPrimitives[1].colour, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
 }
 
 TEST_F(DrawFinaleTest, FieldMovesOnlyInsideTheBoxOverTheFinale) {

@@ -59,30 +59,29 @@ TEST_F(EdgeFrameTest, VerticesOfAJitteredFrameFollowTheSeed) {
     o.dx = static_cast<float>(1.5 * r1 / 32767.0);
     o.dy = static_cast<float>(1.5 * r2 / 32767.0);
   }
-  ASSERT_EQ(a.jitter[0].size(), 12u);
+  ASSERT_EQ(a.frameJitter(0).size(), 12u);
   for (size_t k = 0; k < offsets.size(); ++k) {
-    EXPECT_EQ(a.jitter[0][k].dx, offsets[k].dx) << k;
-    EXPECT_EQ(a.jitter[0][k].dy, offsets[k].dy) << k;
+    EXPECT_EQ(a.frameJitter(0)[k].dx, offsets[k].dx) << k;
+    EXPECT_EQ(a.frameJitter(0)[k].dy, offsets[k].dy) << k;
   }
-  EXPECT_EQ(a.jitter[0][11].dx, 0.0f);  // the entry past the last value stays zero
-  EXPECT_EQ(a.jitter[0][11].dy, 0.0f);
+  EXPECT_EQ(a.frameJitter(0)[11].dx, 0.0f);  // the entry past the last value stays zero
+  EXPECT_EQ(a.frameJitter(0)[11].dy, 0.0f);
 
-  std::vector<GlCall> expected;
+  // One line strip per polyline, in the frame's colour, through the
+  // jittered points.
+  ASSERT_EQ(glPrimitives.size(), frame.size());
   uint32_t point = 0;
-  for (const auto& polyline : frame) {
-    expected.push_back({"glColor4f", {0.25, 0.5, 0.75, 0.625}});
-    expected.push_back({"glBegin", {GL_LINE_STRIP}});
-    for (const auto& [x, y] : polyline) {
+  for (size_t k = 0; k < frame.size(); ++k) {
+    const GlPrimitive& strip = glPrimitives[k];
+    EXPECT_EQ(strip.mode, GL_LINE_STRIP);
+    EXPECT_EQ(strip.colour, (std::vector<double>{0.25, 0.5, 0.75, 0.625}));
+    ASSERT_EQ(strip.vertices.size(), frame[k].size());
+    for (size_t i = 0; i < frame[k].size(); ++i) {
+      const auto [x, y] = frame[k][i];
       const auto [vx, vy] = expectedVertex(474, 354, static_cast<uint32_t>(x),
                                            static_cast<uint32_t>(y), offsets[point++]);
-      expected.push_back({"glVertex3f", {vx, vy, 0.0}});
+      EXPECT_EQ(strip.vertices[i], (std::vector<double>{vx, vy, 0.0})) << k << "." << i;
     }
-    expected.push_back({"glEnd", {}});
-  }
-  ASSERT_EQ(glCalls.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(glCalls[k].name, expected[k].name) << k;
-    EXPECT_EQ(glCalls[k].args, expected[k].args) << k;
   }
   EXPECT_FALSE(a.renewJitter[0]);
   EXPECT_EQ(a.cursor, a.frameStarts[1]);
@@ -111,36 +110,30 @@ TEST_F(EdgeFrameTest, PicturesAreFittedAndCentred) {
     glRecorderReset();
     EdgeAnimation a = animation(c.width, c.height, {{{{c.x, c.y}}}});
     draw(a, 0, 16.7f, 1.0f, /*amplitude=*/0.0f);
-    const std::vector<GlCall> vertices = glCallsNamed("glVertex3f");
+    const std::vector<std::vector<double>> vertices = glDrawnVertices();
     ASSERT_EQ(vertices.size(), 1u);
-    EXPECT_FLOAT_EQ(static_cast<float>(vertices[0].args[0]), c.expectX);
-    EXPECT_FLOAT_EQ(static_cast<float>(vertices[0].args[1]), c.expectY);
-    EXPECT_EQ(vertices[0].args[2], 0.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(vertices[0][0]), c.expectX);
+    EXPECT_FLOAT_EQ(static_cast<float>(vertices[0][1]), c.expectY);
+    EXPECT_EQ(vertices[0][2], 0.0);
   }
 }
 
-TEST_F(EdgeFrameTest, EveryStripIsPrecededByTheColour) {
+TEST_F(EdgeFrameTest, EveryPolylineIsAStripInTheFrameColour) {
   const Frame frame = {{{1, 1}, {2, 2}}, {{3, 3}}, {{4, 4}, {5, 5}, {6, 6}}};
   EdgeAnimation a = animation(474, 354, {frame});
   draw(a, 0);
-  size_t begins = 0;
-  for (size_t k = 0; k < glCalls.size(); ++k) {
-    if (glCalls[k].name != "glBegin") continue;
-    ++begins;
-    ASSERT_GT(k, 0u);
-    EXPECT_EQ(glCalls[k - 1].name, "glColor4f");
-    EXPECT_EQ(glCalls[k - 1].args, (std::vector<double>{0.25, 0.5, 0.75, 0.625}));
-    EXPECT_EQ(glCalls[k].args, (std::vector<double>{GL_LINE_STRIP}));
+  ASSERT_EQ(glPrimitives.size(), frame.size());
+  for (size_t k = 0; k < frame.size(); ++k) {
+    EXPECT_EQ(glPrimitives[k].mode, GL_LINE_STRIP) << k;
+    EXPECT_EQ(glPrimitives[k].colour, (std::vector<double>{0.25, 0.5, 0.75, 0.625})) << k;
+    EXPECT_EQ(glPrimitives[k].vertices.size(), frame[k].size()) << k;
   }
-  EXPECT_EQ(begins, frame.size());
-  EXPECT_EQ(glCallsNamed("glEnd").size(), frame.size());
-  EXPECT_EQ(glCallsNamed("glVertex3f").size(), 6u);
 }
 
 struct RevealCase {
   float reveal;
   size_t vertices;
-  size_t strips;       // strips begun (each one ended)
+  size_t strips;       // strips drawn
   uint32_t valuesRead;  // where the cursor stops, in values from the frame's start
 };
 
@@ -160,11 +153,8 @@ TEST_F(EdgeFrameTest, RevealLimitsTheVerticesDrawn) {
     glRecorderReset();
     EdgeAnimation a = animation(474, 354, {frame});
     draw(a, 0, 16.7f, c.reveal);
-    EXPECT_EQ(glCallsNamed("glVertex3f").size(), c.vertices);
-    EXPECT_EQ(glCallsNamed("glBegin").size(), c.strips);
-    EXPECT_EQ(glCallsNamed("glEnd").size(), c.strips);
-    ASSERT_FALSE(glCalls.empty());
-    EXPECT_EQ(glCalls.back().name, "glEnd");
+    EXPECT_EQ(glDrawnVertices().size(), c.vertices);
+    EXPECT_EQ(glPrimitives.size(), c.strips);
     EXPECT_EQ(a.cursor, a.frameStarts[0] + 4 * c.valuesRead);
   }
 }
@@ -173,12 +163,11 @@ TEST_F(EdgeFrameTest, SinglePointPolylineAdvancesTheOffsetIndex) {
   EdgeAnimation a = animation(474, 354, {{{{5, 5}}, {{100, 100}, {200, 200}}}});
   seedRandom(7);
   draw(a, 0);
-  const std::vector<GlCall> vertices = glCallsNamed("glVertex3f");
+  const std::vector<std::vector<double>> vertices = glDrawnVertices();
   ASSERT_EQ(vertices.size(), 3u);
   // The lone point is a strip of its own with one vertex.
-  ASSERT_GE(glCalls.size(), 4u);
-  EXPECT_EQ(glCalls[2].name, "glVertex3f");
-  EXPECT_EQ(glCalls[3].name, "glEnd");
+  ASSERT_EQ(glPrimitives.size(), 2u);
+  EXPECT_EQ(glPrimitives[0].vertices.size(), 1u);
 
   fixture::ReferenceRandom reference{7};
   JitterOffset offsets[3];
@@ -188,8 +177,8 @@ TEST_F(EdgeFrameTest, SinglePointPolylineAdvancesTheOffsetIndex) {
   }
   const auto first = expectedVertex(474, 354, 100, 100, offsets[1]);
   const auto second = expectedVertex(474, 354, 200, 200, offsets[2]);
-  EXPECT_EQ(vertices[1].args, (std::vector<double>{first.first, first.second, 0.0}));
-  EXPECT_EQ(vertices[2].args, (std::vector<double>{second.first, second.second, 0.0}));
+  EXPECT_EQ(vertices[1], (std::vector<double>{first.first, first.second, 0.0}));
+  EXPECT_EQ(vertices[2], (std::vector<double>{second.first, second.second, 0.0}));
 }
 
 struct CountdownCase {
@@ -241,28 +230,28 @@ TEST_F(EdgeFrameTest, OnlyTheDrawnFrameGetsNewOffsets) {
   draw(a, 0);
   EXPECT_FALSE(a.renewJitter[0]);
   EXPECT_TRUE(a.renewJitter[1]);
-  for (const JitterOffset& o : a.jitter[1]) {
+  for (const JitterOffset& o : a.frameJitter(1)) {
     EXPECT_EQ(o.dx, 0.0f);
     EXPECT_EQ(o.dy, 0.0f);
   }
 
   // Frame 1 renews when drawn; frame 0 keeps its offsets meanwhile.
-  const std::vector<JitterOffset> frame0 = a.jitter[0];
+  const std::vector<JitterOffset> frame0(a.frameJitter(0).begin(), a.frameJitter(0).end());
   draw(a, 1);
   EXPECT_FALSE(a.renewJitter[1]);
-  EXPECT_NE(a.jitter[1][0].dx, 0.0f);
-  EXPECT_EQ(a.jitter[0][0].dx, frame0[0].dx);
+  EXPECT_NE(a.frameJitter(1)[0].dx, 0.0f);
+  EXPECT_EQ(a.frameJitter(0)[0].dx, frame0[0].dx);
 
   // A reset while frame 1 is on screen flags frame 0 but leaves its offsets
   // alone until frame 0 itself is drawn.
   a.jitterCountdown = 0.0;
   draw(a, 1);
   EXPECT_TRUE(a.renewJitter[0]);
-  EXPECT_EQ(a.jitter[0][0].dx, frame0[0].dx);
-  EXPECT_EQ(a.jitter[0][0].dy, frame0[0].dy);
+  EXPECT_EQ(a.frameJitter(0)[0].dx, frame0[0].dx);
+  EXPECT_EQ(a.frameJitter(0)[0].dy, frame0[0].dy);
   draw(a, 0);
   EXPECT_FALSE(a.renewJitter[0]);
-  EXPECT_NE(a.jitter[0][0].dx, frame0[0].dx);
+  EXPECT_NE(a.frameJitter(0)[0].dx, frame0[0].dx);
 }
 
 TEST_F(EdgeFrameTest, OffsetsFollowTheAmplitude) {
@@ -276,12 +265,12 @@ TEST_F(EdgeFrameTest, OffsetsFollowTheAmplitude) {
     seedRandom(2024);
     draw(a, 0, 16.7f, 1.0f, amplitude);
     float largest = 0.0f;
-    for (size_t k = 0; k + 1 < a.jitter[0].size(); ++k) {
-      EXPECT_GE(a.jitter[0][k].dx, 0.0f);
-      EXPECT_GE(a.jitter[0][k].dy, 0.0f);
-      EXPECT_LE(a.jitter[0][k].dx, 1.5f * amplitude);
-      EXPECT_LE(a.jitter[0][k].dy, 1.5f * amplitude);
-      largest = std::max({largest, a.jitter[0][k].dx, a.jitter[0][k].dy});
+    for (size_t k = 0; k + 1 < a.frameJitter(0).size(); ++k) {
+      EXPECT_GE(a.frameJitter(0)[k].dx, 0.0f);
+      EXPECT_GE(a.frameJitter(0)[k].dy, 0.0f);
+      EXPECT_LE(a.frameJitter(0)[k].dx, 1.5f * amplitude);
+      EXPECT_LE(a.frameJitter(0)[k].dy, 1.5f * amplitude);
+      largest = std::max({largest, a.frameJitter(0)[k].dx, a.frameJitter(0)[k].dy});
     }
     // 800 draws spread over the range reach its upper part.
     EXPECT_GE(largest, 1.4f * amplitude);
@@ -303,7 +292,7 @@ TEST_F(EdgeFrameTest, UndrawableFramesDrawNothing) {
   EdgeAnimation indexPastStream = animation(474, 354, {{{{1, 1}}}});
   indexPastStream.frameStarts[1] = static_cast<uint32_t>(indexPastStream.stream.size() + 4);
   EdgeAnimation noOffsets = animation(474, 354, {{{{1, 1}, {2, 2}}}});
-  noOffsets.jitter[0].clear();
+  noOffsets.jitter.clear();
   Case cases[] = {
       {"empty animation", EdgeAnimation{}, 0},
       {"only the last stream frame", fixture::animationFromValues(474, 354, {{1, 1, kFrameEnd}}), 0},
@@ -334,8 +323,7 @@ TEST_F(EdgeFrameTest, FrameCutShortEndsAtItsBytes) {
   a.frameStarts[1] -= 4;
   a.stream.resize(a.frameStarts[1]);
   draw(a, 0);
-  EXPECT_EQ(glCallsNamed("glBegin").size(), glCallsNamed("glEnd").size());
-  EXPECT_EQ(glCallsNamed("glVertex3f").size(), 2u);
+  EXPECT_EQ(glDrawnVertices().size(), 2u);
   EXPECT_EQ(a.cursor, a.frameStarts[1]);
 }
 

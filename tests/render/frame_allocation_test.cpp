@@ -7,12 +7,14 @@
 #include <new>
 
 #include "app/show_loop.h"
+#include "app/show_window.h"
+#include "data/edge_animation.h"
 #include "clock/music.h"
 #include "clock/timetable.h"
 #include "data/palette.h"
 #include "finale/particle_field.h"
 #include "platform/audio_null.h"
-#include "tests/render/animation_fixture.h"
+#include "platform/platform_null.h"
 #include "tests/support/gl_recorder.h"
 
 namespace {
@@ -40,29 +42,15 @@ namespace {
 class FrameAllocationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<fixture::Frame> frames;
-    for (int32_t k = 0; k < 4; ++k) {
-      fixture::Frame frame;
-      for (int32_t s = 0; s < 50; ++s) frame.push_back({{s, k}, {s + 1, k + 2}, {s + 3, k + 5}});
-      frames.push_back(frame);
-    }
-    for (EdgeAnimation& a : edgeAnimations) a = fixture::animation(474, 354, frames);
-    palettes.assign(kSceneCount, ScenePalette{{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f},
-                                              {0.7f, 0.8f, 0.9f}, {1.0f, 1.0f, 1.0f},
-                                              {0.5f, 0.5f, 0.5f}});
-    const std::vector<uint8_t> bytes = [] {
-      std::vector<uint8_t> b;
-      for (int32_t v : {474, 354, 6, 6, 470, 350, 100, 200, 300, 100}) appendInt32(b, v);
-      return b;
-    }();
-    particles.clear();
-    appendParticles(bytes.data(), bytes.size(), 474, 354, particles);
+    // The show's own start-up over the fixture show: whatever room drawing
+    // needs is made here, not during a frame.
+    nullPlatformReset();
     nullAudioReset();
-    nullAudio.streamMade = true;
-    nullAudio.activity = kAudioPlaying;
-    musicChannel = 1;
     glRecorderReset();
     glRecording = false;  // the recorder allocates only while it records
+    ASSERT_TRUE(initShow());
+    ASSERT_FALSE(particles.empty());
+    nullAudio.activity = kAudioPlaying;
   }
   void TearDown() override {
     glRecorderReset();
