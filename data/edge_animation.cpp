@@ -21,7 +21,7 @@ void EdgeAnimation::reset() {
   height = 0;
   frameCount = 0;
   // Released, not only emptied: a later resize must come from zeroed memory.
-  jitter = {};
+  decltype(jitter)().swap(jitter);
   renewJitter.clear();
   jitterCountdown = 0.0;
   frameStarts.clear();
@@ -31,7 +31,7 @@ void EdgeAnimation::buildFrameIndex() {
   cursor = 0;
   frameCount = 0;
   frameStarts.clear();
-  jitter = {};
+  decltype(jitter)().swap(jitter);
   renewJitter.clear();
   jitterCountdown = 0.0;
 
