@@ -28,7 +28,7 @@ arch=$(dpkg --print-architecture)
   fail "the package is named $(basename "$deb"), not wirefolk_${version}_${arch}.deb"
 
 # --- control fields ---------------------------------------------------------
-for field in Package:wirefolk Version:"$version" Architecture:"$arch" Section:games; do
+for field in Package:wirefolk Version:"$version" Architecture:"$arch" Section:graphics; do
   got=$(dpkg-deb -f "$deb" "${field%%:*}")
   [[ "$got" == "${field#*:}" ]] || fail "${field%%:*} is '$got', not '${field#*:}'"
 done
