@@ -103,8 +103,10 @@ for page in man1/wirefolk-forge.1.gz man1/wirefolk-capture.1.gz man6/wirefolk.6.
 done
 
 # --- lintian -----------------------------------------------------------------
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
-echo "lintian: $(wc -l <"$work/lintian.log") line(s) below error"
+# Its tags go to stdout; stderr has only remarks about lintian's own run.
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
+  fail "lintian: $(cat "$work/lintian.log" "$work/lintian.err")"
+echo "lintian: no error, $(wc -l <"$work/lintian.log") other tag(s)"
 cat "$work/lintian.log"
 
 # --- the tools' command lines -----------------------------------------------
