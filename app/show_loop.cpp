@@ -1,11 +1,16 @@
-// The frame loop and the playback keys.
+// The frame loop and the playback keys, and how the show ends: Esc, its
+// own end, a close, a stop signal, or memory running out.
 #include "app/show_loop.h"
+
+#include <cstdio>
+#include <new>
 
 #include "app/show_window.h"
 #include "clock/music.h"
 #include "clock/timetable.h"
 #include "finale/particle_field.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "render/scene_renderer.h"
 
 double musicTime = 0.0;
@@ -45,6 +50,12 @@ void showFrame(double elapsedSeconds) {
 }
 
 PassResult runLoopPass() {
+  // A stop signal ends the show in every state: playing, paused, minimised,
+  // in the finale. Checked first, so a waiting event cannot hold it up.
+  if (const int signalNumber = platformStopSignal(); signalNumber != 0) {
+    quitCode = stopSignalExitCode(signalNumber);
+    return PassResult::Quit;
+  }
   PlatformEvent event;
   if (platformPollEvent(event)) {
     if (event.kind == EventKind::Quit) {
@@ -82,11 +93,31 @@ PassResult runLoopPass() {
 }
 
 int runShow() {
+  platformCatchStopSignals();
   fullscreen = true;
-  if (!openShowWindow()) return 0;
   quitCode = 0;
   PassResult result = PassResult::Continue;
-  while (result == PassResult::Continue) result = runLoopPass();
+  // std::bad_alloc is the only exception the show meets: memory that could
+  // not be had. It is told, naming what was being made, and the display is
+  // given back, instead of the process aborting.
+  try {
+    copyStartupStep("The Window");
+    if (!openShowWindow()) {
+      const int signalNumber = platformStopSignal();
+      return signalNumber != 0 ? stopSignalExitCode(signalNumber) : 0;
+    }
+    copyStartupStep("The Show's Frames");
+    while (result == PassResult::Continue) result = runLoopPass();
+  } catch (const std::bad_alloc&) {
+    stopMusic();
+    closeShowWindow();
+    char text[160];
+    std::snprintf(text, sizeof text, "Not Enough Memory For %s.", startupStep);
+    // On the terminal first: a box may not be possible without memory.
+    std::fprintf(stderr, "wirefolk: %s\n", text);
+    platformMessageBox(text, "ERROR", BoxButtons::Ok, BoxIcon::Error);
+    return kOutOfMemoryExitCode;
+  }
   stopMusic();
   closeShowWindow();
   // The quit event carries the exit code; Esc and the show's own end are

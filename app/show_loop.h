@@ -36,7 +36,13 @@ enum class PassResult {
   Done,      // Esc or the end of the show
 };
 
-// One pass of the loop.
+// Exit code of a show that ran out of memory.
+inline constexpr int kOutOfMemoryExitCode = 1;
+
+// One pass of the loop. A noted stop signal ends it with Quit and the
+// signal's exit code (stop_signal.h).
 PassResult runLoopPass();
-// The whole program: open, loop, stop the music, close. Returns the exit code.
+// The whole program: catch the stop signals, open, loop, stop the music,
+// close. Returns the exit code: 0, the code of a quit event, 128 + the
+// number of a stop signal, or kOutOfMemoryExitCode.
 int runShow();

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <string>
 
 #include "clock/music.h"
@@ -12,6 +13,7 @@
 #include "data/palette.h"
 #include "data/resource.h"
 #include "finale/particle_field.h"
+#include "platform/stop_signal.h"
 #include "render/random.h"
 #include "render/screen_view.h"
 
@@ -21,6 +23,9 @@ bool keys[kKeyCount] = {};
 bool windowMade = false;
 bool drawableOpen = false;
 bool glContextMade = false;
+char startupStep[48] = "The Window";
+
+void copyStartupStep(const char* what) { std::snprintf(startupStep, sizeof startupStep, "%s", what); }
 
 namespace {
 
@@ -93,7 +98,8 @@ bool openShowWindow() {
   resizeView(kScreenWidth, kScreenHeight);
   if (!initShow()) {
     closeShowWindow();
-    startupError("Initialization Failed.");
+    // A stop signal is no failure to tell (and no box is shown then).
+    if (platformStopSignal() == 0) startupError("Initialization Failed.");
     return false;
   }
   return true;
@@ -169,6 +175,9 @@ bool initShow() {
   palettes.clear();
   palettes.reserve(kSceneCount);
   for (uint32_t i = 0; i < kSceneCount; ++i) {
+    // Loading takes a while on a slow machine: a stop signal ends it here.
+    if (platformStopSignal() != 0) return false;
+    std::snprintf(startupStep, sizeof startupStep, "Scene %u", static_cast<unsigned>(i + 1));
     const std::string number = std::to_string(i + 1);
     EdgeAnimation& animation = edgeAnimations[i];
     animation.reset();
@@ -176,8 +185,11 @@ bool initShow() {
     animation.buildFrameIndex();
     loadScenePalette(i + 1);
   }
+  copyStartupStep("The Finale's Particles");
   buildParticles();
   normalisePaletteLightness();
+  if (platformStopSignal() != 0) return false;
+  copyStartupStep("The Music");
   startMusic();
   return true;
 }
