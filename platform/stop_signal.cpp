@@ -29,7 +29,13 @@ void platformCatchStopSignals() {
   // rather than failing with EINTR; the show polls the note instead.
   // SA_RESETHAND: the next signal of the same kind gets the default action.
   action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
-  for (const int signalNumber : kStopSignals) sigaction(signalNumber, &action, nullptr);
+  for (const int signalNumber : kStopSignals) {
+    // A signal the show was started with ignored (nohup, a background job
+    // of a script) stays ignored: whoever started it chose so.
+    struct sigaction before {};
+    if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
 }
 
 int platformStopSignal() { return static_cast<int>(noted); }

@@ -7,7 +7,8 @@
 
 // Installs the handlers for the stop signals and forgets any signal noted
 // before. A second signal of the same kind, once one has been noted, takes
-// its default action at once (for a shutdown that hangs).
+// its default action at once (for a shutdown that hangs). A signal that
+// was ignored when the show started (nohup) is left ignored.
 void platformCatchStopSignals();
 // The first stop signal noted since platformCatchStopSignals, 0 for none.
 // Async-signal-safe to read from any thread.
