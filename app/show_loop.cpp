@@ -9,6 +9,7 @@
 #include "clock/music.h"
 #include "clock/timetable.h"
 #include "finale/particle_field.h"
+#include "platform/memory_limit.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
 #include "render/scene_renderer.h"
@@ -22,6 +23,14 @@ namespace {
 int quitCode = 0;  // exit code carried by the quit event
 
 bool held(Key key) { return keys[static_cast<int>(key)]; }
+
+// Tells that memory ran short: on the terminal first, since a box may not
+// be possible without memory, then in a box.
+int tellOutOfMemory(const char* text) {
+  std::fprintf(stderr, "wirefolk: %s\n", text);
+  platformMessageBox(text, "ERROR", BoxButtons::Ok, BoxIcon::Error);
+  return kOutOfMemoryExitCode;
+}
 
 }  // namespace
 
@@ -100,6 +109,16 @@ int runShow() {
   // std::bad_alloc is the only exception the show meets: memory that could
   // not be had. It is told, naming what was being made, and the display is
   // given back, instead of the process aborting.
+  if (const uint64_t limit = platformAddressSpaceLimit();
+      limit != 0 && limit < kShowAddressSpaceBytes) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Not Enough Memory For The Window: The Show Needs %llu MB Of Address Space, "
+                  "%llu MB Are Allowed (ulimit -v).",
+                  static_cast<unsigned long long>(kShowAddressSpaceBytes >> 20),
+                  static_cast<unsigned long long>(limit >> 20));
+    return tellOutOfMemory(text);
+  }
   try {
     copyStartupStep("The Window");
     if (!openShowWindow()) {
@@ -113,10 +132,7 @@ int runShow() {
     closeShowWindow();
     char text[160];
     std::snprintf(text, sizeof text, "Not Enough Memory For %s.", startupStep);
-    // On the terminal first: a box may not be possible without memory.
-    std::fprintf(stderr, "wirefolk: %s\n", text);
-    platformMessageBox(text, "ERROR", BoxButtons::Ok, BoxIcon::Error);
-    return kOutOfMemoryExitCode;
+    return tellOutOfMemory(text);
   }
   stopMusic();
   closeShowWindow();
