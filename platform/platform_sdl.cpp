@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <thread>
 
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
@@ -126,26 +125,25 @@ void killBoxHelpers() {
 
 // While a box is up: ends its helper processes once a stop signal has been
 // noted, so that the box call returns (as failed) and the show can end.
-// Checks every 10 ms; stops when the box has been answered.
+// Looks every 10 ms; stops once the box has been answered. An SDL thread,
+// whose failure to start is a value: short of memory the box is still shown,
+// only without the watch.
 struct BoxWatch {
   std::atomic<bool> answered{false};
-  std::thread watcher{[this] {
-    while (!answered.load()) {
-      if (platformStopSignal() != 0) {
-        killBoxHelpers();
-        return;
-      }
-      SDL_Delay(10);
-    }
-  }};
-  BoxWatch() = default;
-  ~BoxWatch() {
-    answered = true;
-    watcher.join();
-  }
-  BoxWatch(const BoxWatch&) = delete;
-  BoxWatch& operator=(const BoxWatch&) = delete;
+  SDL_Thread* thread = nullptr;
 };
+
+int watchBox(void* data) {
+  auto* watch = static_cast<BoxWatch*>(data);
+  while (!watch->answered.load()) {
+    if (platformStopSignal() != 0) {
+      killBoxHelpers();
+      return 0;
+    }
+    SDL_Delay(10);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -175,11 +173,11 @@ BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons b
   // Once the show has been asked to stop nobody waits for an answer.
   if (platformStopSignal() != 0) return BoxAnswer::Failed;
   int pressed = 0;
-  int shown = 0;
-  {
-    BoxWatch watch;
-    shown = SDL_ShowMessageBox(&box, &pressed);
-  }
+  BoxWatch watch;
+  watch.thread = SDL_CreateThread(watchBox, "wirefolk-box-watch", &watch);
+  const int shown = SDL_ShowMessageBox(&box, &pressed);
+  watch.answered = true;
+  if (watch.thread != nullptr) SDL_WaitThread(watch.thread, nullptr);
   if (platformStopSignal() != 0) return BoxAnswer::Failed;
   if (shown != 0) {
     // No box can be shown (no display): say it on the terminal instead.
