@@ -95,6 +95,28 @@ TEST_F(StopSignalTest, ASignalEndsThePausedAndTheMinimisedShowAtTheNextPass) {
   }
 }
 
+TEST_F(StopSignalTest, ASignalDuringStartUpEndsItWithoutABoxAndReleasesWhatWasMade) {
+  struct Case {
+    const char* screen;
+    uint32_t failSteps;
+  };
+  // With the show's mode the signal is seen while loading; without it the
+  // question is not asked (the signal answers it) and nothing is made.
+  for (const Case c : {Case{"mode", 0}, Case{"no mode", kFailDisplayMode}}) {
+    SCOPED_TRACE(c.screen);
+    resetShellState();
+    nullPlatform.failSteps = c.failSteps;
+    std::raise(SIGHUP);
+    EXPECT_FALSE(openShowWindow());
+    // Not "Initialization Failed.", not the question, not "Program Will Now Close.".
+    EXPECT_TRUE(nullPlatform.boxes.empty());
+    EXPECT_FALSE(nullPlatform.displayModeChanged);
+    EXPECT_FALSE(nullPlatform.windowExists);
+    EXPECT_FALSE(nullPlatform.contextExists);
+    EXPECT_EQ(nullAudio.playCalls, 0);  // loading stopped before the music
+  }
+}
+
 TEST_F(StopSignalTest, NoBoxIsShownOnceAStopSignalCame) {
   // The question on a screen without the show's mode, answered by a signal:
   // the show ends with the signal's code and asks nothing more.
