@@ -145,6 +145,9 @@ screen_size() { xdotool getdisplaygeometry; }
 signals=(INT TERM HUP)
 phases=("$@")
 ((${#phases[@]})) || phases=(start playing paused minimised finale question)
+for phase in "${phases[@]}"; do
+  [[ " start playing paused minimised finale question " == *" $phase "* ]] || fail "no phase '$phase'"
+done
 with_mode=()
 for phase in "${phases[@]}"; do [[ $phase == question ]] || with_mode+=("$phase"); done
 
