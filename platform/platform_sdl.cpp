@@ -136,10 +136,9 @@ struct BoxWatch {
 int watchBox(void* data) {
   auto* watch = static_cast<BoxWatch*>(data);
   while (!watch->answered.load()) {
-    if (platformStopSignal() != 0) {
-      killBoxHelpers();
-      return 0;
-    }
+    // Again on every look until the box call returns: the signal may come
+    // before SDL has made the box's process.
+    if (platformStopSignal() != 0) killBoxHelpers();
     SDL_Delay(10);
   }
   return 0;
