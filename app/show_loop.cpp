@@ -106,9 +106,8 @@ int runShow() {
   fullscreen = true;
   quitCode = 0;
   PassResult result = PassResult::Continue;
-  // std::bad_alloc is the only exception the show meets: memory that could
-  // not be had. It is told, naming what was being made, and the display is
-  // given back, instead of the process aborting.
+  // Too small an address space fails inside the GL driver, where nothing
+  // can be caught or named (memory_limit.h): refused before any of it.
   if (const uint64_t limit = platformAddressSpaceLimit();
       limit != 0 && limit < kShowAddressSpaceBytes) {
     char text[200];
@@ -119,6 +118,9 @@ int runShow() {
                   static_cast<unsigned long long>(limit >> 20));
     return tellOutOfMemory(text);
   }
+  // std::bad_alloc is the only exception the show meets: memory that could
+  // not be had. It is told, naming what was being made, and the display is
+  // given back, instead of the process aborting.
   try {
     copyStartupStep("The Window");
     if (!openShowWindow()) {
