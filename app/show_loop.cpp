@@ -1,11 +1,17 @@
-// The frame loop and the playback keys.
+// The frame loop and the playback keys, and how the show ends: Esc, its
+// own end, a close, a stop signal, or memory running out.
 #include "app/show_loop.h"
+
+#include <cstdio>
+#include <new>
 
 #include "app/show_window.h"
 #include "clock/music.h"
 #include "clock/timetable.h"
 #include "finale/particle_field.h"
+#include "platform/memory_limit.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 #include "render/scene_renderer.h"
 
 double musicTime = 0.0;
@@ -17,6 +23,14 @@ namespace {
 int quitCode = 0;  // exit code carried by the quit event
 
 bool held(Key key) { return keys[static_cast<int>(key)]; }
+
+// Tells that memory ran short: on the terminal first, since a box may not
+// be possible without memory, then in a box.
+int tellOutOfMemory(const char* text) {
+  std::fprintf(stderr, "wirefolk: %s\n", text);
+  platformMessageBox(text, "ERROR", BoxButtons::Ok, BoxIcon::Error);
+  return kOutOfMemoryExitCode;
+}
 
 }  // namespace
 
@@ -45,6 +59,12 @@ void showFrame(double elapsedSeconds) {
 }
 
 PassResult runLoopPass() {
+  // A stop signal ends the show in every state: playing, paused, minimised,
+  // in the finale. Checked first, so a waiting event cannot hold it up.
+  if (const int signalNumber = platformStopSignal(); signalNumber != 0) {
+    quitCode = stopSignalExitCode(signalNumber);
+    return PassResult::Quit;
+  }
   PlatformEvent event;
   if (platformPollEvent(event)) {
     if (event.kind == EventKind::Quit) {
@@ -82,11 +102,40 @@ PassResult runLoopPass() {
 }
 
 int runShow() {
+  platformCatchStopSignals();
   fullscreen = true;
-  if (!openShowWindow()) return 0;
   quitCode = 0;
   PassResult result = PassResult::Continue;
-  while (result == PassResult::Continue) result = runLoopPass();
+  // Too small an address space fails inside the GL driver, where nothing
+  // can be caught or named (memory_limit.h): refused before any of it.
+  if (const uint64_t limit = platformAddressSpaceLimit();
+      limit != 0 && limit < kShowAddressSpaceBytes) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Not Enough Memory For The Window: The Show Needs %llu MB Of Address Space, "
+                  "%llu MB Are Allowed (ulimit -v).",
+                  static_cast<unsigned long long>(kShowAddressSpaceBytes >> 20),
+                  static_cast<unsigned long long>(limit >> 20));
+    return tellOutOfMemory(text);
+  }
+  // std::bad_alloc is the only exception the show meets: memory that could
+  // not be had. It is told, naming what was being made, and the display is
+  // given back, instead of the process aborting.
+  try {
+    copyStartupStep("The Window");
+    if (!openShowWindow()) {
+      const int signalNumber = platformStopSignal();
+      return signalNumber != 0 ? stopSignalExitCode(signalNumber) : 0;
+    }
+    copyStartupStep("The Show's Frames");
+    while (result == PassResult::Continue) result = runLoopPass();
+  } catch (const std::bad_alloc&) {
+    stopMusic();
+    closeShowWindow();
+    char text[160];
+    std::snprintf(text, sizeof text, "Not Enough Memory For %s.", startupStep);
+    return tellOutOfMemory(text);
+  }
   stopMusic();
   closeShowWindow();
   // The quit event carries the exit code; Esc and the show's own end are

@@ -36,7 +36,19 @@ enum class PassResult {
   Done,      // Esc or the end of the show
 };
 
-// One pass of the loop.
+// Exit code of a show that ran out of memory.
+inline constexpr int kOutOfMemoryExitCode = 1;
+// Address space the show needs with Mesa's software renderer on two cores,
+// bytes: a whole run peaks at about 712 MB (VmPeak), most of it the
+// renderer's threads and code; under ulimit -v 700000 the renderer still
+// fails, under 760000 the show runs. A smaller limit is refused up front.
+inline constexpr uint64_t kShowAddressSpaceBytes = uint64_t{768} << 20;
+
+// One pass of the loop. A noted stop signal ends it with Quit and the
+// signal's exit code (stop_signal.h).
 PassResult runLoopPass();
-// The whole program: open, loop, stop the music, close. Returns the exit code.
+// The whole program: catch the stop signals, open, loop, stop the music,
+// close. Returns the exit code: 0, the code of a quit event, 128 + the
+// number of a stop signal, or kOutOfMemoryExitCode (also for an
+// address-space limit below kShowAddressSpaceBytes).
 int runShow();

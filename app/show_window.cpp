@@ -15,6 +15,7 @@
 #include "data/palette.h"
 #include "data/resource.h"
 #include "finale/particle_field.h"
+#include "platform/stop_signal.h"
 #include "render/edge_frame.h"
 #include "render/random.h"
 #include "render/screen_view.h"
@@ -26,6 +27,9 @@ bool keys[kKeyCount] = {};
 bool windowMade = false;
 bool drawableOpen = false;
 bool glContextMade = false;
+char startupStep[48] = "The Window";
+
+void copyStartupStep(const char* what) { std::snprintf(startupStep, sizeof startupStep, "%s", what); }
 
 namespace {
 
@@ -105,7 +109,8 @@ bool openShowWindow() {
   resizeView(drawableWidth, drawableHeight);
   if (!initShow()) {
     closeShowWindow();
-    startupError("Initialization Failed.");
+    // A stop signal is no failure to tell (and no box is shown then).
+    if (platformStopSignal() == 0) startupError("Initialization Failed.");
     return false;
   }
   return true;
@@ -200,6 +205,9 @@ bool initShow() {
   palettes.clear();
   palettes.reserve(kSceneCount);
   for (uint32_t i = 0; i < kSceneCount; ++i) {
+    // Loading takes a while on a slow machine: a stop signal ends it here.
+    if (platformStopSignal() != 0) return false;
+    std::snprintf(startupStep, sizeof startupStep, "Scene %u", static_cast<unsigned>(i + 1));
     const std::string number = std::to_string(i + 1);
     EdgeAnimation& animation = edgeAnimations[i];
     animation.reset();
@@ -211,8 +219,11 @@ bool initShow() {
   for (const EdgeAnimation& animation : edgeAnimations)
     largestFrame = std::max(largestFrame, animation.largestFrameValues());
   reserveEdgeDrawing(largestFrame);
+  copyStartupStep("The Finale's Particles");
   buildParticles();
   normalisePaletteLightness();
+  if (platformStopSignal() != 0) return false;
+  copyStartupStep("The Music");
   startMusic();
   return true;
 }

@@ -21,6 +21,11 @@ extern bool windowMade;
 extern bool drawableOpen;
 extern bool glContextMade;
 
+// What start-up is making, in words for the viewer ("Scene 12"), for the
+// message when memory runs out; set without allocating.
+extern char startupStep[48];
+void copyStartupStep(const char* what);
+
 // Opens window, display mode and context, then runs initShow. On failure it
 // has shown its message box and released what it made, and returns false.
 bool openShowWindow();
@@ -38,5 +43,6 @@ void toggleFullscreen();
 void windowProc(const PlatformEvent& event);
 // Seed, fixed GL state, scenes and palettes, particles, lightness
 // normalisation, music. Empties whatever it fills first, so it can run
-// again in the same process. Always true.
+// again in the same process. False when a stop signal came meanwhile; it
+// is checked between the scenes.
 bool initShow();

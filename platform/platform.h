@@ -47,6 +47,8 @@ enum class BoxAnswer { Ok, Yes, No, Failed };
 
 // Modal message box without an owner window. Returns the button pressed;
 // Failed when no box could be shown at all (the text then goes to stderr).
+// Once a stop signal has been noted (stop_signal.h) no box is shown and a
+// box that is up is taken down: Failed, nothing on stderr.
 BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons buttons,
                              BoxIcon icon);
 

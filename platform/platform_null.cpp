@@ -3,6 +3,8 @@
 // real system is kept in nullPlatform for tests to inspect.
 #include "platform/platform_null.h"
 
+#include "platform/stop_signal.h"
+
 NullPlatformState nullPlatform;
 
 namespace {
@@ -25,6 +27,8 @@ void nullPlatformPushKey(Key key, bool down) {
 
 BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons buttons,
                              BoxIcon icon) {
+  // A stopping show shows no box (platform.h).
+  if (platformStopSignal() != 0) return BoxAnswer::Failed;
   nullPlatform.calls.emplace_back("messageBox");
   nullPlatform.boxes.push_back({text, caption, buttons, icon});
   return buttons == BoxButtons::YesNo ? nullPlatform.questionAnswer : BoxAnswer::Ok;

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_offscreen.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ BoxAnswer platformMessageBox(const char* text, const char* /*caption*/, BoxButto
   // Nobody can answer: a question is declined, which makes the show give up
   // rather than carry on in a state nobody chose. The program tells the
   // text as its own error.
+  if (platformStopSignal() != 0) return BoxAnswer::Failed;  // a stopping show asks nothing
   offscreen.lastMessage = text;
   return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
 }

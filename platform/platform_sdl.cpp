@@ -2,12 +2,19 @@
 // fullscreen display mode or windowed, SDL's GL attributes and context, SDL
 // events translated into the show's small event type.
 #include <SDL.h>
+#include <dirent.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -94,6 +101,58 @@ PlatformEvent translate(const SDL_Event& sdlEvent) {
   }
 }
 
+// Kills every child process of the show. Called only while a message box is
+// up, when the show's only children are the box's: SDL's X11 box draws in a
+// forked child (its Wayland box runs zenity) and waits for it, so the show's
+// thread stays in that wait until the child ends. SIGKILL, because a forked
+// child inherits the show's stop handler and would only note a polite signal.
+void killBoxHelpers() {
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return;
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(processes)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    std::FILE* stat = std::fopen(path, "r");
+    if (stat == nullptr) continue;  // ended meanwhile
+    // "pid (name) state ppid ...": the name may hold spaces and brackets,
+    // so the parent is read after the last ')'.
+    char line[512];
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    if (!read) continue;
+    const char* close = std::strrchr(line, ')');
+    long parent = 0;
+    if (close != nullptr && std::sscanf(close + 1, " %*c %ld", &parent) == 1 && parent == self)
+      kill(static_cast<pid_t>(pid), SIGKILL);
+  }
+  closedir(processes);
+}
+
+// While a box is up: ends its helper processes once a stop signal has been
+// noted, so that the box call returns (as failed) and the show can end.
+// Looks every 10 ms; stops once the box has been answered. An SDL thread,
+// whose failure to start is a value: short of memory the box is still shown,
+// only without the watch.
+struct BoxWatch {
+  std::atomic<bool> answered{false};
+  SDL_Thread* thread = nullptr;
+};
+
+int watchBox(void* data) {
+  auto* watch = static_cast<BoxWatch*>(data);
+  while (!watch->answered.load()) {
+    // Again on every look until the box call returns: the signal may come
+    // before SDL has made the box's process.
+    if (platformStopSignal() != 0) killBoxHelpers();
+    SDL_Delay(10);
+  }
+  return 0;
+}
+
 }  // namespace
 
 BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons buttons,
@@ -119,8 +178,16 @@ BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons b
     box.numbuttons = 1;
     box.buttons = okButton;
   }
+  // Once the show has been asked to stop nobody waits for an answer.
+  if (platformStopSignal() != 0) return BoxAnswer::Failed;
   int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+  BoxWatch watch;
+  watch.thread = SDL_CreateThread(watchBox, "wirefolk-box-watch", &watch);
+  const int shown = SDL_ShowMessageBox(&box, &pressed);
+  watch.answered = true;
+  if (watch.thread != nullptr) SDL_WaitThread(watch.thread, nullptr);
+  if (platformStopSignal() != 0) return BoxAnswer::Failed;
+  if (shown != 0) {
     // No box can be shown (no display): say it on the terminal instead.
     std::fprintf(stderr, "wirefolk: %s: %s\n", caption, text);
     return BoxAnswer::Failed;
@@ -130,7 +197,9 @@ BoxAnswer platformMessageBox(const char* text, const char* caption, BoxButtons b
 }
 
 bool platformInitVideo() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  // The show's own handlers (stop_signal.h) take SIGINT and SIGTERM: SDL's
+  // would turn them into a window close, which ends with exit code 0.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   sdl.videoUp = true;
   // The show plays unattended: no screen saver while it runs.

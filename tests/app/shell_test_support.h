@@ -9,10 +9,12 @@
 #include "clock/music.h"
 #include "platform/audio_null.h"
 #include "platform/platform_null.h"
+#include "platform/stop_signal.h"
 #include "tests/support/gl_recorder.h"
 
 inline void resetShellState() {
   nullPlatformReset();
+  platformCatchStopSignals();  // forgets a signal an earlier test raised
   nullAudioReset();
   glRecorderReset();
   std::fill(std::begin(keys), std::end(keys), false);

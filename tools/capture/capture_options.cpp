@@ -96,8 +96,8 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
   CaptureOptions& options = result.options;
   CommandLine line;
-  const CommandLineSpec spec{"wirefolk-capture", "", {"--from", "--to", "--fps", "--size", "--seed"}, {}};
-  switch (splitCommandLine(spec, args, line)) {
+  const CommandLineGrammar grammar{"wirefolk-capture", "", {"--from", "--to", "--fps", "--size", "--seed"}, {}};
+  switch (splitCommandLine(grammar, args, line)) {
     case CommandLineAction::UsageError: return fail(line.error);
     case CommandLineAction::Help: options.help = true; break;
     case CommandLineAction::Version: options.version = true; break;

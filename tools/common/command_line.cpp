@@ -30,7 +30,7 @@ std::optional<std::string> CommandLine::last(std::string_view name) const {
 
 bool CommandLine::has(std::string_view name) const { return last(name).has_value(); }
 
-CommandLineAction splitCommandLine(const CommandLineSpec& spec, std::span<const std::string> args,
+CommandLineAction splitCommandLine(const CommandLineGrammar& grammar, std::span<const std::string> args,
                                    CommandLine& out) {
   out = CommandLine{};
   bool optionsEnded = false;
@@ -56,10 +56,10 @@ CommandLineAction splitCommandLine(const CommandLineSpec& spec, std::span<const 
     }
     const size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    if (listed(spec.flagOptions, name)) {
+    if (listed(grammar.flagOptions, name)) {
       if (equals != std::string::npos) return refuse(out, "option " + name + " takes no value");
       out.options.push_back({name, {}});
-    } else if (listed(spec.valueOptions, name)) {
+    } else if (listed(grammar.valueOptions, name)) {
       if (equals != std::string::npos) {
         out.options.push_back({name, word.substr(equals + 1)});
       } else if (i + 1 < args.size()) {
@@ -78,23 +78,23 @@ CommandLineAction splitCommandLine(const CommandLineSpec& spec, std::span<const 
   return CommandLineAction::Run;
 }
 
-std::optional<int> parseCommandLine(const CommandLineSpec& spec, std::span<const std::string> args,
+std::optional<int> parseCommandLine(const CommandLineGrammar& grammar, std::span<const std::string> args,
                                     CommandLine& out) {
-  switch (splitCommandLine(spec, args, out)) {
+  switch (splitCommandLine(grammar, args, out)) {
     case CommandLineAction::Run: return std::nullopt;
     case CommandLineAction::Help:
-      std::fwrite(spec.usage.data(), 1, spec.usage.size(), stdout);
+      std::fwrite(grammar.usage.data(), 1, grammar.usage.size(), stdout);
       return 0;
-    case CommandLineAction::Version: return printVersion(spec.program);
-    case CommandLineAction::UsageError: return reportUsageError(spec.program, out.error);
+    case CommandLineAction::Version: return printVersion(grammar.program);
+    case CommandLineAction::UsageError: return reportUsageError(grammar.program, out.error);
   }
   return kExitUsage;
 }
 
-std::optional<int> parseCommandLine(const CommandLineSpec& spec, int argc, char** argv, int first,
+std::optional<int> parseCommandLine(const CommandLineGrammar& grammar, int argc, char** argv, int first,
                                     CommandLine& out) {
   const std::vector<std::string> args(argv + std::min(first, argc), argv + argc);
-  return parseCommandLine(spec, args, out);
+  return parseCommandLine(grammar, args, out);
 }
 
 int reportUsageError(std::string_view program, std::string_view message) {

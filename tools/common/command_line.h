@@ -15,7 +15,7 @@
 
 inline constexpr int kExitUsage = 2;
 
-struct CommandLineSpec {
+struct CommandLineGrammar {
   std::string_view program;  // as messages name it: "wirefolk-scenes", "wirefolk-forge check"
   std::string_view usage;    // the whole text --help prints
   std::initializer_list<std::string_view> valueOptions;  // take a value: "--out"
@@ -39,16 +39,16 @@ struct CommandLine {
 
 enum class CommandLineAction { Run, Help, Version, UsageError };
 
-// Splits args (without the program name) by spec; prints nothing.
-CommandLineAction splitCommandLine(const CommandLineSpec& spec, std::span<const std::string> args,
+// Splits args (without the program name) by grammar; prints nothing.
+CommandLineAction splitCommandLine(const CommandLineGrammar& grammar, std::span<const std::string> args,
                                    CommandLine& out);
 
 // Splits args and handles --help, --version and usage errors as above:
 // returns the exit code when the program is done, nothing when it should run.
-std::optional<int> parseCommandLine(const CommandLineSpec& spec, std::span<const std::string> args,
+std::optional<int> parseCommandLine(const CommandLineGrammar& grammar, std::span<const std::string> args,
                                     CommandLine& out);
 // The same over main's argv, from argv[first] on.
-std::optional<int> parseCommandLine(const CommandLineSpec& spec, int argc, char** argv, int first,
+std::optional<int> parseCommandLine(const CommandLineGrammar& grammar, int argc, char** argv, int first,
                                     CommandLine& out);
 
 // Prints "<program>: <message>" and "Try '<program> --help'." to stderr and

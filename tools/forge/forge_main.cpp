@@ -58,8 +58,8 @@ struct KindedFiles {
 // Parses "[--kind K] FILE..." plus `flags`; returns the exit code when done.
 std::optional<int> parseFileList(const char* program, std::initializer_list<std::string_view> flags,
                                  int argc, char** argv, CommandLine& line, KindedFiles& out) {
-  const CommandLineSpec spec{program, kUsage, {"--kind"}, flags};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return done;
+  const CommandLineGrammar grammar{program, kUsage, {"--kind"}, flags};
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 0, line)) return done;
   if (const std::optional<std::string> kind = line.last("--kind")) {
     out.forced = parseDataKind(*kind);
     if (!out.forced) return reportUsageError(program, "--kind needs stream, colours, points or mp3");
@@ -126,8 +126,8 @@ int runInfoCommand(int argc, char** argv) {
 int runFixtureCommand(int argc, char** argv) {
   constexpr const char* program = "wirefolk-forge fixture";
   CommandLine line;
-  const CommandLineSpec spec{program, kUsage, {}, {}};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return *done;
+  const CommandLineGrammar grammar{program, kUsage, {}, {}};
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 0, line)) return *done;
   if (line.operands.size() != 1) return reportUsageError(program, "exactly one OUTDIR expected");
   std::string error;
   if (!writeFixtureShow(line.operands[0], error)) {
@@ -150,8 +150,8 @@ bool parseShare(const std::string& text, double& share) {
 int runSheetCommand(int argc, char** argv) {
   constexpr const char* program = "wirefolk-forge sheet";
   CommandLine line;
-  const CommandLineSpec spec{program, kUsage, {"--out", "--at"}, {}};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return *done;
+  const CommandLineGrammar grammar{program, kUsage, {"--out", "--at"}, {}};
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 0, line)) return *done;
   double share = 0.5;
   if (const std::optional<std::string> at = line.last("--at"); at && !parseShare(*at, share))
     return reportUsageError(program, "--at needs a number from 0 to 1");
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     if (command.name == name) return command.run(argc - 2, argv + 2);
   // Before a command only --help and --version mean anything.
   CommandLine line;
-  const CommandLineSpec spec{kProgram, kUsage, {}, {}};
-  if (const std::optional<int> done = parseCommandLine(spec, 2, argv, 1, line)) return *done;
+  const CommandLineGrammar grammar{kProgram, kUsage, {}, {}};
+  if (const std::optional<int> done = parseCommandLine(grammar, 2, argv, 1, line)) return *done;
   return reportUsageError(kProgram, "unknown command '" + std::string(name) + "'");
 }

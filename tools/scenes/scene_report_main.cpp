@@ -64,8 +64,8 @@ void printWorst(const char* title, std::vector<SceneFigures> scenes,
 
 int main(int argc, char** argv) {
   CommandLine line;
-  const CommandLineSpec spec{kProgram, kUsage, {}, {}};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 1, line)) return *done;
+  const CommandLineGrammar grammar{kProgram, kUsage, {}, {}};
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 1, line)) return *done;
   if (line.operands.size() != 1 || line.operands[0].empty())
     return reportUsageError(kProgram, "exactly one DIR expected");
   static ShowData show;  // large: keep it off the stack

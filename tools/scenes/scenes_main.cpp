@@ -74,9 +74,9 @@ bool parseNumber(std::string_view text, unsigned long low, unsigned long high,
 // program is done (help, version, bad usage).
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   CommandLine line;
-  const CommandLineSpec spec{kProgram, kUsage, {"--scene", "--jobs", "--png", "--preview"},
+  const CommandLineGrammar grammar{kProgram, kUsage, {"--scene", "--jobs", "--png", "--preview"},
                              {"--print-hashes"}};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 1, line)) return done;
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 1, line)) return done;
   for (const CommandLineOption& option : line.options) {
     unsigned long number = 0;
     if (option.name == "--scene") {

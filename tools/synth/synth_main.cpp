@@ -41,8 +41,8 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   CommandLine line;
-  const CommandLineSpec spec{kProgram, kUsage, {"--wav", "--score"}, {}};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 1, line)) return *done;
+  const CommandLineGrammar grammar{kProgram, kUsage, {"--wav", "--score"}, {}};
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 1, line)) return *done;
   if (line.operands.size() != 1) return reportUsageError(kProgram, line.operands.empty() ? "no OUT.mp3 given" : "more than one OUT.mp3 given");
   const std::string mp3Path = line.operands[0];
   const std::string wavPath = line.last("--wav").value_or("");

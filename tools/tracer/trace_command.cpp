@@ -41,8 +41,8 @@ bool parseScene(std::string_view text, uint32_t& scene) {
 
 int runTraceCommand(int argc, char** argv) {
   CommandLine line;
-  const CommandLineSpec spec{kProgram, kUsage, {"--scene", "--out"}, {}};
-  if (const std::optional<int> done = parseCommandLine(spec, argc, argv, 0, line)) return *done;
+  const CommandLineGrammar grammar{kProgram, kUsage, {"--scene", "--out"}, {}};
+  if (const std::optional<int> done = parseCommandLine(grammar, argc, argv, 0, line)) return *done;
   const std::optional<std::string> sceneText = line.last("--scene");
   const std::optional<std::string> output = line.last("--out");
   if (line.operands.size() > 1)

@@ -10,7 +10,7 @@
 
 namespace {
 
-const CommandLineSpec kSpec{"tool", "usage: tool [--out FILE] [--dry] IN...\n", {"--out", "--at"}, {"--dry"}};
+const CommandLineGrammar kSpec{"tool", "usage: tool [--out FILE] [--dry] IN...\n", {"--out", "--at"}, {"--dry"}};
 
 struct SplitCase {
   std::vector<std::string> args;
