@@ -1,5 +1,5 @@
 // EdgeAnimation: loading state of one scene's stream. buildFrameIndex reads
-// the header and indexes the frames with two linear scans; every read is
+// the header and indexes the frames in one linear scan; every read is
 // checked against the end of the stream, so a stream that breaks the format
 // is left undrawable (frameCount 0) instead of being read past its end.
 #include "data/edge_animation.h"
@@ -9,10 +9,22 @@
 #include <optional>
 #include <utility>
 
+#include <sys/mman.h>
+
 #include "data/show_format.h"
 
 EdgeAnimation edgeAnimations[kSceneCount];
 
+void* allocateZeroedPages(size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  return memory;
+}
+
+void releaseZeroedPages(void* memory, size_t bytes) noexcept {
+  if (memory != nullptr) munmap(memory, bytes == 0 ? 1 : bytes);
+}
 
 void EdgeAnimation::reset() {
   stream.clear();

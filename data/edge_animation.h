@@ -5,19 +5,26 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data/show_format.h"
 #include "data/show_types.h"
 
-// Hands out memory the system has already zeroed (calloc) and leaves the
-// elements' default construction alone, so that a large array of offsets
-// costs no memory until its pages are first written. Only for element types
-// whose all-zero bytes are their default value.
+// Zeroed pages straight from the system (an anonymous mapping): they cost no
+// memory until first written, and nothing at all is written to hand them
+// out. Throws std::bad_alloc when the system has none to give.
+void* allocateZeroedPages(size_t bytes);
+void releaseZeroedPages(void* memory, size_t bytes) noexcept;
+
+// Hands out zeroed pages and leaves the elements' default construction
+// alone, so that a large array of offsets costs no memory and no start-up
+// time until its pages are first written. Only for element types whose
+// all-zero bytes are their default value, and for arrays sized once
+// (every allocation is whole pages).
 template <typename T>
 struct ZeroedAllocator {
   static_assert(std::is_trivially_destructible_v<T> && std::is_aggregate_v<T>);
@@ -26,13 +33,12 @@ struct ZeroedAllocator {
   template <typename U>
   explicit ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
-    void* memory = std::calloc(n, sizeof(T));
-    if (memory == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(memory);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocateZeroedPages(n * sizeof(T)));
   }
-  void deallocate(T* memory, size_t) noexcept { std::free(memory); }
-  // Default construction keeps calloc's zeros (the objects begin their
-  // lifetime in the zeroed memory); any other construction is the usual.
+  void deallocate(T* memory, size_t n) noexcept { releaseZeroedPages(memory, n * sizeof(T)); }
+  // Default construction keeps the zeros (the objects begin their lifetime
+  // in the zeroed memory); any other construction is the usual.
   template <typename U>
   void construct(U*) noexcept {}
   template <typename U, typename... Args>

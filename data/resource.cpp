@@ -14,7 +14,10 @@ bool loadResource(std::string name, std::vector<uint8_t>& buffer) {
   const EmbeddedResource* resource = findResource(name);
   // A missing name counts as a resource of 0 bytes: the buffer ends empty.
   const size_t size = resource != nullptr ? resource->size : 0;
-  buffer.resize(size);  // the only allocation: exactly the resource's size
-  if (size != 0) std::memcpy(buffer.data(), resource->data, size);
+  // Copied in one pass (a resize would zero every byte before the copy
+  // overwrites it); the only allocation is exactly the resource's size.
+  buffer.clear();
+  buffer.shrink_to_fit();
+  if (size != 0) buffer.assign(resource->data, resource->data + size);
   return resource != nullptr;
 }
