@@ -21,8 +21,7 @@
 //                  of |position - line| is reported, in ms.
 //   drift          against the output's own count of samples played. The
 //                  silent output's count is the monotonic clock at the
-//                  nominal rate: drift is the largest |position - elapsed|
-//                  less the first read's offset. Through PulseAudio the
+//                  nominal rate, against which every read has an offset. Through PulseAudio the
 //                  count comes from the server: the bench records the
 //                  sink's monitor (libpulse-simple) from before playing
 //                  starts to after it ends. The monitor holds every sample
@@ -35,8 +34,10 @@
 //                  taken over the next second of reads). For each click
 //                  the clock's time of that sample (interpolated between
 //                  reads) less the server's time of it is the clock's
-//                  offset there; drift is the largest change of that offset
-//                  from the first click's.
+//                  offset there. Drift is the change of that offset over
+//                  the play along its least-squares line (the jitter of the
+//                  single offsets is what the deviation figure measures);
+//                  the largest change from the first click's is printed too.
 //   seek error     samples: positions read back straight after random seeks,
 //                  paused (must be the target exactly) and playing (must lie
 //                  between the target and the target plus the samples that
@@ -48,8 +49,9 @@
 //                  heard later than the clock says).
 //
 // The null sink renders ahead of its nominal playing time by its latency,
-// and the monitor sees samples when they are rendered; the recording's own
-// latency (libpulse's figure for it) is printed alongside. The recorder
+// and the monitor sees samples when they are rendered (libpulse gives no
+// latency for a monitor recording), so the server's times here are when
+// samples were rendered, at most the sink's latency early. The recorder
 // asks for 2 ms fragments, which also asks the sink for a short latency;
 // --no-monitor runs through PulseAudio without it (no drift figure then).
 //
@@ -88,10 +90,12 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   bool pulse = false;
   bool monitor = true;                    // record the sink's monitor (pulse only)
+  bool monitorAfterInit = false;          // connect the recorder only once the output is open
   std::string monitorSource = "@DEFAULT_MONITOR@";
   double seconds = kShowSeconds;
   double workMinMs = 3, workMaxMs = 10;   // a frame's work, before its 1 ms sleep
   int seeks = 200;                        // of each kind, paused and playing
+  std::string dumpPath;                   // --dump: every read as "time_s frame" lines
 };
 
 Clock::time_point origin;
@@ -116,7 +120,6 @@ struct Recorder {
   std::atomic<uint64_t> frames{0};
   std::vector<int16_t> samples;  // interleaved L R
   std::vector<Arrival> arrivals;
-  std::vector<double> latencyMs;  // libpulse's figure for the recording, now and then
   std::string error;
 };
 
@@ -148,19 +151,17 @@ void recordMonitor(Recorder& recorder, const std::string& source) {
     const uint64_t total = recorder.frames + kRecordChunkFrames;
     recorder.arrivals.push_back({now, total});
     recorder.frames = total;
-    if (recorder.arrivals.size() % 500 == 0) {
-      const pa_usec_t latency = pa_simple_get_latency(stream, &error);
-      if (latency != static_cast<pa_usec_t>(-1)) recorder.latencyMs.push_back(static_cast<double>(latency) / 1000);
-    }
   }
   pa_simple_free(stream);
 }
 #endif
 
-bool startRecorder(Recorder& recorder, const std::string& source) {
+// With wait, returns once the recording runs (0.3 s of it arrived).
+bool startRecorder(Recorder& recorder, const std::string& source, bool wait) {
 #if WIREFOLK_BENCH_PULSE
   recorder.samples.reserve(static_cast<size_t>((kShowSeconds + 10) * kRate * 2));
   recorder.thread = std::thread(recordMonitor, std::ref(recorder), source);
+  if (!wait) return true;
   // Recording must run before playing starts; wait for 0.3 s of it.
   const double deadline = secondsNow() + 10;
   while (!recorder.stop && recorder.frames < 3 * kRate / 10 && secondsNow() < deadline)
@@ -172,6 +173,7 @@ bool startRecorder(Recorder& recorder, const std::string& source) {
   return false;
 #else
   (void)source;
+  (void)wait;
   recorder.error = "built without libpulse-simple";
   return false;
 #endif
@@ -210,6 +212,23 @@ std::vector<double> residualsMs(const std::vector<Read>& reads) {
   return out;
 }
 
+// Change over [first, last] time of the least-squares line through (time,
+// value) pairs: the trend of an offset without its frame-to-frame jitter.
+double trendChange(const std::vector<double>& times, const std::vector<double>& values) {
+  const double n = static_cast<double>(times.size());
+  double meanT = 0, meanV = 0;
+  for (size_t i = 0; i < times.size(); ++i) {
+    meanT += times[i] / n;
+    meanV += values[i] / n;
+  }
+  double stt = 0, stv = 0;
+  for (size_t i = 0; i < times.size(); ++i) {
+    stt += (times[i] - meanT) * (times[i] - meanT);
+    stv += (times[i] - meanT) * (values[i] - meanV);
+  }
+  return stt > 0 ? stv / stt * (times.back() - times.front()) : 0;
+}
+
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return NAN;
   std::sort(values.begin(), values.end());
@@ -244,12 +263,11 @@ double renderTimeOf(const std::vector<Arrival>& arrivals, uint64_t index) {
 struct Figures {
   size_t reads = 0;
   double p99DeviationMs = NAN, maxDeviationMs = NAN;
-  double driftMs = NAN;          // against the output's own count
-  double driftEndMs = NAN;       // offset change from the first click to the last (pulse)
+  double driftMs = NAN;          // against the output's own count: change of the fitted offset
+  double largestChangeMs = NAN;  // largest change of the offset from the first one, jitter included
   double startOffsetMs = NAN;    // server's time of the first click less the clock's (pulse)
   uint64_t seekErrorPaused = 0, seekErrorPlaying = 0;
   double initMs = 0, scanMs = 0, firstMoveMs = 0;
-  double recordLatencyMs = NAN;  // median of libpulse's figures for the recording
   size_t clicksHeard = 0, clicksMade = 0;
   std::string note;
 };
@@ -295,11 +313,13 @@ void measurePulseDrift(const std::vector<Read>& reads, const std::vector<uint64_
     return;
   }
   std::vector<double> offsets;  // s: clock's time of each click less the server's
+  std::vector<double> times;    // s: the server's time of each click
   for (size_t k = 0; k < made.size(); ++k) {
     const double clockTime = clockTimeOf(reads, made[k]);
     const double serverTime = renderTimeOf(recorder.arrivals, heard[k]);
     if (std::isnan(clockTime) || !std::isfinite(serverTime)) continue;
     offsets.push_back(clockTime - serverTime);
+    times.push_back(serverTime);
   }
   if (offsets.size() < 2) {
     figures.note = "too few clicks both read and recorded";
@@ -308,17 +328,12 @@ void measurePulseDrift(const std::vector<Read>& reads, const std::vector<uint64_
   figures.startOffsetMs = -offsets.front() * 1000;
   double drift = 0;
   for (double o : offsets) drift = std::max(drift, std::fabs(o - offsets.front()));
-  figures.driftMs = drift * 1000;
-  figures.driftEndMs = (offsets.back() - offsets.front()) * 1000;
+  figures.largestChangeMs = drift * 1000;
+  figures.driftMs = std::fabs(trendChange(times, offsets)) * 1000;
   std::printf("pulse: offset of the clock against the server at each click (ms, + clock late):");
   for (size_t k = 0; k < offsets.size(); ++k)
     std::printf("%s%.2f", k % 12 == 0 ? "\npulse:   " : " ", offsets[k] * 1000);
   std::printf("\n");
-  if (!recorder.latencyMs.empty()) {
-    std::vector<double> l = recorder.latencyMs;
-    std::sort(l.begin(), l.end());
-    figures.recordLatencyMs = l[l.size() / 2];
-  }
 }
 
 bool measure(const Options& options, const Mp3Fixture& fixture, const std::vector<uint64_t>& clicks,
@@ -326,7 +341,7 @@ bool measure(const Options& options, const Mp3Fixture& fixture, const std::vecto
   const char* name = options.pulse ? "pulse" : "silent";
   Recorder recorder;
   const bool recording = options.pulse && options.monitor;
-  if (recording && !startRecorder(recorder, options.monitorSource)) {
+  if (recording && !options.monitorAfterInit && !startRecorder(recorder, options.monitorSource, true)) {
     error = recorder.error;
     return false;
   }
@@ -339,6 +354,11 @@ bool measure(const Options& options, const Mp3Fixture& fixture, const std::vecto
   if (audioSilentOutput() == options.pulse) {
     error = options.pulse ? "no PulseAudio output opened (the engine fell back to its silent output)"
                           : "an output device opened where none should";
+    audioFree();
+    return false;
+  }
+  if (recording && options.monitorAfterInit && !startRecorder(recorder, options.monitorSource, false)) {
+    error = recorder.error;
     audioFree();
     return false;
   }
@@ -393,17 +413,30 @@ bool measure(const Options& options, const Mp3Fixture& fixture, const std::vecto
     audioFree();
     return false;
   }
+  if (!options.dumpPath.empty()) {
+    if (FILE* dump = std::fopen(options.dumpPath.c_str(), "w")) {
+      for (const Read& r : reads)
+        std::fprintf(dump, "%.6f %llu\n", r.time - played, static_cast<unsigned long long>(r.frame));
+      std::fclose(dump);
+    }
+  }
   const std::vector<double> residuals = residualsMs(moving);
   figures.p99DeviationMs = percentile(residuals, 0.99);
   figures.maxDeviationMs = percentile(residuals, 1.0);
   if (!options.pulse) {
+    // The silent output's own count is the monotonic clock at the nominal
+    // rate: the offset of each read from it.
     double drift = 0;
     const Read& first = moving.front();
+    std::vector<double> times, offsets;
     for (const Read& r : moving) {
-      const double heard = static_cast<double>(r.frame - first.frame) / kRate;
-      drift = std::max(drift, std::fabs(heard - (r.time - first.time)));
+      const double offset = static_cast<double>(r.frame - first.frame) / kRate - (r.time - first.time);
+      drift = std::max(drift, std::fabs(offset));
+      times.push_back(r.time);
+      offsets.push_back(offset);
     }
-    figures.driftMs = drift * 1000;
+    figures.largestChangeMs = drift * 1000;
+    figures.driftMs = std::fabs(trendChange(times, offsets)) * 1000;
   } else if (recording) {
     if (!recorder.error.empty()) figures.note = recorder.error;
     else measurePulseDrift(moving, clicks, recorder, figures);
@@ -429,13 +462,14 @@ void report(const Options& options, const Figures& f) {
               f.scanMs, f.firstMoveMs);
   std::printf("%s: p99 deviation from the fitted line %8.3f ms (largest %.3f ms; goal <= 1 ms)\n", o,
               f.p99DeviationMs, f.maxDeviationMs);
-  std::printf("%s: drift against the output's count %8.3f ms (goal <= 1 ms)\n", o, f.driftMs);
+  std::printf("%s: drift against the output's count %8.3f ms over the play (fitted; goal <= 1 ms); "
+              "largest change %.3f ms with jitter\n",
+              o, f.driftMs, f.largestChangeMs);
   if (options.pulse) {
-    std::printf("%s: clicks recorded %zu of %zu; offset change first to last click %.3f ms\n", o, f.clicksHeard,
-                f.clicksMade, f.driftEndMs);
-    std::printf("%s: start offset %.3f ms (the server rendered the first click this much after the clock "
-                "reached it); recording latency %.1f ms\n",
-                o, f.startOffsetMs, f.recordLatencyMs);
+    std::printf("%s: clicks recorded %zu of %zu\n", o, f.clicksHeard, f.clicksMade);
+    std::printf("%s: start offset %.3f ms (the server rendered the first click this much later than the clock "
+                "reached it; negative: earlier)\n",
+                o, f.startOffsetMs);
   }
   std::printf("%s: seek error %llu samples paused, %llu playing, after %d random seeks each (goal 0)\n", o,
               static_cast<unsigned long long>(f.seekErrorPaused), static_cast<unsigned long long>(f.seekErrorPlaying),
@@ -445,9 +479,8 @@ void report(const Options& options, const Figures& f) {
   jsonNumber("p99_deviation_ms", f.p99DeviationMs);
   jsonNumber("max_deviation_ms", f.maxDeviationMs);
   jsonNumber("drift_ms", f.driftMs);
-  jsonNumber("drift_end_ms", f.driftEndMs);
+  jsonNumber("largest_change_ms", f.largestChangeMs);
   jsonNumber("start_offset_ms", f.startOffsetMs);
-  jsonNumber("record_latency_ms", f.recordLatencyMs);
   jsonNumber("init_ms", f.initMs);
   jsonNumber("first_move_ms", f.firstMoveMs);
   std::printf("\"seek_error_samples\": %llu, \"note\": \"%s\"}\n",
@@ -464,6 +497,10 @@ bool parse(int argc, char** argv, Options& options) {
       options.pulse = v == "pulse";
     } else if (arg == "--no-monitor") {
       options.monitor = false;
+    } else if (arg == "--monitor-after-init") {
+      options.monitorAfterInit = true;
+    } else if (arg == "--dump" && hasValue) {
+      options.dumpPath = argv[++i];
     } else if (arg == "--monitor" && hasValue) {
       options.monitorSource = argv[++i];
     } else if (arg == "--seconds" && hasValue) {
@@ -491,7 +528,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: audio_clock_bench [--output silent|pulse] [--seconds S] [--frame-ms A[-B]]\n"
-                 "                         [--monitor SOURCE | --no-monitor]\n");
+                 "                         [--monitor SOURCE [--monitor-after-init] | --no-monitor]\n"
+                 "                         [--dump FILE]\n");
     return 2;
   }
   origin = Clock::now();
