@@ -7,8 +7,7 @@
 //                    (scripts/bench starts a private one with a null sink)
 //
 // What is played: an MP3 of the show's length (72.4 s, 48 kHz stereo) made
-// with LAME, silent but for clicks at known samples (one at 0.1 s, then one
-// a second). Clicks rather than the soundtrack because the sound server's
+// with LAME, silent but for clicks at known samples (one each 0.1 s). Clicks rather than the soundtrack because the sound server's
 // own count of played samples is found by finding them in what the server
 // played. Their decoded positions are found by decoding the same MP3, so
 // the encoder's delay and smearing are not guessed.
@@ -18,7 +17,10 @@
 //                  before and after it (the midpoint is its time); a least-
 //                  squares line of position against time is fitted through
 //                  all reads while the music moves, and the 99th percentile
-//                  of |position - line| is reported, in ms.
+//                  of |position - line| is reported, in ms. Through
+//                  PulseAudio also the same for the clock's offsets from
+//                  the server's count at the clicks (below): what is left
+//                  when the server's own uneven pace is taken out.
 //   drift          against the output's own count of samples played. The
 //                  silent output's count is the monotonic clock at the
 //                  nominal rate, against which every read has an offset. Through PulseAudio the
@@ -82,7 +84,7 @@ namespace {
 
 constexpr uint32_t kRate = 48000;          // Hz, the show's output rate
 constexpr double kShowSeconds = 72.4;      // the show's soundtrack
-constexpr uint64_t kFirstClick = kRate / 10;
+constexpr uint64_t kClickEvery = kRate / 10;  // frames between clicks, the first included
 constexpr uint64_t kBytesPerFrame = 4;     // 16-bit stereo
 constexpr size_t kRecordChunkFrames = 96;  // 2 ms per monitor read
 using Clock = std::chrono::steady_clock;
@@ -263,6 +265,7 @@ double renderTimeOf(const std::vector<Arrival>& arrivals, uint64_t index) {
 struct Figures {
   size_t reads = 0;
   double p99DeviationMs = NAN, maxDeviationMs = NAN;
+  double p99ServerDeviationMs = NAN;  // of the offsets against the server off their line (pulse)
   double driftMs = NAN;          // against the output's own count: change of the fitted offset
   double largestChangeMs = NAN;  // largest change of the offset from the first one, jitter included
   double startOffsetMs = NAN;    // server's time of the first click less the clock's (pulse)
@@ -330,9 +333,29 @@ void measurePulseDrift(const std::vector<Read>& reads, const std::vector<uint64_
   for (double o : offsets) drift = std::max(drift, std::fabs(o - offsets.front()));
   figures.largestChangeMs = drift * 1000;
   figures.driftMs = std::fabs(trendChange(times, offsets)) * 1000;
-  std::printf("pulse: offset of the clock against the server at each click (ms, + clock late):");
-  for (size_t k = 0; k < offsets.size(); ++k)
-    std::printf("%s%.2f", k % 12 == 0 ? "\npulse:   " : " ", offsets[k] * 1000);
+  // The clock against the server's own count, whatever the server's pace
+  // against the monotonic clock: the offsets off their fitted line.
+  std::vector<double> off;
+  {
+    const double n = static_cast<double>(offsets.size());
+    double meanT = 0, meanO = 0;
+    for (size_t k = 0; k < offsets.size(); ++k) {
+      meanT += times[k] / n;
+      meanO += offsets[k] / n;
+    }
+    double stt = 0, sto = 0;
+    for (size_t k = 0; k < offsets.size(); ++k) {
+      stt += (times[k] - meanT) * (times[k] - meanT);
+      sto += (times[k] - meanT) * (offsets[k] - meanO);
+    }
+    const double slope = stt > 0 ? sto / stt : 0;
+    for (size_t k = 0; k < offsets.size(); ++k)
+      off.push_back(std::fabs(offsets[k] - meanO - slope * (times[k] - meanT)) * 1000);
+  }
+  figures.p99ServerDeviationMs = percentile(off, 0.99);
+  std::printf("pulse: offset of the clock against the server at every 10th click (ms, + clock late):");
+  for (size_t k = 0; k < offsets.size(); k += 10)
+    std::printf("%s%.2f", k % 120 == 0 ? "\npulse:   " : " ", offsets[k] * 1000);
   std::printf("\n");
 }
 
@@ -466,6 +489,8 @@ void report(const Options& options, const Figures& f) {
               "largest change %.3f ms with jitter\n",
               o, f.driftMs, f.largestChangeMs);
   if (options.pulse) {
+    std::printf("%s: p99 deviation from the server's count %8.3f ms (offsets at the clicks off their line)\n", o,
+                f.p99ServerDeviationMs);
     std::printf("%s: clicks recorded %zu of %zu\n", o, f.clicksHeard, f.clicksMade);
     std::printf("%s: start offset %.3f ms (the server rendered the first click this much later than the clock "
                 "reached it; negative: earlier)\n",
@@ -478,6 +503,7 @@ void report(const Options& options, const Figures& f) {
   std::printf("{\"output\": \"%s\", \"reads\": %zu, ", o, f.reads);
   jsonNumber("p99_deviation_ms", f.p99DeviationMs);
   jsonNumber("max_deviation_ms", f.maxDeviationMs);
+  jsonNumber("p99_deviation_server_ms", f.p99ServerDeviationMs);
   jsonNumber("drift_ms", f.driftMs);
   jsonNumber("largest_change_ms", f.largestChangeMs);
   jsonNumber("start_offset_ms", f.startOffsetMs);
@@ -536,8 +562,7 @@ int main(int argc, char** argv) {
   Mp3FixturePlan plan;
   plan.rate = kRate;
   plan.frames = static_cast<uint64_t>(options.seconds * kRate);
-  plan.clicks.push_back(kFirstClick);
-  for (uint64_t s = 1; s * kRate < plan.frames; ++s) plan.clicks.push_back(s * kRate);
+  for (uint64_t at = kClickEvery; at < plan.frames; at += kClickEvery) plan.clicks.push_back(at);
   const Mp3Fixture fixture = makeMp3Fixture(plan);
   if (!fixture.error.empty()) {
     std::fprintf(stderr, "audio_clock_bench: cannot make the MP3: %s\n", fixture.error.c_str());
