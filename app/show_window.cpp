@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "clock/music.h"
 #include "data/edge_animation.h"
@@ -44,9 +46,56 @@ void shutdownError(const char* text) {
   platformMessageBox(text, "SHUTDOWN ERROR", BoxButtons::Ok, BoxIcon::Information);
 }
 
-}  // namespace
+// The show's data (scenes, palettes, particles) needs no GL, so the window
+// opens while a second thread loads it: making the window mostly waits on
+// the X server. Nothing else touches that data until the load is waited
+// for. The loader names its own step, copied to startupStep only when it
+// ran out of memory, so the two threads never write the same buffer.
+struct ShowDataLoad {
+  std::jthread thread;
+  bool loaded = false;       // loadShowData's result
+  bool outOfMemory = false;  // it ended with std::bad_alloc
+  char step[sizeof startupStep] = "";
+};
+ShowDataLoad showDataLoad;
 
-bool openShowWindow() {
+void runShowDataLoad(char* step) {
+  try {
+    showDataLoad.loaded = loadShowData(step);
+  } catch (const std::bad_alloc&) {
+    showDataLoad.outOfMemory = true;
+  }
+}
+
+void startLoadingShowData() {
+  showDataLoad.loaded = false;
+  showDataLoad.outOfMemory = false;
+  std::snprintf(showDataLoad.step, sizeof showDataLoad.step, "The Show's Data");
+  try {
+    showDataLoad.thread = std::jthread(runShowDataLoad, showDataLoad.step);
+  } catch (const std::system_error&) {
+    // No thread to be had (a tight limit on processes or memory): the
+    // data is loaded when it is waited for instead.
+    showDataLoad.thread = std::jthread();
+    runShowDataLoad(showDataLoad.step);
+  }
+}
+
+// Waits for the loader; false when a stop signal ended it. Memory that ran
+// out there runs out here too, under the loader's step.
+bool finishLoadingShowData() {
+  if (showDataLoad.thread.joinable()) showDataLoad.thread.join();
+  if (showDataLoad.outOfMemory) {
+    showDataLoad.outOfMemory = false;
+    copyStartupStep(showDataLoad.step);
+    throw std::bad_alloc();
+  }
+  return showDataLoad.loaded;
+}
+
+// Display mode, window and GL context, up to the view; on failure it has
+// told why and released what it made.
+bool openWindowAndContext() {
   fullscreen = true;
   if (!platformInitVideo()) {
     startupError("Failed To Register The Window Class.");
@@ -107,16 +156,36 @@ bool openShowWindow() {
   int drawableHeight = 0;
   platformDrawableSize(drawableWidth, drawableHeight);
   resizeView(drawableWidth, drawableHeight);
-  if (!initShow()) {
+  return true;
+}
+
+}  // namespace
+
+bool openShowWindow() {
+  fullscreen = true;
+  startLoadingShowData();
+  if (!openWindowAndContext()) {
+    if (showDataLoad.thread.joinable()) showDataLoad.thread.join();
+    showDataLoad.outOfMemory = false;
+    return false;
+  }
+  setGlState();
+  if (!finishLoadingShowData() || platformStopSignal() != 0) {
     closeShowWindow();
     // A stop signal is no failure to tell (and no box is shown then).
     if (platformStopSignal() == 0) startupError("Initialization Failed.");
     return false;
   }
+  copyStartupStep("The Music");
+  startMusic();
   return true;
 }
 
 void closeShowWindow() {
+  // A window that failed while the data loaded: the load is waited for
+  // (a stop signal or its own end), its result no longer matters.
+  if (showDataLoad.thread.joinable()) showDataLoad.thread.join();
+  showDataLoad.outOfMemory = false;
   if (fullscreen) platformRestoreDisplayMode();
   if (fullscreen || desktopFullscreen) platformShowCursor(true);
   desktopFullscreen = false;
@@ -189,9 +258,7 @@ void windowProc(const PlatformEvent& event) {
   }
 }
 
-bool initShow() {
-  seedRandom(static_cast<uint32_t>(platformCalendarTime()));
-
+void setGlState() {
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   glClearDepth(1.0);
@@ -200,14 +267,17 @@ bool initShow() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
 
+bool loadShowData(char* step) {
+  seedRandom(static_cast<uint32_t>(platformCalendarTime()));
   // Resource names are 1-based, scene indices 0-based.
   palettes.clear();
   palettes.reserve(kSceneCount);
   for (uint32_t i = 0; i < kSceneCount; ++i) {
     // Loading takes a while on a slow machine: a stop signal ends it here.
     if (platformStopSignal() != 0) return false;
-    std::snprintf(startupStep, sizeof startupStep, "Scene %u", static_cast<unsigned>(i + 1));
+    std::snprintf(step, sizeof startupStep, "Scene %u", static_cast<unsigned>(i + 1));
     const std::string number = std::to_string(i + 1);
     EdgeAnimation& animation = edgeAnimations[i];
     animation.reset();
@@ -219,10 +289,15 @@ bool initShow() {
   for (const EdgeAnimation& animation : edgeAnimations)
     largestFrame = std::max(largestFrame, animation.largestFrameValues());
   reserveEdgeDrawing(largestFrame);
-  copyStartupStep("The Finale's Particles");
+  std::snprintf(step, sizeof startupStep, "The Finale's Particles");
   buildParticles();
   normalisePaletteLightness();
-  if (platformStopSignal() != 0) return false;
+  return platformStopSignal() == 0;
+}
+
+bool initShow() {
+  setGlState();
+  if (!loadShowData(startupStep)) return false;
   copyStartupStep("The Music");
   startMusic();
   return true;

@@ -26,7 +26,8 @@ extern bool glContextMade;
 extern char startupStep[48];
 void copyStartupStep(const char* what);
 
-// Opens window, display mode and context, then runs initShow. On failure it
+// Opens window, display mode and context while the show's data loads on a
+// second thread, then sets the GL state and starts the music. On failure it
 // has shown its message box and released what it made, and returns false.
 bool openShowWindow();
 // Restores the display mode and releases context, drawable, window and
@@ -41,8 +42,16 @@ void toggleFullscreen();
 // Handles one event: keeps keys and active, asks to quit on close, resizes
 // the view.
 void windowProc(const PlatformEvent& event);
-// Seed, fixed GL state, scenes and palettes, particles, lightness
-// normalisation, music. Empties whatever it fills first, so it can run
-// again in the same process. False when a stop signal came meanwhile; it
-// is checked between the scenes.
+// The show's fixed GL state (shading, clear values, blending).
+void setGlState();
+// Seed, scenes and palettes, particles, lightness normalisation: all that
+// the show loads without GL, naming what it makes in `step` (a buffer of
+// sizeof startupStep). Empties whatever it fills first, so it can run again
+// in the same process. False when a stop signal came meanwhile; it is
+// checked between the scenes. Safe on a thread of its own while nothing
+// else touches the show's data.
+bool loadShowData(char* step);
+// setGlState, loadShowData and the music, in one go on this thread; the
+// same start-up as openShowWindow's, for callers that make their own GL
+// context.
 bool initShow();

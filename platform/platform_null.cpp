@@ -176,4 +176,7 @@ void platformPostQuit(int exitCode) {
 
 void platformSleepMs(uint32_t milliseconds) { nullPlatform.sleptMs += milliseconds; }
 
-int64_t platformCalendarTime() { return nullPlatform.calendarTime; }
+int64_t platformCalendarTime() {
+  if (nullPlatform.onCalendarTime != nullptr) nullPlatform.onCalendarTime();
+  return nullPlatform.calendarTime;
+}

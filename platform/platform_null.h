@@ -61,6 +61,9 @@ struct NullPlatformState {
   // Called after every buffer swap, so a test can move the clock or press
   // keys between frames.
   void (*onSwap)() = nullptr;
+  // Called when the calendar time is read (the show reads it to seed its
+  // random numbers, first thing while it loads), on the caller's thread.
+  void (*onCalendarTime)() = nullptr;
 };
 
 extern NullPlatformState nullPlatform;

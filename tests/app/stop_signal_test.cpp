@@ -137,4 +137,19 @@ TEST_F(StopSignalTest, RunningOutOfMemoryIsToldAndTheDisplayGivenBack) {
   expectAllReleased();
 }
 
+TEST_F(StopSignalTest, RunningOutOfMemoryWhileTheDataLoadsBesideTheWindowIsTold) {
+  // The data loads on a thread of its own while the window opens; memory
+  // that runs out there is told on the show's thread, naming the step.
+  nullPlatform.onCalendarTime = runOutOfMemory;
+  EXPECT_EQ(runShow(), kOutOfMemoryExitCode);
+  ASSERT_EQ(nullPlatform.boxes.size(), 1u);
+  EXPECT_EQ(nullPlatform.boxes[0].text, "Not Enough Memory For The Show's Data.");
+  EXPECT_EQ(nullAudio.playCalls, 0);
+  EXPECT_FALSE(nullPlatform.displayModeChanged);
+  EXPECT_TRUE(nullPlatform.cursorVisible);
+  EXPECT_FALSE(nullPlatform.windowExists);
+  EXPECT_FALSE(nullPlatform.contextExists);
+  EXPECT_FALSE(nullPlatform.videoUp);
+}
+
 }  // namespace
