@@ -7,10 +7,11 @@
 //                    (scripts/bench starts a private one with a null sink)
 //
 // What is played: an MP3 of the show's length (72.4 s, 48 kHz stereo) made
-// with LAME, silent but for clicks at known samples (one each 0.1 s). Clicks rather than the soundtrack because the sound server's
-// own count of played samples is found by finding them in what the server
-// played. Their decoded positions are found by decoding the same MP3, so
-// the encoder's delay and smearing are not guessed.
+// with LAME, silent but for clicks at known samples (one each 0.1 s).
+// Clicks rather than the soundtrack because the sound server's own count of
+// played samples is found by finding them in what the server played. Their
+// decoded positions are found by decoding the same MP3, so the encoder's
+// delay and smearing are not guessed.
 //
 // Figures (one JSON line, and readable lines before it):
 //   p99 deviation  every read is timestamped with the monotonic clock just
@@ -23,8 +24,8 @@
 //                  when the server's own uneven pace is taken out.
 //   drift          against the output's own count of samples played. The
 //                  silent output's count is the monotonic clock at the
-//                  nominal rate, against which every read has an offset. Through PulseAudio the
-//                  count comes from the server: the bench records the
+//                  nominal rate, against which every read has an offset.
+//                  Through PulseAudio the count comes from the server: the bench records the
 //                  sink's monitor (libpulse-simple) from before playing
 //                  starts to after it ends. The monitor holds every sample
 //                  the sink rendered, in order, so a click's index in the
