@@ -15,9 +15,8 @@ bool loadResource(std::string name, std::vector<uint8_t>& buffer) {
   // A missing name counts as a resource of 0 bytes: the buffer ends empty.
   const size_t size = resource != nullptr ? resource->size : 0;
   // Copied in one pass (a resize would zero every byte before the copy
-  // overwrites it); the only allocation is exactly the resource's size.
-  buffer.clear();
-  buffer.shrink_to_fit();
-  if (size != 0) buffer.assign(resource->data, resource->data + size);
+  // overwrites it); an empty buffer gets exactly the resource's size.
+  if (resource != nullptr) buffer.assign(resource->data, resource->data + size);
+  else buffer.clear();
   return resource != nullptr;
 }
