@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -198,10 +199,21 @@ void closeOutput() {
   engine.sdlAudioStarted = false;
 }
 
+// A process that ends through exit() without freeing the engine (Xlib ends
+// the show so when its display goes away) must not leave the device's
+// thread decoding into streams that exit is destroying: the device is
+// closed first, which waits for a callback under way to return. Runs
+// before the engine's own destructor, being registered after it was made.
+void closeOutputAtExit() {
+  if (engine.initialised) closeOutput();
+}
+
 }  // namespace
 
 bool audioInit(uint32_t sampleRate) {
   if (engine.initialised || sampleRate == 0 || sampleRate > kMaxRate) return false;
+  static const bool closesAtExit = std::atexit(closeOutputAtExit) == 0;
+  (void)closesAtExit;
   engine = Engine{};
   engine.rate = sampleRate;
   if (openDevice(sampleRate)) {
