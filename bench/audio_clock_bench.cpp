@@ -128,7 +128,7 @@ struct Recorder {
 
 #if WIREFOLK_BENCH_PULSE
 void recordMonitor(Recorder& recorder, const std::string& source) {
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 2};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = static_cast<uint32_t>(-1);
@@ -137,7 +137,7 @@ void recordMonitor(Recorder& recorder, const std::string& source) {
   attr.fragsize = static_cast<uint32_t>(kRecordChunkFrames * kBytesPerFrame);
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "audio_clock_bench", PA_STREAM_RECORD, source.c_str(),
-                                    "sink monitor", &spec, nullptr, &attr, &error);
+                                    "sink monitor", &format, nullptr, &attr, &error);
   if (stream == nullptr) {
     recorder.error = std::string("cannot record ") + source + ": " + pa_strerror(error);
     recorder.stop = true;
@@ -193,43 +193,50 @@ std::vector<uint64_t> decodedClicks(const Mp3Fixture& fixture, std::string& erro
   return findClicks(pcm);
 }
 
+// Least-squares line through (times[i], values[i]): value = mean + slope *
+// (time - meanTime).
+struct Line {
+  double meanTime = 0;
+  double mean = 0;
+  double slope = 0;
+  double at(double time) const { return mean + slope * (time - meanTime); }
+};
+
+Line fitLine(const std::vector<double>& times, const std::vector<double>& values) {
+  Line line;
+  const double n = static_cast<double>(times.size());
+  for (size_t i = 0; i < times.size(); ++i) {
+    line.meanTime += times[i] / n;
+    line.mean += values[i] / n;
+  }
+  double stt = 0, stv = 0;
+  for (size_t i = 0; i < times.size(); ++i) {
+    stt += (times[i] - line.meanTime) * (times[i] - line.meanTime);
+    stv += (times[i] - line.meanTime) * (values[i] - line.mean);
+  }
+  line.slope = stt > 0 ? stv / stt : 0;
+  return line;
+}
+
 // Least-squares line of frame against time; the residuals, in ms.
 std::vector<double> residualsMs(const std::vector<Read>& reads) {
-  const double n = static_cast<double>(reads.size());
-  double meanT = 0, meanP = 0;
+  std::vector<double> times, frames;
   for (const Read& r : reads) {
-    meanT += r.time / n;
-    meanP += static_cast<double>(r.frame) / n;
+    times.push_back(r.time);
+    frames.push_back(static_cast<double>(r.frame));
   }
-  double stt = 0, stp = 0;
-  for (const Read& r : reads) {
-    stt += (r.time - meanT) * (r.time - meanT);
-    stp += (r.time - meanT) * (static_cast<double>(r.frame) - meanP);
-  }
-  const double slope = stt > 0 ? stp / stt : 0;
+  const Line line = fitLine(times, frames);
   std::vector<double> out;
-  for (const Read& r : reads) {
-    const double line = meanP + slope * (r.time - meanT);
-    out.push_back(std::fabs(static_cast<double>(r.frame) - line) / kRate * 1000);
-  }
+  for (size_t i = 0; i < times.size(); ++i)
+    out.push_back(std::fabs(frames[i] - line.at(times[i])) / kRate * 1000);
   return out;
 }
 
 // Change over [first, last] time of the least-squares line through (time,
 // value) pairs: the trend of an offset without its frame-to-frame jitter.
 double trendChange(const std::vector<double>& times, const std::vector<double>& values) {
-  const double n = static_cast<double>(times.size());
-  double meanT = 0, meanV = 0;
-  for (size_t i = 0; i < times.size(); ++i) {
-    meanT += times[i] / n;
-    meanV += values[i] / n;
-  }
-  double stt = 0, stv = 0;
-  for (size_t i = 0; i < times.size(); ++i) {
-    stt += (times[i] - meanT) * (times[i] - meanT);
-    stv += (times[i] - meanT) * (values[i] - meanV);
-  }
-  return stt > 0 ? stv / stt * (times.back() - times.front()) : 0;
+  if (times.empty()) return 0;
+  return fitLine(times, values).slope * (times.back() - times.front());
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -337,22 +344,8 @@ void measurePulseDrift(const std::vector<Read>& reads, const std::vector<uint64_
   // The clock against the server's own count, whatever the server's pace
   // against the monotonic clock: the offsets off their fitted line.
   std::vector<double> off;
-  {
-    const double n = static_cast<double>(offsets.size());
-    double meanT = 0, meanO = 0;
-    for (size_t k = 0; k < offsets.size(); ++k) {
-      meanT += times[k] / n;
-      meanO += offsets[k] / n;
-    }
-    double stt = 0, sto = 0;
-    for (size_t k = 0; k < offsets.size(); ++k) {
-      stt += (times[k] - meanT) * (times[k] - meanT);
-      sto += (times[k] - meanT) * (offsets[k] - meanO);
-    }
-    const double slope = stt > 0 ? sto / stt : 0;
-    for (size_t k = 0; k < offsets.size(); ++k)
-      off.push_back(std::fabs(offsets[k] - meanO - slope * (times[k] - meanT)) * 1000);
-  }
+  const Line line = fitLine(times, offsets);
+  for (size_t k = 0; k < offsets.size(); ++k) off.push_back(std::fabs(offsets[k] - line.at(times[k])) * 1000);
   figures.p99ServerDeviationMs = percentile(off, 0.99);
   std::printf("pulse: offset of the clock against the server at every 10th click (ms, + clock late):");
   for (size_t k = 0; k < offsets.size(); k += 10)
