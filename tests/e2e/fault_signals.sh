@@ -6,19 +6,24 @@
 # left behind.
 #
 # Phases, on a screen with the show's 1024 x 600 mode: start (the window is
-# up, nothing drawn yet: loading), playing, paused (Space: nothing is
+# up, nothing drawn yet: loading; a preloaded shim holds the show there
+# until the signal has been sent, so the run never races its first frame),
+# playing, paused (Space: nothing is
 # drawn), minimised, the finale; on a screen without that mode: the question
 # whether to run in a window, a box SDL draws in a child process of the
 # show.
 #
 # usage: fault_signals.sh [PHASE...] (all phases when none is named); needs
-# WIREFOLK, PROBE
+# WIREFOLK, PROBE, HOLD_SHIM
 # exit 0 pass, 1 fail, 77 skipped
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "skip: $tool not installed"; exit 77; }
 done
+[[ -f ${HOLD_SHIM-} ]] || fail "HOLD_SHIM names no shim"
+HOLD_SHIM=$(realpath "$HOLD_SHIM")
+
 
 # A failed run leaves neither the show nor its box behind.
 real_pid=""
@@ -32,10 +37,15 @@ trap '[[ -n $real_pid ]] && kill -9 $real_pid $helpers 2>/dev/null; cleanup' EXI
 # watcher's pid is show_pid (wait_exit waits for it), the show's is
 # real_pid. SIGINT is set to its default for the show: a script's
 # background job would otherwise start with it ignored, and the show keeps
-# an ignored signal ignored.
+# an ignored signal ignored. With "hold", the show waits at its start-up
+# hold (see hold_startup_shim.c) until $work/hold/release appears.
 start_signalled_show() {
   rm -f "$work/show.pid" "$work/show.end"
-  SDL_AUDIODRIVER=no-such-device python3 -c '
+  rm -rf "$work/hold"
+  mkdir "$work/hold"
+  local preload=""
+  [[ ${1-} == hold ]] && preload=$HOLD_SHIM
+  LD_PRELOAD=$preload WIREFOLK_HOLD_DIR=$work/hold SDL_AUDIODRIVER=no-such-device python3 -c '
 import os, signal, subprocess, sys
 show = subprocess.Popen([sys.argv[1]], stdout=open(sys.argv[2], "w"), stderr=subprocess.STDOUT,
                         preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
@@ -58,6 +68,12 @@ lit_pixels() { "$PROBE" lit Wirefolk 2>/dev/null || echo 0; }
 reach() {
   case $1 in
     start)
+      local waited
+      for waited in $(seq 400); do
+        [[ -e $work/hold/held ]] && break
+        sleep 0.05
+      done
+      [[ -e $work/hold/held ]] || fail "start: the show never reached its start-up hold"
       wait_window Wirefolk 20
       local lit
       lit=$(lit_pixels)
@@ -112,7 +128,7 @@ run() {
   local signal=$1 phase=$2 number expected sent taken
   number=$(kill -l "$signal")
   expected=$((128 + number))
-  start_signalled_show
+  if [[ $phase == start ]]; then start_signalled_show hold; else start_signalled_show; fi
   reach "$phase"
   kill -0 "$real_pid" 2>/dev/null || fail "$signal $phase: the show ended before the signal"
   helpers=$(pgrep -P "$real_pid" || true)
@@ -122,6 +138,7 @@ run() {
   fi
   sent=$(now_ms)
   kill -s "$signal" "$real_pid"
+  touch "$work/hold/release"
   wait_exit 5
   taken=$(($(now_ms) - sent))
   local ending
