@@ -89,7 +89,21 @@ Rgb mix(Rgb a, Rgb b, double t) {
 
 Canvas makeCanvas(int32_t width, int32_t height, int32_t scale) {
   Canvas canvas;
-  if (width <= 0 || height <= 0 || scale <= 0 || scale > 8) return canvas;
+  resetCanvas(canvas, width, height, scale);
+  return canvas;
+}
+
+void resetCanvas(Canvas& canvas, int32_t width, int32_t height, int32_t scale) {
+  canvas.ink.clear();
+  canvas.nextStamp = 1;
+  if (width <= 0 || height <= 0 || scale <= 0 || scale > 8) {
+    canvas.width = canvas.height = canvas.sampleWidth = canvas.sampleHeight = 0;
+    canvas.scale = 1;
+    canvas.pixels.clear();
+    canvas.depth.clear();
+    canvas.stamps.clear();
+    return;
+  }
   canvas.width = width;
   canvas.height = height;
   canvas.scale = scale;
@@ -100,7 +114,6 @@ Canvas makeCanvas(int32_t width, int32_t height, int32_t scale) {
   canvas.pixels.assign(count, Rgb{});
   canvas.depth.assign(count, std::numeric_limits<double>::infinity());
   canvas.stamps.assign(count, 0);
-  return canvas;
 }
 
 void clearDepth(Canvas& canvas) {

@@ -66,6 +66,10 @@ struct Canvas {
 // A canvas of the given size in pixels with scale x scale samples per
 // pixel, black, with the depth buffer cleared and no ink.
 Canvas makeCanvas(int32_t width, int32_t height, int32_t scale = 1);
+// The same, in place: a canvas of the same size keeps its buffers, so a
+// painter's next picture costs no fresh memory (a new picture's tens of
+// megabytes, each page faulted in anew, took most of the generator's time).
+void resetCanvas(Canvas& canvas, int32_t width, int32_t height, int32_t scale = 1);
 // Sets every depth to "infinitely far", so the next meshes sort among
 // themselves but lie in front of everything painted so far.
 void clearDepth(Canvas& canvas);

@@ -135,7 +135,9 @@ constexpr uint8_t kSubjectTone = 24;
 ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture) {
   const SceneShape shape = sceneShape(sceneNumber);
   if (shape.frameCount == 0 || picture > shape.frameCount) return {};
-  Canvas canvas = makeCanvas(shape.width, shape.height, kSupersample);
+  // One canvas per thread, reused from picture to picture.
+  thread_local Canvas canvas;
+  resetCanvas(canvas, shape.width, shape.height, kSupersample);
   paintScene(canvas, sceneNumber, picture, shape.frameCount + 1);
   return {toPicture(canvas), toTonePicture(canvas), visibleInk(canvas)};
 }
