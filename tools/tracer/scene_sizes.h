@@ -20,9 +20,10 @@ inline constexpr std::array<uint32_t, kSceneCount> kSceneFrameCounts = {
     30, 20, 18, 22, 20, 31, 28, 38, 43, 17, 21, 16, 29, 25, 50, 117, 62, 21, 42, 36, 34,
     31, 49, 25, 47, 141, 30, 32, 31, 25, 30, 40, 27, 32, 50, 36, 18, 21, 16, 18, 13, 37};
 
-inline constexpr int32_t kFirstSceneWidth = 480;   // scene 1 only
-inline constexpr int32_t kFirstSceneHeight = 360;
-inline constexpr int32_t kSceneWidth = 474;        // scenes 2..42
+// Every picture has the screen's shape (604 / 354 is 1024 / 600 to within
+// 0.03%), so the renderer, which fits a picture's height to the screen's,
+// fills the screen from side to side and nothing stops at an edge inside it.
+inline constexpr int32_t kSceneWidth = 604;   // source pixels
 inline constexpr int32_t kSceneHeight = 354;
 
 // The scene whose last picture also yields the finale's point set.
@@ -32,7 +33,5 @@ inline constexpr uint32_t kFinaleSceneNumber = kSceneCount;
 // Callers check the range first; anything else yields an all-zero shape.
 constexpr SceneShape sceneShape(uint32_t sceneNumber) {
   if (sceneNumber < 1 || sceneNumber > kSceneCount) return {};
-  if (sceneNumber == 1)
-    return {kFirstSceneWidth, kFirstSceneHeight, kSceneFrameCounts[0]};
   return {kSceneWidth, kSceneHeight, kSceneFrameCounts[sceneNumber - 1]};
 }
