@@ -127,7 +127,9 @@ constexpr double kExposure = 0.85;
 
 namespace {
 
-uint8_t toByte(double v) { return static_cast<uint8_t>(std::lround(clamp01(v * kExposure) * 255.0)); }
+// Rounds half up; the value is never negative, so adding a half and
+// truncating is exact rounding, without a library call per sample.
+uint8_t toByte(double v) { return static_cast<uint8_t>(clamp01(v * kExposure) * 255.0 + 0.5); }
 
 // The mean of pixel (x, y)'s samples, each clamped first (as a camera's
 // sensor would) so one overbright sample cannot light its neighbours.
@@ -144,12 +146,23 @@ double meanOfSamples(const Canvas& canvas, int32_t x, int32_t y, Reduce reduce) 
 
 cv::Mat toPicture(const Canvas& canvas) {
   cv::Mat picture(canvas.height, canvas.width, CV_8UC3);
+  const double share = 1.0 / static_cast<double>(canvas.scale * canvas.scale);
+  // One pass over each pixel's samples for all three channels.
   for (int32_t y = 0; y < canvas.height; ++y) {
     auto* row = picture.ptr<uint8_t>(y);
     for (int32_t x = 0; x < canvas.width; ++x) {
-      row[3 * x + 0] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return c.b; }));
-      row[3 * x + 1] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return c.g; }));
-      row[3 * x + 2] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return c.r; }));
+      double r = 0.0, g = 0.0, b = 0.0;
+      for (int32_t sy = y * canvas.scale; sy < (y + 1) * canvas.scale; ++sy) {
+        const Rgb* sample = &canvas.pixels[sampleIndex(canvas, x * canvas.scale, sy)];
+        for (int32_t k = 0; k < canvas.scale; ++k) {
+          r += clamp01(sample[k].r);
+          g += clamp01(sample[k].g);
+          b += clamp01(sample[k].b);
+        }
+      }
+      row[3 * x + 0] = toByte(b * share);
+      row[3 * x + 1] = toByte(g * share);
+      row[3 * x + 2] = toByte(r * share);
     }
   }
   return picture;
@@ -163,6 +176,16 @@ cv::Mat toTonePicture(const Canvas& canvas) {
       row[x] = toByte(meanOfSamples(canvas, x, y, [](const Rgb& c) { return std::max({c.r, c.g, c.b}); }));
   }
   return picture;
+}
+
+cv::Mat toToneSamples(const Canvas& canvas) {
+  cv::Mat samples(canvas.sampleHeight, canvas.sampleWidth, CV_8UC1);
+  for (int32_t y = 0; y < canvas.sampleHeight; ++y) {
+    auto* row = samples.ptr<uint8_t>(y);
+    const Rgb* from = &canvas.pixels[sampleIndex(canvas, 0, y)];
+    for (int32_t x = 0; x < canvas.sampleWidth; ++x) row[x] = toByte(std::max({from[x].r, from[x].g, from[x].b}));
+  }
+  return samples;
 }
 
 void inkPolyline(Canvas& canvas, std::span<const P2> points, bool closed) {

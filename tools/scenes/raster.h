@@ -81,6 +81,9 @@ cv::Mat toPicture(const Canvas& canvas);
 // samples' value (brightest component). Edges then follow differences of
 // tone whatever the hue, so a blue part is outlined as surely as a yellow one.
 cv::Mat toTonePicture(const Canvas& canvas);
+// The same tones sample by sample (sampleWidth x sampleHeight), unaveraged:
+// traced at this resolution, an edge is placed to a fraction of a pixel.
+cv::Mat toToneSamples(const Canvas& canvas);
 
 // A line straight into the outlines (see InkLine); closed joins the last
 // point to the first. Ink never paints pixels.

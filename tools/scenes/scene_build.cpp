@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -20,27 +23,22 @@ namespace {
 // curves instead of their pixel staircases.
 constexpr int32_t kSupersample = 3;
 
-// Simplification tolerance for the default show's pictures, in pixels: the
-// tracer's own, which keeps every outline within a pixel of its edge and
-// straightens the last half-pixel steps of anti-aliased curves. The edge
-// thresholds are fixed (see tracePicture): thresholds taken from each
-// picture would move with its content, and a still line could come and go
-// as figures pass it.
-constexpr double kSceneTraceTolerance = kTraceTolerance;
+// The edge thresholds are fixed (kMinEdgeGradient): thresholds taken from
+// each picture would move with its content, and a still line could come and
+// go as figures pass it.
 
 // Mean HSL lightness the colour lists are stored at. The show gives every
 // line twice the mean lightness of all its colours, keeping hue and
 // saturation; every scene's mean is exactly this, so the lines are shown at
-// kShownLightness. 0.7 there is light enough that a blue line keeps most
-// of its saturation and still stands out on black, and dark enough that
-// reds and greens stay colours rather than pastels.
-constexpr double kStoredLightness = 0.35;
+// kShownLightness. 0.75 there lets a blue or violet line keep about half
+// its saturation and still read bright on black (the saturated ones sank
+// into it), while reds, greens and yellows keep theirs whole.
+constexpr double kStoredLightness = 0.375;
 constexpr double kShownLightness = 2.0 * kStoredLightness;
-// The least relative luminance a line may have on screen: darker lines (a
-// saturated blue or violet at the shown lightness) sink into the black.
-// Kept a little above the 0.25 the lines need, for the show's single-
-// precision conversions and the blend of neighbouring colours.
-constexpr double kMinShownLuminance = 0.27;
+// The least relative luminance a line may have on screen: a CIE lightness
+// L* of 65 is 0.34. Kept a little above, for the show's single-precision
+// conversions and the blend of neighbouring colours.
+constexpr double kMinShownLuminance = 0.36;
 
 struct Hsl {
   double hue = 0.0;  // turns
@@ -108,22 +106,107 @@ Vec3 storedColour(const Vec3& picked) {
   return fromHsl(hsl);
 }
 
-// Ink lines as stream polylines: whole pixels (the pixel each point lies
-// in, as for traced edge pixels), no repeated points, simplified like the
-// traced outlines.
-void appendInk(const std::vector<std::vector<P2>>& ink, int32_t width, int32_t height,
-               EdgeFrame& frame) {
-  for (const std::vector<P2>& piece : ink) {
-    Polyline line;
-    for (const P2& p : piece) {
-      const PixelPoint q = {std::clamp(static_cast<int32_t>(std::floor(p.x)), 0, width - 1),
-                            std::clamp(static_cast<int32_t>(std::floor(p.y)), 0, height - 1)};
-      if (line.empty() || line.back().x != q.x || line.back().y != q.y) line.push_back(q);
+// How far a traced edge or an ink line may stray from its samples once
+// simplified, in pixels: about one sample, enough to take out the samples'
+// steps, and a curve keeps corners several pixels apart (about 1.7 times
+// the square root of its radius), so that rounding each corner to a whole
+// pixel (at most 0.71 px, less than the show's jitter) turns the line by
+// only a few degrees.
+constexpr double kFineTolerance = 0.36;
+// An open end this close to another line (pixels) is a join the edge
+// detector left open, at a corner or where three tones meet.
+constexpr double kJoinReach = 1.25;
+
+using FinePolyline = std::vector<P2>;
+
+double distanceToSegment(P2 p, P2 a, P2 b, P2* nearest = nullptr) {
+  const double abx = b.x - a.x, aby = b.y - a.y;
+  const double length2 = abx * abx + aby * aby;
+  double t = length2 > 0.0 ? ((p.x - a.x) * abx + (p.y - a.y) * aby) / length2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const P2 q = {a.x + t * abx, a.y + t * aby};
+  if (nearest) *nearest = q;
+  return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// Douglas-Peucker on exact points; the ends always stay.
+void simplifyFine(FinePolyline& line, double tolerance) {
+  const size_t n = line.size();
+  if (n < 3) return;
+  std::vector<uint8_t> keep(n, 0);
+  keep[0] = keep[n - 1] = 1;
+  std::vector<std::pair<size_t, size_t>> ranges = {{0, n - 1}};
+  while (!ranges.empty()) {
+    const auto [first, last] = ranges.back();
+    ranges.pop_back();
+    if (last <= first + 1) continue;
+    double farthest = -1.0;
+    size_t at = first;
+    for (size_t i = first + 1; i < last; ++i) {
+      const double d = distanceToSegment(line[i], line[first], line[last]);
+      if (d > farthest) {
+        farthest = d;
+        at = i;
+      }
     }
-    if (line.size() < 2) continue;
-    simplifyPolyline(line, kSceneTraceTolerance);
-    frame.push_back(std::move(line));
+    if (farthest <= tolerance) continue;
+    keep[at] = 1;
+    ranges.emplace_back(first, at);
+    ranges.emplace_back(at, last);
   }
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (keep[i] != 0) line[kept++] = line[i];
+  line.resize(kept);
+}
+
+// Extends each open end that stops within kJoinReach of another line (or
+// of a far part of its own) to the nearest point of that line.
+void closeJoins(std::vector<FinePolyline>& lines) {
+  auto reach = [&](size_t self, bool atStart) -> std::optional<P2> {
+    const FinePolyline& line = lines[self];
+    const P2 end = atStart ? line.front() : line.back();
+    double best = kJoinReach;
+    std::optional<P2> found;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const FinePolyline& other = lines[k];
+      for (size_t i = 0; i + 1 < other.size(); ++i) {
+        // Its own first or last segments run on from the end itself.
+        if (k == self && (atStart ? i < 2 : i + 3 > other.size())) continue;
+        P2 q;
+        const double d = distanceToSegment(end, other[i], other[i + 1], &q);
+        if (d > 1e-9 && d < best) {
+          best = d;
+          found = q;
+        }
+      }
+    }
+    return found;
+  };
+  std::vector<std::pair<std::optional<P2>, std::optional<P2>>> joins(lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const FinePolyline& line = lines[k];
+    if (line.size() < 2) continue;
+    const bool closed = line.front().x == line.back().x && line.front().y == line.back().y;
+    if (closed) continue;
+    joins[k] = {reach(k, true), reach(k, false)};
+  }
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (joins[k].first) lines[k].insert(lines[k].begin(), *joins[k].first);
+    if (joins[k].second) lines[k].push_back(*joins[k].second);
+  }
+}
+
+// Exact points to a stream polyline: the pixel each point lies in (the
+// convention of traced edge pixels), repeats dropped.
+void appendRounded(const FinePolyline& fine, int32_t width, int32_t height, EdgeFrame& frame) {
+  Polyline line;
+  for (const P2& p : fine) {
+    const PixelPoint q = {std::clamp(static_cast<int32_t>(std::floor(p.x)), 0, width - 1),
+                          std::clamp(static_cast<int32_t>(std::floor(p.y)), 0, height - 1)};
+    if (line.empty() || line.back().x != q.x || line.back().y != q.y) line.push_back(q);
+  }
+  if (line.size() >= 2) frame.push_back(std::move(line));
 }
 
 // The part of a picture the finale dissolves: everything painted brighter
@@ -139,7 +222,8 @@ ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture) {
   thread_local Canvas canvas;
   resetCanvas(canvas, shape.width, shape.height, kSupersample);
   paintScene(canvas, sceneNumber, picture, shape.frameCount + 1);
-  return {toPicture(canvas), toTonePicture(canvas), visibleInk(canvas)};
+  return {toPicture(canvas), toTonePicture(canvas), toToneSamples(canvas), canvas.scale,
+          visibleInk(canvas)};
 }
 
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
@@ -148,8 +232,27 @@ cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
 
 EdgeFrame traceScenePicture(const ScenePicture& picture) {
   if (picture.tone.empty()) return {};
-  EdgeFrame frame = tracePicture(picture.tone, kSceneTraceTolerance, kMinEdgeGradient);
-  appendInk(picture.ink, picture.tone.cols, picture.tone.rows, frame);
+  const int32_t width = picture.tone.cols, height = picture.tone.rows;
+  std::vector<FinePolyline> lines;
+  if (!picture.toneSamples.empty() && picture.toneScale > 0) {
+    // Unsimplified edge samples; a sample's centre lies at (i + 0.5) / scale.
+    const double scale = picture.toneScale;
+    for (const Polyline& traced : tracePicture(picture.toneSamples, 0.0, kMinEdgeGradient)) {
+      FinePolyline line;
+      line.reserve(traced.size());
+      for (const PixelPoint& p : traced) line.push_back({(p.x + 0.5) / scale, (p.y + 0.5) / scale});
+      simplifyFine(line, kFineTolerance);
+      lines.push_back(std::move(line));
+    }
+  }
+  for (const std::vector<P2>& ink : picture.ink) {
+    FinePolyline line = ink;
+    simplifyFine(line, kFineTolerance);
+    lines.push_back(std::move(line));
+  }
+  closeJoins(lines);
+  EdgeFrame frame;
+  for (const FinePolyline& line : lines) appendRounded(line, width, height, frame);
   return frame;
 }
 

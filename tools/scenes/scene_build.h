@@ -22,6 +22,8 @@
 struct ScenePicture {
   cv::Mat colour;  // 8-bit BGR of the scene's size
   cv::Mat tone;    // 8-bit grey of the same size: each pixel's value
+  cv::Mat toneSamples;  // the same tones sample by sample, toneScale times the size
+  int32_t toneScale = 1;  // samples per pixel along each axis in toneSamples
   std::vector<std::vector<P2>> ink;  // visible ink, picture pixels
 };
 
@@ -31,6 +33,10 @@ ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture);
 // Just the colour picture of paintScenePicture.
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture);
 // The stream frame of a painted picture: its traced tones, then its ink.
+// Edges are traced on the samples and simplified before they are rounded
+// to whole pixels, so a straight edge is one segment and a curve a polygon
+// whose corners lie on it; an end that stops just short of another line is
+// joined to it.
 EdgeFrame traceScenePicture(const ScenePicture& picture);
 // Non-zero where the picture shows something brighter than its black
 // background: the subject the finale dissolves, in scene 42's last picture.
