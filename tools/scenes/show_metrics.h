@@ -33,8 +33,9 @@ inline constexpr double kParallelDegrees = 20.0;
 // neighbourhood (a corner or a tight bend), not a second line.
 inline constexpr double kOwnArcPixels = 10.0;
 
-// Relative luminance below which a shown line colour is too dark.
-inline constexpr double kMinShownLuminance = 0.25;
+// Relative luminance below which a shown line colour is too dark: a CIE
+// lightness L* of 65 (viewers called lines of 0.30 faint).
+inline constexpr double kMinShownLuminance = 0.34;
 // A finale point within this distance of the subject still lies on it.
 inline constexpr double kFinaleOutlinePixels = 2.0;
 

@@ -234,8 +234,8 @@ TEST_F(GeneratedLineArtTest, AtMostFivePercentOfTheLinesAreDoubled) {
 }
 
 // Every row of every scene, in the colour the show draws it after its
-// normalisation, is bright enough to read on black.
-TEST_F(GeneratedLineArtTest, EveryShownLineColourHasALuminanceOfAtLeastAQuarter) {
+// normalisation, is bright enough to read on black: L* 65 or more.
+TEST_F(GeneratedLineArtTest, EveryShownLineColourIsBrightOnBlack) {
   std::vector<ScenePalette> lists;
   std::vector<uint32_t> rows;
   for (const SceneData& scene : show().scenes) {
@@ -250,7 +250,7 @@ TEST_F(GeneratedLineArtTest, EveryShownLineColourHasALuminanceOfAtLeastAQuarter)
     size_t firstDark = 0;
     double darkest = 1.0;
     for (size_t row = 0; row < luminance[n - 1].size(); ++row) {
-      if (luminance[n - 1][row] < 0.25 && dark++ == 0) firstDark = row;
+      if (luminance[n - 1][row] < kMinShownLuminance && dark++ == 0) firstDark = row;
       darkest = std::min(darkest, luminance[n - 1][row]);
     }
     EXPECT_EQ(dark, 0u) << "scene " << n << ": first dark row " << firstDark << ", darkest "
