@@ -215,6 +215,7 @@ void resizeView(int width, int height) {
   const auto viewWidth = std::max(1, static_cast<int>(std::lround(kScreenWidth * scale)));
   const auto viewHeight = std::max(1, static_cast<int>(std::lround(kScreenHeight * scale)));
   glViewport((width - viewWidth) / 2, (height - viewHeight) / 2, viewWidth, viewHeight);
+  setViewScale(static_cast<float>(viewHeight) / static_cast<float>(kScreenHeight));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(45.0, static_cast<double>(viewWidth) / static_cast<double>(viewHeight),
@@ -267,6 +268,15 @@ void setGlState() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  // Smooth lines and round points: multisampled where the window has
+  // samples (the platform asks for them), otherwise the GL's own line and
+  // point smoothing through the blending above; a GL with neither draws
+  // them hard-edged.
+  glEnable(GL_MULTISAMPLE);
+  glEnable(GL_LINE_SMOOTH);
+  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  glEnable(GL_POINT_SMOOTH);
+  glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
 }
 
 bool loadShowData(char* step) {

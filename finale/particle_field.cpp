@@ -89,7 +89,7 @@ void drawFinale(double musicSeconds, double elapsedSeconds) {
 
   // From here on coordinates are view units, (0, 0) at the bottom left.
   glLoadIdentity();
-  glPointSize(kPointSize);
+  glPointSize(kPointSize * viewScale);
   glColor4f(rgb.x, rgb.y, rgb.z, 1.0f);
   pointVertices.clear();
   for (Particle& p : particles) {

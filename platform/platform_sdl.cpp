@@ -34,6 +34,9 @@ struct SdlPlatform {
 
 SdlPlatform sdl;
 
+// Samples per pixel asked for, so that lines are drawn smooth.
+constexpr int kLineSamples = 4;
+
 // The show's name for an SDL key.
 Key keyOf(SDL_Keycode key) {
   if (key >= SDLK_F1 && key <= SDLK_F12)
@@ -239,9 +242,10 @@ void platformRestoreDisplayMode() {
 
 void platformShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-bool platformCreateWindow(const char* title, int width, int height, bool fullscreen) {
-  // The pixel request is fixed; X11 picks a window's visual when the window
-  // is made, so the request is handed to SDL before that.
+namespace {
+
+// The fixed pixel request, with or without samples for smooth lines.
+void requestPixelFormat(bool multisampled) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -250,10 +254,24 @@ bool platformCreateWindow(const char* title, int width, int height, bool fullscr
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? kLineSamples : 0);
+}
+
+}  // namespace
+
+bool platformCreateWindow(const char* title, int width, int height, bool fullscreen) {
+  // X11 picks a window's visual when the window is made, so the pixel
+  // request is handed to SDL before that. Samples are asked for first; a
+  // display that has no such visual gets the same window without them.
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
-  sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                flags);
+  for (const bool multisampled : {true, false}) {
+    requestPixelFormat(multisampled);
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
+    if (sdl.window != nullptr) break;
+  }
   if (sdl.window == nullptr) return false;
   if (fullscreen && sdl.haveMode && SDL_SetWindowDisplayMode(sdl.window, &sdl.mode) != 0) {
     SDL_DestroyWindow(sdl.window);

@@ -1,7 +1,15 @@
-// The screen projection. Touches only the GL matrix stacks.
+// The screen projection and the scale of the view. Touches only the GL
+// matrix stacks and the line width.
 #include "render/screen_view.h"
 
 #include <GL/gl.h>
+
+float viewScale = 1.0f;
+
+void setViewScale(float pixelsPerUnit) {
+  viewScale = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+  glLineWidth(kLineWidth * viewScale);
+}
 
 void pushScreenProjection() {
   glMatrixMode(GL_PROJECTION);

@@ -9,6 +9,17 @@ inline constexpr int kScreenHeight = 600;
 inline constexpr float kPictureSize = 600.0f;
 inline constexpr float kJitterAmplitude = 1.0f;  // source pixels
 inline constexpr float kJitterPeriod = 40.0f;    // milliseconds of music
+// Width of every line at the show's own size (1024 x 600 pixels); on a
+// larger screen lines widen with the picture, so the show looks the same
+// at any size.
+inline constexpr float kLineWidth = 2.0f;  // pixels at 1024 x 600
+
+// Screen pixels per drawing unit: 1 at 1024 x 600, 1.8 at 1920 x 1080.
+// Written by setViewScale only, when the view is sized.
+extern float viewScale;
+
+// Sets viewScale, and the width of lines to match it.
+void setViewScale(float pixelsPerUnit);
 
 // Pushes the projection matrix and installs the screen projection (x right
 // 0..1024, y up 0..600, near 1, far 100); leaves the model-view matrix

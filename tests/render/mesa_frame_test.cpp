@@ -1,11 +1,14 @@
 // Show frames rendered by real Mesa (OSMesa, offscreen, 1024 x 600 RGBA)
 // after the show's own start-up (view and fixed GL state): the lines of a
 // 474 x 354 picture land in its rectangle, x 110..914, in the scene colour,
-// and nothing outside it; the finale's fading lines blend with the black.
+// and nothing outside it; lines are smooth and as wide, relative to the
+// picture, at any size; the finale's fading lines blend with the black.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +63,9 @@ class MesaFrameTest : public ::testing::Test {
     int minX = kWidth;
     int maxX = -1;
   };
+  // Smoothed edges are the colour at part strength, so each lit pixel must
+  // be `expected` (red, green, blue) times one factor up to 1, to within a
+  // level or two.
   Lit litPixels(const uint8_t (&expected)[3]) const {
     Lit lit;
     for (int y = 0; y < kHeight; ++y) {
@@ -69,7 +75,9 @@ class MesaFrameTest : public ::testing::Test {
         ++lit.count;
         lit.minX = std::min(lit.minX, x);
         lit.maxX = std::max(lit.maxX, x);
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], expected[c], 1) << x << "," << y << " " << c;
+        const double strength = static_cast<double>(p[0]) / expected[0];
+        EXPECT_LE(strength, 1.0 + 1.5 / expected[0]) << x << "," << y;
+        for (int c = 1; c < 3; ++c) EXPECT_NEAR(p[c], strength * expected[c], 2) << x << "," << y << " " << c;
       }
     }
     return lit;
@@ -115,11 +123,12 @@ TEST_F(MesaFrameTest, PictureLinesLandInsideItsRectangle) {
   // Opaque lines in the scene colour over black.
   const Lit lit = litPixels({255, 128, 0});
   // Both vertical edges are there, at the picture's sides (110.3 and, with
-  // up to 1.5 source pixels of jitter, at most 914.5), and nothing beyond.
-  EXPECT_GT(lit.count, 2 * 500);
-  EXPECT_GE(lit.minX, 110);
+  // up to 1.5 source pixels of jitter, at most 914.5), 2 px wide with a
+  // smoothed fringe, and nothing beyond.
+  EXPECT_GT(lit.count, 2 * 2 * 500);
+  EXPECT_GE(lit.minX, 108);
   EXPECT_LE(lit.minX, 112);
-  EXPECT_LE(lit.maxX, 914);
+  EXPECT_LE(lit.maxX, 916);
   EXPECT_GE(lit.maxX, 911);
   expectProjectionUnchanged();
 }
@@ -129,8 +138,8 @@ TEST_F(MesaFrameTest, FinaleLinesHalfwayThroughTheirFadeAreHalfAsBright) {
   drawFinaleOneBeatIn();
   const Lit lit = litPixels({128, 64, 0});
   EXPECT_GT(lit.count, 2 * 300);
-  EXPECT_GE(lit.minX, 110);
-  EXPECT_LE(lit.maxX, 914);
+  EXPECT_GE(lit.minX, 108);
+  EXPECT_LE(lit.maxX, 916);
   expectProjectionUnchanged();
 }
 
@@ -138,22 +147,82 @@ TEST_F(MesaFrameTest, FinaleParticlesAreOpaqueTwoPixelPointsOverTheFadingLines) 
   // One particle at rest at view (300, 200), which a zero step leaves there.
   particles = {{{300.0f, 200.0f, -1.5f}, {300.0f, 200.0f, -1.5f}, {}}};
   drawFinaleOneBeatIn();
-  // The point covers the 2 x 2 pixels around (300, 200) in the full colour.
-  int pointPixels = 0;
-  for (int y = 195; y < 205; ++y) {
-    for (int x = 295; x < 305; ++x) {
+  // The point is a round dot 2 px across at (300, 200) in the full colour:
+  // its pixels' coverage adds up to about its area, pi, and it lights
+  // nothing farther than its radius and a pixel of smoothing away.
+  double coverage = 0.0;
+  for (int y = 190; y < 210; ++y) {
+    for (int x = 290; x < 310; ++x) {
       const uint8_t* p = pixel(x, y);
       if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
-      ++pointPixels;
-      EXPECT_EQ(p[0], 255) << x << "," << y;
-      EXPECT_NEAR(p[1], 128, 1) << x << "," << y;
+      coverage += p[0] / 255.0;
+      EXPECT_NEAR(p[1], p[0] * 128.0 / 255.0, 2) << x << "," << y;
       EXPECT_EQ(p[2], 0) << x << "," << y;
-      EXPECT_TRUE(x >= 299 && x <= 300 && y >= 199 && y <= 200) << x << "," << y;
+      EXPECT_LE(std::hypot(x + 0.5 - 300.0, y + 0.5 - 200.0), 2.5) << x << "," << y;
     }
   }
-  EXPECT_EQ(pointPixels, 4);
+  EXPECT_NEAR(coverage, 3.14, 1.0);
   // The lines are still there, half faded.
-  EXPECT_NEAR(pixel(111, 300)[0] + pixel(110, 300)[0] + pixel(112, 300)[0], 128, 2);
+  int brightest = 0;
+  for (int x = 105; x < 116; ++x) brightest = std::max(brightest, static_cast<int>(pixel(x, 300)[0]));
+  EXPECT_NEAR(brightest, 128, 3);
+}
+
+// A vertical and a slanted line drawn at the show's size and on a full HD
+// screen: the vertical one is kLineWidth wide times the picture's scale
+// (its pixels' coverage across a row adds up to its width), and the slanted
+// one has pixels of part strength along it, as smoothing gives.
+TEST_F(MesaFrameTest, LinesAreSmoothAndAsWideRelativeToThePictureAtAnySize) {
+  struct Case {
+    const char* what;
+    int width, height;
+    double lineWidth;  // pixels
+  };
+  const Case cases[] = {
+      {"1024 x 600", 1024, 600, 2.0},
+      {"1920 x 1080", 1920, 1080, 3.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> screen(static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4, 0);
+    ASSERT_TRUE(OSMesaMakeCurrent(context, screen.data(), GL_UNSIGNED_BYTE, c.width, c.height));
+    resizeView(c.width, c.height);
+    // The jitter moves the vertical line's two ends sideways by a few
+    // pixels at most, which tilts it by under a degree: across a row it is
+    // as wide as upright.
+    edgeAnimations[0] = fixture::animation(474, 354, {{{{237, 20}, {237, 330}}, {{20, 40}, {200, 300}}}});
+    palettes[0] = ScenePalette{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    seedRandom(1);
+    sceneIndex = 0;
+    musicTime = 0.5;
+    showFrame(0.0167);
+    glFinish();
+    auto red = [&](int x, int y) {
+      return screen[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4] / 255.0;
+    };
+    const double scale = c.height / 600.0;
+    const int centreX = c.width / 2;
+    for (int y : {c.height / 3, c.height / 2, 2 * c.height / 3}) {
+      double across = 0.0;
+      for (int x = centreX - 20; x < centreX + 20; ++x) across += red(x, y);
+      EXPECT_NEAR(across, c.lineWidth, 0.35 * scale) << "row " << y;
+    }
+    // Along the slanted line (the picture's left part), pixels neither
+    // black nor full: its smoothed edges.
+    int partial = 0;
+    int full = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < centreX - 40; ++x) {
+        const double v = red(x, y);
+        if (v > 0.1 && v < 0.9) ++partial;
+        if (v >= 0.9) ++full;
+      }
+    }
+    EXPECT_GT(full, 0);
+    EXPECT_GT(partial, full / 2) << "a slanted line with hard steps has no part-strength pixels";
+  }
+  ASSERT_TRUE(OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight));
+  resizeView(kWidth, kHeight);
 }
 
 TEST_F(MesaFrameTest, PausedMusicLeavesTheFrameBlack) {
@@ -182,17 +251,17 @@ TEST_F(MesaFrameTest, FixtureShowFramesAreThePicturesRecordedForThem) {
   // The fixture show played at a fixed seed through scenes, a cut, the
   // finale's particles and its fade: any change to how the show draws, down
   // to a single pixel, changes a hash. The hashes were recorded from the
-  // show's drawing with one GL call per vertex.
+  // show's smooth lines, 2 px wide at this size.
   struct Shot {
     double musicSeconds;
     uint64_t hash;
   };
   const Shot shots[] = {
-      {0.50, 0x74985c396cd3ea1aull},  {1.70, 0x4c0250704d8ee365ull},
-      {12.00, 0x79a7647eeb8b1005ull}, {29.00, 0x85fe410d5ee424f1ull},
-      {50.00, 0x53cffd679efafb04ull}, {69.90, 0x0d7ea1dea7a1c163ull},
-      {70.10, 0xa81bf4e524c08c10ull}, {70.40, 0x1986cf45cd6c0bb7ull},
-      {70.75, 0xe030f7521d53af72ull}, {71.20, 0x5ebde24817307dcdull},
+      {0.50, 0x5d4bee274b4a6d9dull},  {1.70, 0x4639a0d71937417aull},
+      {12.00, 0x6d757d0bb27cdce7ull},  {29.00, 0xb00c5fbcb4fc6ef4ull},
+      {50.00, 0xaaef97325d29624aull},  {69.90, 0xb0a73fad2a51d5d8ull},
+      {70.10, 0xe041e5d02d38a200ull},  {70.40, 0x9db01f8bb6af6286ull},
+      {70.75, 0x997733e97094a30dull},  {71.20, 0x5ebde24817307dcdull},
   };
   seedRandom(7);
   double previous = 0.0;

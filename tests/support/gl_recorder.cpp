@@ -117,6 +117,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   glPrimitives.push_back(std::move(primitive));
 }
 void glPointSize(GLfloat size) { record("glPointSize", {size}); }
+void glLineWidth(GLfloat width) { record("glLineWidth", {width}); }
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
   record("glViewport", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
                         static_cast<double>(h)});

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,19 @@ std::string seconds(double s) {
   return text;
 }
 
+// A smoothed line or point lights its edge pixels with its colour at part
+// strength: the pixel must be `colour` (0..1 per component) times one
+// factor of at most 1, to within two levels.
+void expectColourAtSomeStrength(const cv::Vec3b& p, const std::array<float, 3>& colour, int x, int y) {
+  size_t strongest = 0;
+  for (size_t c = 1; c < 3; ++c)
+    if (colour[c] > colour[strongest]) strongest = c;
+  const double strength = p[static_cast<int>(strongest)] / (colour[strongest] * 255.0);
+  EXPECT_LE(strength, 1.0 + 1.5 / (colour[strongest] * 255.0)) << x << "," << y;
+  for (size_t c = 0; c < 3; ++c)
+    EXPECT_NEAR(p[static_cast<int>(c)], strength * colour[c] * 255.0, 2.0) << x << "," << y << " " << c;
+}
+
 cv::Mat litMask(const cv::Mat& rgb) {
   cv::Mat grey;
   cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
@@ -219,18 +233,19 @@ TEST_F(CaptureProgram, SceneStartShowsItsFirstRowInItsFirstColour) {
     ASSERT_FALSE(picture.empty());
     EXPECT_FALSE(fs::exists(dir / out / "frame_000001.png"));
 
-    // Every lit pixel has the scene's colour 0.
+    // Every lit pixel has the scene's colour 0, at full strength along the
+    // lines and at part strength on their smoothed edges.
     const Vec3 colour = palettes[scene][0];
     const cv::Mat lit = litMask(picture);
     ASSERT_GT(cv::countNonZero(lit), 300);
+    int full = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         if (lit.at<uint8_t>(y, x) == 0) continue;
-        const cv::Vec3b p = picture.at<cv::Vec3b>(y, x);
-        ASSERT_NEAR(p[0], colour.x * 255.0f, 1.0) << x << "," << y;
-        ASSERT_NEAR(p[1], colour.y * 255.0f, 1.0) << x << "," << y;
-        ASSERT_NEAR(p[2], colour.z * 255.0f, 1.0) << x << "," << y;
+        expectColourAtSomeStrength(picture.at<cv::Vec3b>(y, x), {colour.x, colour.y, colour.z}, x, y);
+        if (std::abs(picture.at<cv::Vec3b>(y, x)[0] - colour.x * 255.0f) <= 1.0f) ++full;
       }
+    EXPECT_GT(full, 300);
     // And they trace frame 0 of the stream: drawn here without jitter, the
     // two pictures lie within the jitter's reach of each other.
     cv::Mat expected = cv::Mat::zeros(kHeight, kWidth, CV_8U);
@@ -258,22 +273,19 @@ TEST_F(CaptureProgram, FinaleShowsPointsAndTheFrameAfterTheEndIsNotMade) {
     const cv::Mat picture = frame("end", n);
     ASSERT_FALSE(picture.empty()) << "frame " << n;
     const cv::Mat lit = litMask(picture);
-    EXPECT_GT(cv::countNonZero(lit), 2000) << "frame " << n;
+    EXPECT_GT(cv::countNonZero(lit), 1500) << "frame " << n;
   }
   EXPECT_FALSE(fs::exists(dir / "end" / "frame_000007.png"));
 
   const uint32_t r = kFixtureFrameCounts[41] - 1;
   const ScenePalette& last = palettes[41];
-  const float expected[3] = {(last[r - 1].x + last[r].x) * 0.5f, (last[r - 1].y + last[r].y) * 0.5f,
+  const std::array<float, 3> expected = {(last[r - 1].x + last[r].x) * 0.5f, (last[r - 1].y + last[r].y) * 0.5f,
                              (last[r - 1].z + last[r].z) * 0.5f};
   const cv::Mat picture = frame("end", 3);
   const cv::Mat lit = litMask(picture);
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      if (lit.at<uint8_t>(y, x) == 0) continue;
-      const cv::Vec3b p = picture.at<cv::Vec3b>(y, x);
-      for (int c = 0; c < 3; ++c) ASSERT_NEAR(p[c], expected[c] * 255.0f, 1.0) << x << "," << y;
-    }
+    for (int x = 0; x < kWidth; ++x)
+      if (lit.at<uint8_t>(y, x) != 0) expectColourAtSomeStrength(picture.at<cv::Vec3b>(y, x), expected, x, y);
   // Points, not lines: the lit pixels form many small separate specks.
   cv::Mat labels;
   const int specks = cv::connectedComponents(lit, labels, 8) - 1;

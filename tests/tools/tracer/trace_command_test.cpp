@@ -119,7 +119,8 @@ TEST_F(TraceCommandTest, VideoBecomesACheckedScene) {
   const std::vector<uint8_t> stream = readBytes(out_ / "IDR_SCEN41KANTSMART");
   const CheckResult streamCheck = checkStream(stream);
   EXPECT_TRUE(streamCheck.ok) << streamCheck.offset << ": " << streamCheck.rule;
-  EXPECT_EQ(int32At(stream, 4), 474);
+  // Footage takes the screen's shape, like the default show's pictures.
+  EXPECT_EQ(int32At(stream, 4), 604);
   EXPECT_EQ(int32At(stream, 8), 354);
   EXPECT_EQ(streamFrames(stream), 14u);  // 13 drawable frames + 1
 
@@ -143,18 +144,18 @@ TEST_F(TraceCommandTest, PictureFolderForTheLastSceneAlsoGivesThePointSet) {
   const CheckResult pointCheck = checkPointSet(points);
   EXPECT_TRUE(pointCheck.ok) << pointCheck.offset << ": " << pointCheck.rule;
   EXPECT_EQ(points.size(), 8u + 8u * 5500u);
-  EXPECT_EQ(int32At(points, 0), 474);
+  EXPECT_EQ(int32At(points, 0), 604);
   EXPECT_EQ(int32At(points, 4), 354);
 }
 
-TEST_F(TraceCommandTest, FirstSceneHasItsOwnSize) {
+TEST_F(TraceCommandTest, FirstSceneHasTheScreensShapeToo) {
   const fs::path folder = writePictures(2);
   const RunResult run = runTrace({"--out", out_.string(), "--scene", "1", folder.string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<uint8_t> stream = readBytes(out_ / "IDR_SCEN1KANTSMART");
   EXPECT_TRUE(checkStream(stream).ok);
-  EXPECT_EQ(int32At(stream, 4), 480);
-  EXPECT_EQ(int32At(stream, 8), 360);
+  EXPECT_EQ(int32At(stream, 4), 604);
+  EXPECT_EQ(int32At(stream, 8), 354);
   EXPECT_EQ(streamFrames(stream), 31u);
 }
 
