@@ -69,6 +69,10 @@ struct Range {
   uint32_t seed = 1;
   double baseY = 300.0;  // screen y of height 0
   double shift = 0.0;    // pixels the range has slid left
+  // Valleys lie between valleyLow and valleyLow + valleySpread of the lower
+  // neighbouring peak's height.
+  double valleyLow = 0.15;
+  double valleySpread = 0.3;
 
   static uint32_t key(double i) { return static_cast<uint32_t>(static_cast<int64_t>(i) + 4096); }
   double peak(double i) const { return low + (high - low) * hash01(seed * 131u + key(i)); }
@@ -76,7 +80,7 @@ struct Range {
   // its height.
   double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
   double valley(double i) const {
-    return (0.15 + 0.3 * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
+    return (valleyLow + valleySpread * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
   }
   double height(double screenX) const {
     const double u = (screenX + shift) / spacing;
@@ -172,12 +176,21 @@ void aeroplane(Canvas& c, double t, double beats) {
   // Three layers, the farther the slower, all sliding left under the
   // plane: snowy peaks, lower peaks, rolling foothills.
   const double scroll = 520.0 * t;
-  paintRange(c, {150, 105, 185, 3, H(c) * 0.84, 0.22 * scroll}, tone(hue, 0.25), 0, 34,
-             tone(hue, 0.72, 0.35));
-  paintRange(c, {110, 45, 100, 5, H(c) * 0.92, 0.5 * scroll + 40}, tone(hue, 0.47), 1e9, 0, {});
+  // Each layer keeps clear of the next one down: the far range's valleys
+  // stay above the near range's peaks, the near range's valleys above the
+  // foothills. Layers that touched would trace as outlines running into
+  // each other, which a viewer reads as ranges crossing.
+  Range far{150, 118, 185, 3, H(c) * 0.84, 0.22 * scroll};
+  far.valleyLow = 0.5;
+  far.valleySpread = 0.12;
+  paintRange(c, far, tone(hue, 0.25), 0, 24, tone(hue, 0.72, 0.35));
+  Range near{110, 42, 78, 5, H(c) * 0.935, 0.5 * scroll + 40};
+  near.valleyLow = 0.55;
+  near.valleySpread = 0.15;
+  paintRange(c, near, tone(hue, 0.47), 1e9, 0, {});
   fillBelow(c, [&](double x) {
     const double u = x + scroll;
-    return H(c) * 0.9 - 14 * std::sin(u / 60.0) - 9 * std::sin(u / 23.0 + 1.0);
+    return H(c) * 0.945 - 6 * std::sin(u / 60.0) - 4 * std::sin(u / 23.0 + 1.0);
   }, tone(hue, 0.75));
 
   // The plane, nose to the right, bobbing on the beat and banking gently.
