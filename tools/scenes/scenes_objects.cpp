@@ -412,8 +412,10 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double turnLength = 330.0;              // pixels per full turn along the axis
   const double spin = kTau * 0.7 * t;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  const double tilt = -0.5;  // the axis leans so the molecule spans the frame diagonally
-  const double top = -300.0, bottom = 300.0;
+  // The axis lies nearly level, leaning a little, so the whole molecule,
+  // both ends included, spans the wide frame with a margin all round.
+  const double tilt = -kPi / 2.0 + 0.25;
+  const double top = -248.0, bottom = 248.0;
   const std::array<Rgb, 2> tones = {hsv(hue, 0.7, 0.98), hsv(hue, 0.75, 0.58)};
   auto strandX = [&](int s, double y) { return amplitude * std::sin(kTau * y / turnLength + spin + s * kPi); };
   auto strandDepth = [&](int s, double y) { return std::cos(kTau * y / turnLength + spin + s * kPi); };

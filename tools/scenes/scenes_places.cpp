@@ -581,9 +581,14 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.92;
-  const P2 hub = {W(c) * 0.5, H(c) * 0.43};
-  const double r = 122, groundY = H(c) - 16;
+  // The ground runs to both sides; the wheel stands whole on a platform
+  // above it: the top of the rim and the lowest gondola clear the
+  // picture's edges.
+  const double groundY = H(c) - 14, platformY = groundY - 13;
+  const double r = 128;
+  const P2 hub = {W(c) * 0.5, r + 14};
   const Rgb frame = tone(hue, 0.6, 0.6);
+  ground(c, groundY, tone(hue, 0.2, 0.6));
   // The wheel: two rims and the spokes in ink, turning slowly.
   const double turn = kTau * beats / 14.0;
   inkEllipse(c, hub, r, r);
@@ -591,13 +596,13 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkSpokes(c, hub, 12, r, 16, turn);
   // Platform and the A-frame legs with a cross brace, in front of the
   // wheel so that they hide the spokes behind them.
-  fillRect(c, hub.x - 150, groundY, hub.x + 150, H(c) + 4, tone(hue, 0.3, 0.6));
+  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
   for (int side = -1; side <= 1; side += 2) {
     const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
-                                   P2{hub.x + side * 114.0, groundY}, P2{hub.x + side * 96.0, groundY}};
+                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
     fillPolygon(c, leg, frame);
   }
-  fillRect(c, hub.x - 70, groundY - 62, hub.x + 70, groundY - 52, frame);
+  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
   fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
   // Gondolas hang level from the rim whatever the wheel's angle.
   for (int i = 0; i < 8; ++i) {

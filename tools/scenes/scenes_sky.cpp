@@ -106,8 +106,9 @@ void rocket(Canvas& c, double t, double beats) {
   const double hue = 0.04;
   const double groundY = H(c) - 30.0;
   const double x = W(c) * 0.5;
-  const std::array<P2, 6> starPlaces = {P2{40, 40},  P2{110, 92},  P2{70, 170},
-                                        P2{400, 36}, P2{350, 110}, P2{430, 190}};
+  const std::array<P2, 9> starPlaces = {P2{44, 40},   P2{124, 96},  P2{70, 176},  P2{196, 30},
+                                        P2{200, 150}, P2{410, 58},  P2{470, 124}, P2{548, 42},
+                                        P2{540, 192}};
   stars(c, starPlaces, beats);
   ground(c, groundY, hsv(hue, 0.4, 0.25));
 
@@ -144,8 +145,14 @@ void rocket(Canvas& c, double t, double beats) {
     }
     return outline;
   };
-  fillPolygon(c, tongue(20.0, 62.0 + 22.0 * flicker), hsv(0.07, 0.9, 0.75));
-  fillPolygon(c, tongue(10.0, 32.0 + 12.0 * flicker), hsv(0.13, 0.6, 1.0));
+  // On the pad the flame is squashed to end just inside the ground, where
+  // the smoke hides its foot: a flame running off the picture's bottom
+  // reads as cut.
+  const double room = groundY + 8.0 - nozzle;
+  const double flameLength = std::min(62.0 + 22.0 * flicker, room);
+  fillPolygon(c, tongue(20.0, flameLength), hsv(0.07, 0.9, 0.75));
+  fillPolygon(c, tongue(10.0, flameLength * (32.0 + 12.0 * flicker) / (62.0 + 22.0 * flicker)),
+              hsv(0.13, 0.6, 1.0));
 
   // Nozzle, fins, body, nose cone, window.
   const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},
