@@ -289,7 +289,9 @@ void citySkyline(Canvas& c, double t, double beats) {
   // Back row: tall towers shoulder to shoulder, drifting slowly.
   const double backShift = 40.0 * t, frontShift = 130.0 * t;
   const double slotBack = 58.0, slotFront = 112.0;
-  for (int k = -1; k < 10; ++k) {
+  // Enough towers to reach past the right side at the end of the drift.
+  const int backCount = static_cast<int>(std::ceil((W(c) + backShift) / slotBack));
+  for (int k = -1; k < backCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
     const double x0 = k * slotBack - backShift;
     const double top = H(c) - 150.0 - 110.0 * hash01(key * 3u + 1u);
@@ -304,7 +306,8 @@ void citySkyline(Canvas& c, double t, double beats) {
     }
   }
   // Front row: lower blocks with gaps, lit windows, a water tower.
-  for (int k = -1; k < 6; ++k) {
+  const int frontCount = static_cast<int>(std::ceil((W(c) + frontShift) / slotFront));
+  for (int k = -1; k < frontCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
     const double x0 = k * slotFront - frontShift + 8.0 * hash01(key * 5u);
     const double w = 78.0 + 22.0 * hash01(key * 5u + 1u);
@@ -340,7 +343,9 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.13;
   const double cx = W(c) * 0.5;
   // The hill, then the tower, its cap, door and window.
-  fillEllipse(c, {cx, H(c) + 140}, 340, 215, 0, tone(hue, 0.3, 0.6), 0);
+  // A broad hill running off both sides, its top under the tower's foot.
+  fillBelow(c, [&](double x) { return 290.0 + 44.0 * ((x - cx) / cx) * ((x - cx) / cx); },
+            tone(hue, 0.3, 0.6));
   const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
   fillPolygon(c, tower, tone(hue, 0.65, 0.6));
   Outline cap;
@@ -359,14 +364,16 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
     const double r0 = 24, r1 = 124, width = 30;
-    // The stock is a painted bar as wide as a limb: an ink stock beside the
-    // sail's edge would trace as a second line a few pixels from it.
-    fillPolygon(c, s.map({{0, -5}, {r1 + 6, -5}, {r1 + 6, 4}, {0, 4}}), tone(hue, 0.6, 0.6));
-    fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, 4 + width}, {r0, 4 + width}}), tone(hue, 1.0, 0.45));
-    inkLine(c, s.at(r0, 4 + width * 0.5), s.at(r1, 4 + width * 0.5));
+    // The sail's leading edge is the stock: one ink line from the hub to the
+    // sail's corner, and from there the sail's own traced edge. A painted
+    // stock beside the sail traced as a thin tube whose ends broke up at
+    // the hub.
+    fillPolygon(c, s.map({{r0, 0}, {r1, 0}, {r1, width}, {r0, width}}), tone(hue, 1.0, 0.45));
+    inkLine(c, s.at(0, 0), s.at(r0, 0));
+    inkLine(c, s.at(r0, width * 0.5), s.at(r1, width * 0.5));
     for (int k = 1; k < 5; ++k) {
       const double r = r0 + (r1 - r0) * k / 5.0;
-      inkLine(c, s.at(r, 4), s.at(r, 4 + width));
+      inkLine(c, s.at(r, 0), s.at(r, width));
     }
   }
   fillDisc(c, hub, 11, tone(hue, 0.6, 0.7));
@@ -380,7 +387,8 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   cloud(c, {W(c) * 0.2, 70 + 230 * t}, 72, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.8, -30 + 250 * t}, 70, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.74, 150 + 180 * t}, 55, tone(hue, 0.35, 0.35));
-  fillBelow(c, [&](double x) { return H(c) * 0.8 + 100 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
+  // The hills sink as the balloon climbs, but stay in sight along the bottom.
+  fillBelow(c, [&](double x) { return H(c) * 0.78 + 40 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
   const double R = 80;
   const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
