@@ -444,10 +444,11 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
     P2 at;
     double width, level, lag;
   };
+  // Spread across the whole width, the small one high between the others.
   const std::array<Jelly, 3> jellies = {{
-      {{150, 185}, 150, 0.97, 0.0},
-      {{365, 225}, 112, 0.85, 0.35},
-      {{290, 82}, 72, 0.9, 0.6},
+      {{152, 185}, 150, 0.97, 0.0},
+      {{452, 218}, 120, 0.85, 0.35},
+      {{304, 84}, 76, 0.9, 0.6},
   }};
   for (const Jelly& j : jellies) {
     // One pulse a beat: the bell squeezes narrow and tall, then relaxes;
