@@ -294,10 +294,13 @@ void fishSwimming(Canvas& c, double t, double beats) {
   const double hue = 0.5;
   const double seabed = H(c) - 18.0;
   ground(c, seabed, hsv(0.12, 0.5, 0.3));
-  // Seaweed: thick strands of one tone swaying from the seabed.
+  // Seaweed: thick strands of one tone swaying from the seabed, at the
+  // sides, clear of every fish's path at any sway: a fish crossing a strand
+  // reads as tangled in it. At least 10 pixels wide even at the tip, so a
+  // strand never traces as two lines a few pixels apart.
   const Rgb weed = hsv(0.4, 0.7, 0.55);
-  const std::array<double, 3> weedX = {34.0, 98.0, 432.0};
-  const std::array<double, 3> weedH = {150.0, 105.0, 130.0};
+  const std::array<double, 4> weedX = {30.0, 82.0, 528.0, 578.0};
+  const std::array<double, 4> weedH = {160.0, 110.0, 120.0, 170.0};
   for (size_t w = 0; w < weedX.size(); ++w) {
     const double k = static_cast<double>(w);
     std::vector<P2> strand;
@@ -309,7 +312,7 @@ void fishSwimming(Canvas& c, double t, double beats) {
     }
     for (size_t s = 0; s + 1 < strand.size(); ++s) {
       const double u = static_cast<double>(s) / 12.0;
-      fillCapsule(c, strand[s], strand[s + 1], 7.0 - 3.0 * u, 7.0 - 3.0 * (u + 1.0 / 12.0), weed, 0);
+      fillCapsule(c, strand[s], strand[s + 1], 9.0 - 4.0 * u, 9.0 - 4.0 * (u + 1.0 / 12.0), weed, 0);
     }
   }
 
@@ -318,9 +321,9 @@ void fishSwimming(Canvas& c, double t, double beats) {
     double length, dir, speed, level;
   };
   const std::array<Fish, 3> school = {{
-      {{170, 110}, 150, 1.0, 60.0, 0.97},
-      {{330, 215}, 128, -1.0, 50.0, 0.85},
-      {{150, 258}, 100, 1.0, 70.0, 0.9},
+      {{262, 104}, 150, 1.0, 60.0, 0.97},
+      {{370, 200}, 128, -1.0, 50.0, 0.85},
+      {{232, 280}, 100, 1.0, 70.0, 0.9},
   }};
   // Bubbles rising from the fish, ink rings that swell as they rise;
   // painted before the fish so that a fish swimming past hides them.
@@ -441,10 +444,11 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
     P2 at;
     double width, level, lag;
   };
+  // Spread across the whole width, the small one high between the others.
   const std::array<Jelly, 3> jellies = {{
-      {{150, 185}, 150, 0.97, 0.0},
-      {{365, 225}, 112, 0.85, 0.35},
-      {{290, 82}, 72, 0.9, 0.6},
+      {{152, 185}, 150, 0.97, 0.0},
+      {{452, 218}, 120, 0.85, 0.35},
+      {{304, 84}, 76, 0.9, 0.6},
   }};
   for (const Jelly& j : jellies) {
     // One pulse a beat: the bell squeezes narrow and tall, then relaxes;

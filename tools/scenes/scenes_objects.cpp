@@ -322,7 +322,7 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
 
-  inkLine(c, {20.0, floorY}, {W(c) - 20.0, floorY});
+  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
   const double spread = 1.0 - 0.35 * lift / 95.0;
   fillEllipse(c, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, 0.0, hsv(hue, 0.6, 0.3), 0.0);
 
@@ -370,18 +370,20 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
 void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.05;
   const double floorY = H(c) * 0.9;
-  const double r = 80.0;
+  // A ball over half the picture's height, bouncing no higher than keeps
+  // its top clear of the picture's top edge.
+  const double r = 100.0, bounce = 100.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
-  const double height = 4.0 * p * (1.0 - p) * 135.0;
-  const double squash = 1.0 - 0.14 * std::max(0.0, 1.0 - fromContact / 0.09);
+  const double height = 4.0 * p * (1.0 - p) * bounce;
+  const double squash = 1.0 - 0.1 * std::max(0.0, 1.0 - fromContact / 0.09);
   const double ry = r * squash, rx = r / std::sqrt(squash);
   const P2 centre = {W(c) * 0.5, floorY - ry - height};
 
-  inkLine(c, {18.0, floorY}, {W(c) - 18.0, floorY});
-  const double spread = 1.0 - 0.45 * height / 135.0;
-  fillEllipse(c, {centre.x, floorY + 2.0}, 85.0 * spread, 12.0 * spread, 0.0, hsv(hue, 0.7, 0.32), 0.0);
+  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
+  const double spread = 1.0 - 0.45 * height / bounce;
+  fillEllipse(c, {centre.x, floorY + 2.0}, 106.0 * spread, 14.0 * spread, 0.0, hsv(hue, 0.7, 0.32), 0.0);
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
   // The seams as the ball is always drawn: a line across each way through
@@ -412,8 +414,10 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double turnLength = 330.0;              // pixels per full turn along the axis
   const double spin = kTau * 0.7 * t;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  const double tilt = -0.5;  // the axis leans so the molecule spans the frame diagonally
-  const double top = -300.0, bottom = 300.0;
+  // The axis lies nearly level, leaning a little, so the whole molecule,
+  // both ends included, spans the wide frame with a margin all round.
+  const double tilt = -kPi / 2.0 + 0.25;
+  const double top = -248.0, bottom = 248.0;
   const std::array<Rgb, 2> tones = {hsv(hue, 0.7, 0.98), hsv(hue, 0.75, 0.58)};
   auto strandX = [&](int s, double y) { return amplitude * std::sin(kTau * y / turnLength + spin + s * kPi); };
   auto strandDepth = [&](int s, double y) { return std::cos(kTau * y / turnLength + spin + s * kPi); };
@@ -504,7 +508,7 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Rgb bodyTone = hsv(hue, 0.75, 0.95), stripeTone = hsv(hue, 0.8, 0.55);
   const Rgb steel = hsv(hue, 0.3, 0.55);
 
-  inkLine(c, {20.0, floorY}, {W(c) - 20.0, floorY});
+  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
   fillEllipse(c, {tip.x, floorY + 1.0}, 75.0, 9.0, 0.0, hsv(hue, 0.6, 0.28), 0.0);
 
   const double hTop = 176.0;

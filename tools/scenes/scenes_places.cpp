@@ -69,6 +69,10 @@ struct Range {
   uint32_t seed = 1;
   double baseY = 300.0;  // screen y of height 0
   double shift = 0.0;    // pixels the range has slid left
+  // Valleys lie between valleyLow and valleyLow + valleySpread of the lower
+  // neighbouring peak's height.
+  double valleyLow = 0.15;
+  double valleySpread = 0.3;
 
   static uint32_t key(double i) { return static_cast<uint32_t>(static_cast<int64_t>(i) + 4096); }
   double peak(double i) const { return low + (high - low) * hash01(seed * 131u + key(i)); }
@@ -76,7 +80,7 @@ struct Range {
   // its height.
   double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
   double valley(double i) const {
-    return (0.15 + 0.3 * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
+    return (valleyLow + valleySpread * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
   }
   double height(double screenX) const {
     const double u = (screenX + shift) / spacing;
@@ -172,12 +176,21 @@ void aeroplane(Canvas& c, double t, double beats) {
   // Three layers, the farther the slower, all sliding left under the
   // plane: snowy peaks, lower peaks, rolling foothills.
   const double scroll = 520.0 * t;
-  paintRange(c, {150, 105, 185, 3, H(c) * 0.84, 0.22 * scroll}, tone(hue, 0.25), 0, 34,
-             tone(hue, 0.72, 0.35));
-  paintRange(c, {110, 45, 100, 5, H(c) * 0.92, 0.5 * scroll + 40}, tone(hue, 0.47), 1e9, 0, {});
+  // Each layer keeps clear of the next one down: the far range's valleys
+  // stay above the near range's peaks, the near range's valleys above the
+  // foothills. Layers that touched would trace as outlines running into
+  // each other, which a viewer reads as ranges crossing.
+  Range far{150, 118, 185, 3, H(c) * 0.84, 0.22 * scroll};
+  far.valleyLow = 0.5;
+  far.valleySpread = 0.12;
+  paintRange(c, far, tone(hue, 0.25), 0, 24, tone(hue, 0.72, 0.35));
+  Range near{110, 42, 78, 5, H(c) * 0.935, 0.5 * scroll + 40};
+  near.valleyLow = 0.55;
+  near.valleySpread = 0.15;
+  paintRange(c, near, tone(hue, 0.47), 1e9, 0, {});
   fillBelow(c, [&](double x) {
     const double u = x + scroll;
-    return H(c) * 0.9 - 14 * std::sin(u / 60.0) - 9 * std::sin(u / 23.0 + 1.0);
+    return H(c) * 0.945 - 6 * std::sin(u / 60.0) - 4 * std::sin(u / 23.0 + 1.0);
   }, tone(hue, 0.75));
 
   // The plane, nose to the right, bobbing on the beat and banking gently.
@@ -276,7 +289,9 @@ void citySkyline(Canvas& c, double t, double beats) {
   // Back row: tall towers shoulder to shoulder, drifting slowly.
   const double backShift = 40.0 * t, frontShift = 130.0 * t;
   const double slotBack = 58.0, slotFront = 112.0;
-  for (int k = -1; k < 10; ++k) {
+  // Enough towers to reach past the right side at the end of the drift.
+  const int backCount = static_cast<int>(std::ceil((W(c) + backShift) / slotBack));
+  for (int k = -1; k < backCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
     const double x0 = k * slotBack - backShift;
     const double top = H(c) - 150.0 - 110.0 * hash01(key * 3u + 1u);
@@ -291,7 +306,8 @@ void citySkyline(Canvas& c, double t, double beats) {
     }
   }
   // Front row: lower blocks with gaps, lit windows, a water tower.
-  for (int k = -1; k < 6; ++k) {
+  const int frontCount = static_cast<int>(std::ceil((W(c) + frontShift) / slotFront));
+  for (int k = -1; k < frontCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
     const double x0 = k * slotFront - frontShift + 8.0 * hash01(key * 5u);
     const double w = 78.0 + 22.0 * hash01(key * 5u + 1u);
@@ -327,7 +343,9 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.13;
   const double cx = W(c) * 0.5;
   // The hill, then the tower, its cap, door and window.
-  fillEllipse(c, {cx, H(c) + 140}, 340, 215, 0, tone(hue, 0.3, 0.6), 0);
+  // A broad hill running off both sides, its top under the tower's foot.
+  fillBelow(c, [&](double x) { return 290.0 + 44.0 * ((x - cx) / cx) * ((x - cx) / cx); },
+            tone(hue, 0.3, 0.6));
   const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
   fillPolygon(c, tower, tone(hue, 0.65, 0.6));
   Outline cap;
@@ -346,14 +364,16 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
     const double r0 = 24, r1 = 124, width = 30;
-    // The stock is a painted bar as wide as a limb: an ink stock beside the
-    // sail's edge would trace as a second line a few pixels from it.
-    fillPolygon(c, s.map({{0, -5}, {r1 + 6, -5}, {r1 + 6, 4}, {0, 4}}), tone(hue, 0.6, 0.6));
-    fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, 4 + width}, {r0, 4 + width}}), tone(hue, 1.0, 0.45));
-    inkLine(c, s.at(r0, 4 + width * 0.5), s.at(r1, 4 + width * 0.5));
+    // The sail's leading edge is the stock: one ink line from the hub to the
+    // sail's corner, and from there the sail's own traced edge. A painted
+    // stock beside the sail traced as a thin tube whose ends broke up at
+    // the hub.
+    fillPolygon(c, s.map({{r0, 0}, {r1, 0}, {r1, width}, {r0, width}}), tone(hue, 1.0, 0.45));
+    inkLine(c, s.at(0, 0), s.at(r0, 0));
+    inkLine(c, s.at(r0, width * 0.5), s.at(r1, width * 0.5));
     for (int k = 1; k < 5; ++k) {
       const double r = r0 + (r1 - r0) * k / 5.0;
-      inkLine(c, s.at(r, 4), s.at(r, 4 + width));
+      inkLine(c, s.at(r, 0), s.at(r, width));
     }
   }
   fillDisc(c, hub, 11, tone(hue, 0.6, 0.7));
@@ -367,7 +387,8 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   cloud(c, {W(c) * 0.2, 70 + 230 * t}, 72, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.8, -30 + 250 * t}, 70, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.74, 150 + 180 * t}, 55, tone(hue, 0.35, 0.35));
-  fillBelow(c, [&](double x) { return H(c) * 0.8 + 100 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
+  // The hills sink as the balloon climbs, but stay in sight along the bottom.
+  fillBelow(c, [&](double x) { return H(c) * 0.78 + 40 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
   const double R = 80;
   const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
@@ -568,9 +589,14 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.92;
-  const P2 hub = {W(c) * 0.5, H(c) * 0.43};
-  const double r = 122, groundY = H(c) - 16;
+  // The ground runs to both sides; the wheel stands whole on a platform
+  // above it: the top of the rim and the lowest gondola clear the
+  // picture's edges.
+  const double groundY = H(c) - 14, platformY = groundY - 13;
+  const double r = 128;
+  const P2 hub = {W(c) * 0.5, r + 14};
   const Rgb frame = tone(hue, 0.6, 0.6);
+  ground(c, groundY, tone(hue, 0.2, 0.6));
   // The wheel: two rims and the spokes in ink, turning slowly.
   const double turn = kTau * beats / 14.0;
   inkEllipse(c, hub, r, r);
@@ -578,13 +604,13 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkSpokes(c, hub, 12, r, 16, turn);
   // Platform and the A-frame legs with a cross brace, in front of the
   // wheel so that they hide the spokes behind them.
-  fillRect(c, hub.x - 150, groundY, hub.x + 150, H(c) + 4, tone(hue, 0.3, 0.6));
+  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
   for (int side = -1; side <= 1; side += 2) {
     const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
-                                   P2{hub.x + side * 114.0, groundY}, P2{hub.x + side * 96.0, groundY}};
+                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
     fillPolygon(c, leg, frame);
   }
-  fillRect(c, hub.x - 70, groundY - 62, hub.x + 70, groundY - 52, frame);
+  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
   fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
   // Gondolas hang level from the rim whatever the wheel's angle.
   for (int i = 0; i < 8; ++i) {

@@ -43,23 +43,25 @@ void stars(Canvas& c, std::span<const P2> places, double beats) {
 void planets(Canvas& c, double t, double beats) {
   const double hue = 0.08;
   const P2 sun = {W(c) * 0.5, H(c) * 0.5};
-  // Stars only in the corners, clear of the orbits.
-  const std::array<P2, 7> starPlaces = {P2{32, 30},   P2{96, 58},   P2{160, 22},  P2{350, 34},
-                                        P2{440, 62},  P2{60, 322},  P2{420, 318}};
+  // Stars only in the corners, outside the widest orbit.
+  const std::array<P2, 10> starPlaces = {P2{30, 28},  P2{112, 44}, P2{196, 20}, P2{408, 22},
+                                         P2{494, 46}, P2{576, 30}, P2{28, 328}, P2{118, 338},
+                                         P2{486, 336}, P2{574, 322}};
   stars(c, starPlaces, beats);
 
-  // Orbits are flat ellipses seen from above their plane: the lower half of
-  // each passes in front of the sun, the upper half behind it.
-  constexpr double kTilt = 0.4;  // ry / rx
+  // Orbits are flat ellipses seen from above their plane. Even the
+  // innermost clears the sun's crown, so no orbit line ever crosses the
+  // sun: a line across it would read as seen through it.
+  constexpr double kTilt = 0.45;  // ry / rx
   struct Planet {
     double orbit, radius, turns, start, hueShift;
     bool ringed;
   };
   const std::array<Planet, 4> planetList = {{
-      {96, 11, 0.5, 0.6, -0.04, false},
-      {140, 16, 0.33, 2.4, 0.02, false},
-      {182, 20, 0.22, 4.1, 0.05, true},
-      {218, 13, 0.15, 1.2, -0.02, false},
+      {122, 11, 0.5, 0.6, -0.04, false},
+      {170, 16, 0.33, 2.4, 0.02, false},
+      {220, 20, 0.22, 4.1, 0.05, true},
+      {266, 13, 0.15, 1.2, -0.02, false},
   }};
   const auto place = [&](const Planet& p) {
     const double a = p.start + kTau * p.turns * t;
@@ -80,13 +82,14 @@ void planets(Canvas& c, double t, double beats) {
   };
   const auto inFront = [&](const Planet& p) { return place(p).y > sun.y; };
 
-  for (const Planet& p : planetList) inkArc(c, sun, p.orbit, kTilt * p.orbit, 0.0, kPi, kTau);
+  // Every orbit first: each planet then hides the stretch of line it sits on.
+  for (const Planet& p : planetList) inkEllipse(c, sun, p.orbit, kTilt * p.orbit);
   for (const Planet& p : planetList)
     if (!inFront(p)) paintPlanet(p);
 
   // The sun: a bright disc in a darker crown of flames turning slowly.
   std::vector<P2> crown;
-  const double sunRadius = 42.0;
+  const double sunRadius = 36.0;
   for (int i = 0; i < 120; ++i) {
     const double a = kTau * i / 120.0;
     const double r = sunRadius * (1.3 + 0.1 * std::cos(12.0 * a + kPi * beats / 2.0));
@@ -95,7 +98,6 @@ void planets(Canvas& c, double t, double beats) {
   fillPolygon(c, crown, hsv(hue, 0.85, 0.45));
   fillEllipse(c, sun, sunRadius, sunRadius, 0, hsv(hue + 0.04, 0.8, 1.0), 0);
 
-  for (const Planet& p : planetList) inkArc(c, sun, p.orbit, kTilt * p.orbit, 0.0, 0.0, kPi);
   for (const Planet& p : planetList)
     if (inFront(p)) paintPlanet(p);
 }
@@ -104,8 +106,9 @@ void rocket(Canvas& c, double t, double beats) {
   const double hue = 0.04;
   const double groundY = H(c) - 30.0;
   const double x = W(c) * 0.5;
-  const std::array<P2, 6> starPlaces = {P2{40, 40},  P2{110, 92},  P2{70, 170},
-                                        P2{400, 36}, P2{350, 110}, P2{430, 190}};
+  const std::array<P2, 9> starPlaces = {P2{44, 40},   P2{124, 96},  P2{70, 176},  P2{196, 30},
+                                        P2{200, 150}, P2{410, 58},  P2{470, 124}, P2{548, 42},
+                                        P2{540, 192}};
   stars(c, starPlaces, beats);
   ground(c, groundY, hsv(hue, 0.4, 0.25));
 
@@ -142,8 +145,14 @@ void rocket(Canvas& c, double t, double beats) {
     }
     return outline;
   };
-  fillPolygon(c, tongue(20.0, 62.0 + 22.0 * flicker), hsv(0.07, 0.9, 0.75));
-  fillPolygon(c, tongue(10.0, 32.0 + 12.0 * flicker), hsv(0.13, 0.6, 1.0));
+  // On the pad the flame is squashed to end just inside the ground, where
+  // the smoke hides its foot: a flame running off the picture's bottom
+  // reads as cut.
+  const double room = groundY + 8.0 - nozzle;
+  const double flameLength = std::min(62.0 + 22.0 * flicker, room);
+  fillPolygon(c, tongue(20.0, flameLength), hsv(0.07, 0.9, 0.75));
+  fillPolygon(c, tongue(10.0, flameLength * (32.0 + 12.0 * flicker) / (62.0 + 22.0 * flicker)),
+              hsv(0.13, 0.6, 1.0));
 
   // Nozzle, fins, body, nose cone, window.
   const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},

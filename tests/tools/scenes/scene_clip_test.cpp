@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -31,8 +32,8 @@ bool isCut(uint32_t scene, uint32_t picture, uint32_t pictures) {
 TEST(SceneClipTest, EveryPictureHasTheScenesSizeAndOutOfRangeIsEmpty) {
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
     const SceneShape shape = sceneShape(n);
-    const int32_t width = n == 1 ? 480 : 474;
-    const int32_t height = n == 1 ? 360 : 354;
+    const int32_t width = shape.width;
+    const int32_t height = shape.height;
     for (uint32_t k : {0u, shape.frameCount}) {
       const cv::Mat picture = renderScenePicture(n, k);
       EXPECT_EQ(picture.cols, width) << "scene " << n;
@@ -44,6 +45,85 @@ TEST(SceneClipTest, EveryPictureHasTheScenesSizeAndOutOfRangeIsEmpty) {
   }
   EXPECT_TRUE(renderScenePicture(0, 0).empty());
   EXPECT_TRUE(renderScenePicture(kSceneCount + 1, 0).empty());
+}
+
+// What a picture shows in a band of rows: its lit pixels and visible ink.
+// Extent of everything lit (tone above the black background) or inked in
+// rows [top, bottom), as a rectangle; empty when nothing shows there.
+cv::Rect shownExtent(const ScenePicture& picture, int top, int bottom) {
+  int left = picture.tone.cols, right = -1, high = bottom, low = top - 1;
+  for (int y = top; y < bottom; ++y) {
+    const auto* row = picture.tone.ptr<uint8_t>(y);
+    for (int x = 0; x < picture.tone.cols; ++x) {
+      if (row[x] <= 24) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      high = std::min(high, y);
+      low = std::max(low, y);
+    }
+  }
+  for (const auto& line : picture.ink) {
+    for (const P2& p : line) {
+      const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+      if (y < top || y >= bottom) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      high = std::min(high, y);
+      low = std::max(low, y);
+    }
+  }
+  if (right < left) return {};
+  return {left, high, right - left + 1, low - high + 1};
+}
+
+std::vector<uint32_t> firstMiddleLast(uint32_t scene) {
+  const uint32_t last = sceneShape(scene).frameCount;
+  return {0, last / 2, last};
+}
+
+// Scenery (ground, sea, floor, road, rails, skyline) runs to both sides of
+// the picture in its bottom band: a band that stops short of a side reads
+// as a stage flat cut off inside the picture.
+TEST(SceneFramingTest, SceneryRunsToBothSides) {
+  for (uint32_t n : {9u, 13u, 14u, 15u, 16u, 17u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 30u, 31u, 32u,
+                     36u}) {
+    for (uint32_t k : firstMiddleLast(n)) {
+      const ScenePicture picture = paintScenePicture(n, k);
+      const int rows = picture.tone.rows;
+      const cv::Rect band = shownExtent(picture, rows - rows / 6, rows);
+      EXPECT_LE(band.x, 1) << "scene " << n << " picture " << k;
+      EXPECT_GE(band.x + band.width, picture.tone.cols - 1) << "scene " << n << " picture " << k;
+    }
+  }
+}
+
+// A subject stands whole inside the picture with a margin on every side
+// (above its ground, for those that stand on one) and fills a fair share
+// of the frame rather than sitting small in the middle of it.
+TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
+  struct Case {
+    uint32_t scene;
+    int groundRows;  // rows at the bottom that belong to the ground, not the subject
+  };
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 37},  {19, 0},  {22, 37}, {23, 0},
+                        {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}};
+  constexpr int kMargin = 8;  // pixels
+  for (const Case& c : cases) {
+    for (uint32_t k : firstMiddleLast(c.scene)) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      const int bottom = picture.tone.rows - c.groundRows;
+      const cv::Rect subject = shownExtent(picture, 0, bottom);
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      ASSERT_FALSE(subject.empty()) << where;
+      EXPECT_GE(subject.x, kMargin) << where;
+      EXPECT_GE(subject.y, kMargin) << where;
+      EXPECT_LE(subject.x + subject.width, picture.tone.cols - kMargin) << where;
+      if (c.groundRows == 0) {
+        EXPECT_LE(subject.y + subject.height, bottom - kMargin) << where;
+      }
+      EXPECT_GE(subject.height, picture.tone.rows / 2) << where;
+    }
+  }
 }
 
 TEST(SceneClipTest, SubjectsAreDistinct) {
