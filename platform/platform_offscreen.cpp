@@ -16,6 +16,8 @@ namespace {
 struct OffscreenState {
   OSMesaContext context = nullptr;
   std::vector<uint8_t> pixels;  // RGBA, bottom row first
+  int width = kOffscreenWidth;  // of the buffer, pixels
+  int height = kOffscreenHeight;
   bool current = false;
   int64_t calendarTime = 0;     // seconds, the seed handed to the show
   std::string lastMessage;
@@ -26,6 +28,14 @@ OffscreenState offscreen;
 }  // namespace
 
 void offscreenSetCalendarTime(int64_t seconds) { offscreen.calendarTime = seconds; }
+
+void offscreenSetDrawableSize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  offscreen.width = width;
+  offscreen.height = height;
+}
+int offscreenDrawableWidth() { return offscreen.width; }
+int offscreenDrawableHeight() { return offscreen.height; }
 
 const uint8_t* offscreenPixels() {
   return offscreen.current ? offscreen.pixels.data() : nullptr;
@@ -60,14 +70,14 @@ bool platformCreateWindow(const char* /*title*/, int width, int height, bool /*f
 bool platformDestroyWindow() { return true; }
 void platformShowWindow() {}
 void platformDrawableSize(int& width, int& height) {
-  width = kOffscreenWidth;
-  height = kOffscreenHeight;
+  width = offscreen.width;
+  height = offscreen.height;
 }
 // The buffer is the whole "screen" already.
 bool platformSetDesktopFullscreen(bool /*on*/) { return false; }
 
 bool platformOpenDrawable() {
-  offscreen.pixels.assign(static_cast<size_t>(kOffscreenWidth) * kOffscreenHeight * 4, 0);
+  offscreen.pixels.assign(static_cast<size_t>(offscreen.width) * static_cast<size_t>(offscreen.height) * 4, 0);
   return true;
 }
 bool platformCloseDrawable() {
@@ -87,8 +97,8 @@ bool platformCreateGlContext() {
 bool platformMakeGlContextCurrent() {
   if (offscreen.context == nullptr || offscreen.pixels.empty()) return false;
   offscreen.current = OSMesaMakeCurrent(offscreen.context, offscreen.pixels.data(),
-                                        GL_UNSIGNED_BYTE, kOffscreenWidth,
-                                        kOffscreenHeight) == GL_TRUE;
+                                        GL_UNSIGNED_BYTE, offscreen.width,
+                                        offscreen.height) == GL_TRUE;
   return offscreen.current;
 }
 

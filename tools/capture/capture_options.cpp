@@ -82,8 +82,8 @@ std::string captureUsage(const char* programName) {
       "  --from SECONDS       music time of the first frame (default 0)\n"
       "  --to SECONDS         stop before this music time (default: the show's end)\n"
       "  --fps N              frames per second of music, 1..240 (default 60)\n"
-      "  --size S             native (1024x600), 720p or 1080p (letterboxed);\n"
-      "                       720p and 1080p need an .mp4 OUT (default native)\n"
+      "  --size S             native (1024x600), 720p or 1080p: the show drawn\n"
+      "                       at that size, letterboxed (default native)\n"
       "  --seed N             seed of the jitter, 0..4294967295 (default 1); the\n"
       "                       show started at calendar second N draws the same\n"
       "  --help               this text\n"
@@ -147,8 +147,6 @@ ParsedOptions parseCaptureOptions(const std::vector<std::string>& args) {
   if (!haveOut) return fail("no output given (a .mp4 file or a folder for PNG frames)");
   if (options.hasTo && !(options.fromSeconds < options.toSeconds))
     return fail("--from must be earlier than --to");
-  if (options.size != CaptureSize::Native && !outputIsMp4(options.out))
-    return fail("--size 720p and 1080p are for .mp4 output; PNG frames are always 1024x600");
   result.ok = true;
   return result;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Picture size of the output: the show's own 1024 x 600, or the show scaled
-// with its proportions kept and letterboxed into a 16:9 video.
+// Picture size of the output: the show's own 1024 x 600, or a 16:9 screen
+// the show draws on at that resolution, its picture letterboxed.
 enum class CaptureSize { Native, Hd720, Hd1080 };
 
 inline constexpr uint32_t kDefaultCaptureFps = 60;

@@ -28,7 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kFrameBytes = static_cast<size_t>(kOffscreenWidth) * kOffscreenHeight * 3;
+// Bytes of one RGB frame of the output's size.
+size_t frameBytes(const CaptureOutput& output) {
+  int width = 0;
+  int height = 0;
+  outputSize(output.size, width, height);
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+}
 constexpr const char* kAudioName = "audio.wav";
 constexpr const char* kVideoName = "video.mp4";
 constexpr const char* kLogName = "ffmpeg.log";
@@ -118,24 +124,16 @@ bool reapEncoder(CaptureOutput& output, std::string& error) {
 std::vector<std::string> encoderArguments(const CaptureOutput& output) {
   const std::string fps = std::to_string(output.fps);
   const std::string dir = output.tempDir + "/";
-  std::vector<std::string> args = {
-      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-      // The frames on the pipe, then the sound of the same range.
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
-      std::to_string(kOffscreenWidth) + "x" + std::to_string(kOffscreenHeight), "-framerate", fps,
-      "-i", "pipe:0", "-i", dir + kAudioName, "-map", "0:v:0", "-map", "1:a:0"};
+  // The frames come at the output's size, drawn there by the show itself.
   int width = 0;
   int height = 0;
   outputSize(output.size, width, height);
-  if (output.size != CaptureSize::Native) {
-    // Scaled with square pixels kept, then centred on black bars.
-    const std::string w = std::to_string(width);
-    const std::string h = std::to_string(height);
-    args.insert(args.end(), {"-vf", "scale=" + w + ":" + h +
-                                        ":force_original_aspect_ratio=decrease:"
-                                        "force_divisible_by=2:flags=lanczos,pad=" +
-                                        w + ":" + h + ":(ow-iw)/2:(oh-ih)/2:black,setsar=1"});
-  }
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  std::vector<std::string> args = {
+      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+      // The frames on the pipe, then the sound of the same range.
+      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", fps,
+      "-i", "pipe:0", "-i", dir + kAudioName, "-map", "0:v:0", "-map", "1:a:0"};
   args.insert(args.end(),
               {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-profile:v", "high",
                "-pix_fmt", "yuv420p", "-r", fps, "-c:a", "aac", "-b:a", "256k", "-ar", "48000",
@@ -250,7 +248,7 @@ bool openCaptureOutput(CaptureOutput& output, const CaptureOptions& options,
 bool writeCaptureFrame(CaptureOutput& output, const uint8_t* rgb, std::string& error) {
   if (output.mp4) {
     int failure = 0;
-    if (!writeAll(output.pipeFd, rgb, kFrameBytes, failure)) {
+    if (!writeAll(output.pipeFd, rgb, frameBytes(output), failure)) {
       ::close(output.pipeFd);
       output.pipeFd = -1;
       // A broken pipe means ffmpeg has ended; its own reason is the one to tell.
@@ -260,13 +258,17 @@ bool writeCaptureFrame(CaptureOutput& output, const uint8_t* rgb, std::string& e
       return false;
     }
   } else {
-    output.pngScratch.resize(kFrameBytes);
-    for (size_t i = 0; i < kFrameBytes; i += 3) {
+    const size_t bytes = frameBytes(output);
+    output.pngScratch.resize(bytes);
+    for (size_t i = 0; i < bytes; i += 3) {
       output.pngScratch[i] = rgb[i + 2];
       output.pngScratch[i + 1] = rgb[i + 1];
       output.pngScratch[i + 2] = rgb[i];
     }
-    const cv::Mat frame(kOffscreenHeight, kOffscreenWidth, CV_8UC3, output.pngScratch.data());
+    int width = 0;
+    int height = 0;
+    outputSize(output.size, width, height);
+    const cv::Mat frame(height, width, CV_8UC3, output.pngScratch.data());
     std::vector<uint8_t> png;
     // Run-length coding at a low level: the frames are mostly black, and
     // this is several times faster than the default at a similar size.

@@ -36,7 +36,7 @@ struct CapturedSound {
 // nothing is left behind and error says why.
 bool openCaptureOutput(CaptureOutput& output, const CaptureOptions& options,
                        const CapturedSound& sound, std::string& error);
-// Adds one 1024 x 600 frame, RGB 8-8-8, top row first.
+// Adds one frame of the output's size (outputSize), RGB 8-8-8, top row first.
 bool writeCaptureFrame(CaptureOutput& output, const uint8_t* rgb, std::string& error);
 // Completes the output and moves it to OUT. On failure the output is
 // abandoned (removed) and error says why.

@@ -88,16 +88,17 @@ bool runCaptureFrame(uint64_t k, uint32_t fps) {
 }
 
 void readCaptureFrame(std::vector<uint8_t>& rgb) {
-  constexpr size_t kRow = static_cast<size_t>(kOffscreenWidth);
-  rgb.resize(kRow * kOffscreenHeight * 3);
+  const auto kRow = static_cast<size_t>(offscreenDrawableWidth());
+  const auto rows = static_cast<size_t>(offscreenDrawableHeight());
+  rgb.resize(kRow * rows * 3);
   const uint8_t* pixels = offscreenPixels();
   if (pixels == nullptr) {
     std::fill(rgb.begin(), rgb.end(), uint8_t{0});
     return;
   }
   // The buffer's first row is the bottom of the picture.
-  for (size_t y = 0; y < static_cast<size_t>(kOffscreenHeight); ++y) {
-    const uint8_t* from = pixels + (static_cast<size_t>(kOffscreenHeight) - 1 - y) * kRow * 4;
+  for (size_t y = 0; y < rows; ++y) {
+    const uint8_t* from = pixels + (rows - 1 - y) * kRow * 4;
     uint8_t* to = rgb.data() + y * kRow * 3;
     for (size_t x = 0; x < kRow; ++x) {
       to[3 * x] = from[4 * x];
@@ -169,6 +170,12 @@ int runCapture(const CaptureOptions& options) {
     fail(error);
     return 1;
   }
+  // The show draws at the output's own size, its lines as wide relative to
+  // the picture as on a screen of that size.
+  int width = 0;
+  int height = 0;
+  outputSize(options.size, width, height);
+  offscreenSetDrawableSize(width, height);
   if (!startCaptureShow(options.seed, error)) {
     abandonCaptureOutput(output);
     fail(error);

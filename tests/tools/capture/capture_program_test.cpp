@@ -342,7 +342,6 @@ TEST_F(CaptureProgram, BadUsageIsRefusedBeforeAnythingIsWritten) {
       {{"--from", "5", "--to", "4", "out"}, "earlier"},
       {{"--from", "5", "--to", "5", "out"}, "earlier"},
       {{"--size", "4k", "out.mp4"}, "--size"},
-      {{"--size", "720p", "out"}, ".mp4"},
       {{"--seed", "-1", "out"}, "--seed"},
       {{"--seed", "4294967296", "out"}, "--seed"},
       {{"--speed", "2", "out"}, "unknown option"},
@@ -488,6 +487,32 @@ TEST_F(CaptureProgram, Mp4HoldsH264AndAacLetterboxedWithoutDistortion) {
   EXPECT_NEAR(big.y, native.y * s, 4.0);
   EXPECT_NEAR(big.width, native.width * s, 6.0);
   EXPECT_NEAR(big.height, native.height * s, 6.0);
+}
+
+// A 720p capture is drawn at 720p, not a 1024 x 600 picture scaled up: its
+// lines are 1.2 times as long and 1.2 times as wide, so the light they
+// give (each pixel's brightness, summed) is 1.44 times the native frame's.
+// Scaled up after drawing, lines would stay 1 x 1.2 and give 1.2 times.
+TEST_F(CaptureProgram, LargerSizesAreDrawnAtTheirOwnResolution) {
+  const std::vector<std::string> range = {"--from", "20", "--to", "20.01", "--fps", "100"};
+  std::vector<std::string> big = range;
+  big.insert(big.end(), {"--size", "720p", "big"});
+  ASSERT_EQ(runCapture(dir, big).status, 0);
+  std::vector<std::string> native = range;
+  native.push_back("native");
+  ASSERT_EQ(runCapture(dir, native).status, 0);
+  const cv::Mat large = frame("big", 0);
+  const cv::Mat small = frame("native", 0);
+  ASSERT_EQ(large.cols, 1280);
+  ASSERT_EQ(large.rows, 720);
+  ASSERT_EQ(small.cols, 1024);
+  auto light = [](const cv::Mat& rgb) {
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    return cv::sum(grey)[0] / 255.0;
+  };
+  ASSERT_GT(light(small), 1000.0);
+  EXPECT_NEAR(light(large) / light(small), 1.44, 0.1);
 }
 
 }  // namespace
