@@ -69,8 +69,9 @@ TEST_F(SceneFilesTest, StreamsHaveTheScenesShapeAndPassTheValidator) {
     const CheckResult check = checkStream(bytes);
     EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
     EXPECT_EQ(int32At(bytes, 0), 26);
-    EXPECT_EQ(int32At(bytes, 4), n == 1 ? 480 : 474);
-    EXPECT_EQ(int32At(bytes, 8), n == 1 ? 360 : 354);
+    // The screen's shape, so that every picture reaches the screen's sides.
+    EXPECT_EQ(int32At(bytes, 4), 604);
+    EXPECT_EQ(int32At(bytes, 8), 354);
     const uint8_t reserved[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
     EXPECT_EQ(std::memcmp(bytes.data() + 12, reserved, sizeof reserved), 0);
     // Frames end in -1 and the stream in one more -1: frames = markers - 1.
@@ -122,7 +123,7 @@ TEST_F(SceneFilesTest, PointSetFollowsTheFinaleRules) {
   const CheckResult check = checkPointSet(bytes);
   EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
   ASSERT_EQ(bytes.size(), 8u + 8u * 5500u);
-  EXPECT_EQ(int32At(bytes, 0), 474);
+  EXPECT_EQ(int32At(bytes, 0), 604);
   EXPECT_EQ(int32At(bytes, 4), 354);
   std::set<std::pair<int32_t, int32_t>> seen;
   for (size_t at = 8; at < bytes.size(); at += 8) {
