@@ -28,19 +28,37 @@ void groundMarks(Canvas& c, double groundY, double shift, Rgb colour) {
   }
 }
 
-// A spotlight hanging from the top edge, its beam two ink lines spreading
-// to a pool of light on the floor (an ink ellipse).
-void spotlight(Canvas& c, P2 lamp, P2 pool, double poolRadius, Rgb colour) {
+// Rolling hills moved left by shift pixels, their outline sampled at
+// points fixed to the hills (not to the picture), so the shape scrolls
+// whole instead of wobbling.
+void scrollingHills(Canvas& c, double shift, double baseY, double amplitude, double wavelength,
+                    Rgb colour) {
+  constexpr double kStep = 6.0;
+  std::vector<P2> outline;
+  const double first = std::floor(shift / kStep) * kStep;
+  for (double u = first - kStep; u - shift <= W(c) + kStep; u += kStep)
+    outline.push_back({u - shift, baseY - amplitude * (0.5 + 0.5 * std::sin(u / wavelength) *
+                                                               std::cos(u / (wavelength * 2.7)))});
+  outline.push_back({W(c) + kStep, H(c)});
+  outline.push_back({-kStep, H(c)});
+  fillPolygon(c, outline, colour);
+}
+
+// A spotlight hanging from the top edge, its beam a flat wedge of dim
+// light spreading to a pool on the floor: whatever stands in it hides the
+// beam's edges where it stands.
+void spotlight(Canvas& c, P2 lamp, P2 pool, double poolRadius, Rgb colour, Rgb beamColour) {
   const double a = std::atan2(pool.x - lamp.x, pool.y - lamp.y);
+  const std::array<P2, 3> beam = {P2{lamp.x, lamp.y + 14}, P2{pool.x + poolRadius, pool.y},
+                                  P2{pool.x - poolRadius, pool.y}};
+  fillPolygon(c, beam, beamColour);
+  fillEllipse(c, pool, poolRadius, poolRadius * 0.18, 0.0, beamColour, 0.0);
   const std::array<P2, 4> can = {
       P2{lamp.x - 16 * std::cos(a) - 10 * std::sin(a), lamp.y + 16 * std::sin(a) - 10 * std::cos(a)},
       P2{lamp.x + 16 * std::cos(a) - 10 * std::sin(a), lamp.y - 16 * std::sin(a) - 10 * std::cos(a)},
       P2{lamp.x + 10 * std::cos(a) + 14 * std::sin(a), lamp.y - 10 * std::sin(a) + 14 * std::cos(a)},
       P2{lamp.x - 10 * std::cos(a) + 14 * std::sin(a), lamp.y + 10 * std::sin(a) + 14 * std::cos(a)}};
   fillPolygon(c, can, colour);
-  inkLine(c, {lamp.x, lamp.y + 14}, {pool.x - poolRadius, pool.y});
-  inkLine(c, {lamp.x, lamp.y + 14}, {pool.x + poolRadius, pool.y});
-  inkEllipse(c, pool, poolRadius, poolRadius * 0.18);
 }
 
 // A campfire: two crossed logs and a flame of three tongues that flicker
@@ -86,9 +104,12 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
-  groundMarks(c, groundY, beats * 60.0, tone(hue, 0.65));
-  // Two steps per walk cycle, one step per beat.
-  drawFigure(c, placed(walkPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.8), tone(hue, 1.0));
+  // Two steps per walk cycle, one step per beat; the ground passes at the
+  // stride's pace, so the standing foot stays put on it.
+  const double height = H(c) * 0.8;
+  const double cycles = beats * 0.5;
+  groundMarks(c, groundY, cycles * kWalkStride * height, tone(hue, 0.65));
+  drawFigure(c, placed(walkPose(cycles), W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -109,54 +130,73 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
   const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
-  spotlight(c, {W(c) * 0.1, 22}, {x - 20, groundY + 14}, 80, tone(hue, 0.6));
-  spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6));
-  Pose pose = dancePose(beats * 0.5);
-  pose.facingLeft = std::fmod(beats, 4.0) >= 2.0;
+  spotlight(c, {W(c) * 0.1, 22}, {x - 20, groundY + 14}, 80, tone(hue, 0.6), tone(hue, 0.2));
+  spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6), tone(hue, 0.2));
+  // One dance cycle (two steps) every four beats: no limb sweeps across in
+  // a picture or two.
+  Pose pose = dancePose(beats * 0.25 + 0.1);
   floatingNotes(c, beats, {P2{W(c) * 0.2, 150}, P2{W(c) * 0.78, 120}}, tone(hue, 0.8));
   drawFigure(c, placed(pose, x, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.3;
+  const double groundY = H(c) * 0.93;
+  const double height = H(c) * 0.78;
+  // One stride (two steps) every two beats; the ground passes at the
+  // stride's pace, the hills slower the further off they are.
+  const double cycles = beats * 0.5;
+  const double travel = cycles * kRunStride * height;
   // Hills well below the figure's darkest tone (its far limbs at 0.55), so
   // the runner's outline never merges into them.
-  hills(c, beats * 40.0, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
-  hills(c, beats * 110.0, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
-  const double groundY = H(c) * 0.93;
+  scrollingHills(c, travel * 0.2, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
+  scrollingHills(c, travel * 0.45, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
   ground(c, groundY, tone(hue, 0.2));
-  // Two strides per beat: one run cycle per beat.
-  drawFigure(c, placed(runPose(beats), W(c) * 0.45, groundY, H(c) * 0.78), tone(hue, 1.0));
+  groundMarks(c, groundY, travel, tone(hue, 0.45));
+  drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
   const double groundY = H(c) * 0.92;
   ground(c, groundY, tone(hue, 0.35));
-  Pose a = dancePose(beats * 0.5);
-  Pose b = dancePose(beats * 0.5 + 0.5);
+  // Partners, not mirror copies: the same dance, each in a manner of its
+  // own and a little out of step with the other, one cycle every four beats
+  // so no arm sweeps across in a picture or two.
+  Pose a = dancePose(beats * 0.25, 0.0);
+  Pose b = dancePose(beats * 0.25 * 1.08 + 0.62, 0.8);
   b.facingLeft = true;
   floatingNotes(c, beats, {P2{W(c) * 0.44, 110}, P2{W(c) * 0.5, 190}}, tone(hue, 0.8));
   // Far enough apart that their pointing hands never meet and tangle.
-  drawFigure(c, placed(a, W(c) * 0.27, groundY, H(c) * 0.76), tone(hue, 1.0));
-  drawFigure(c, placed(b, W(c) * 0.73, groundY, H(c) * 0.76), tone(hue - 0.03, 0.95));
+  drawFigure(c, placed(a, W(c) * 0.3, groundY, H(c) * 0.76), tone(hue, 1.0));
+  drawFigure(c, placed(b, W(c) * 0.7, groundY, H(c) * 0.72), tone(hue - 0.03, 0.8));
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
   const double groundY = H(c) * 0.95;
   ground(c, groundY, tone(hue, 0.3));
-  // Three rows, the far ones smaller and darker, all walking left to right
-  // at their own pace; each row wraps round as it leaves the picture.
+  // Three rows, the far ones smaller and darker, all walking left to right,
+  // each walker at a pace of its own; a walker moves over the still ground
+  // by its stride for every cycle of its legs, so no foot slides. Each row
+  // wraps round out of sight as a walker leaves the picture.
+  constexpr std::array<double, 3> kRowLevel = {0.4, 0.62, 1.0};
   for (int row = 0; row < 3; ++row) {
     const double scale = 0.42 + 0.2 * row;
+    const double height = H(c) * scale;
     const double y = groundY - (2 - row) * 40.0;
     const int walkers = 4 - row;
-    const double spacing = (W(c) + 120.0) / walkers;
+    const double margin = height * 0.45;
+    const double loop = W(c) + 2.0 * margin;
+    const double spacing = loop / walkers;
     for (int i = 0; i < walkers; ++i) {
-      const double x = std::fmod(i * spacing + beats * 30.0 * scale + row * 57.0, W(c) + 120.0) - 60.0;
-      drawFigure(c, placed(walkPose(beats * 0.5 + i * 0.31 + row * 0.17), x, y, H(c) * scale),
-                 tone(hue, 0.55 + 0.22 * row));
+      const uint32_t key = static_cast<uint32_t>(row * 8 + i);
+      const double cadence = 0.5 * (0.88 + 0.24 * hash01(key * 3 + 1));  // cycles per beat
+      const double cycles = beats * cadence + hash01(key * 3 + 2);
+      const double start = i * spacing + row * 57.0 + 30.0 * hash01(key * 3 + 3);
+      const double x = std::fmod(start + cycles * kWalkStride * height, loop) - margin;
+      drawFigure(c, placed(walkPose(cycles), x, y, height),
+                 tone(hue, kRowLevel[static_cast<size_t>(row)]));
     }
   }
 }
@@ -182,111 +222,146 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.5;
   const double groundY = H(c) * 0.92;
   ground(c, groundY, tone(hue, 0.3));
-  groundMarks(c, groundY, beats * 90.0, tone(hue, 0.6));
   const double wheelRadius = 64.0;
-  const P2 back = {W(c) * 0.27, groundY - wheelRadius}, front = {W(c) * 0.73, groundY - wheelRadius};
+  // The wheels roll: the ground passes by their turn times their radius.
   const double spin = kTau * beats * 0.5;
-  // The frame and wheels are ink: a bicycle is a line drawing.
-  const P2 crank = {W(c) * 0.47, groundY - wheelRadius + 6};
-  const P2 seat = {W(c) * 0.41, groundY - wheelRadius - 100};
-  const P2 head = {W(c) * 0.66, groundY - wheelRadius - 92};
-  const std::array<P2, 5> frame = {back, seat, crank, back, back};
-  inkPolyline(c, std::span<const P2>(frame.data(), 4));
+  groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
+  // The bicycle is laid out round its rider, so the legs reach the pedals
+  // at every turn of the crank: the hip up and back from the crank, the
+  // grips in the hands' reach.
+  Pose rider;
+  rider.height = 240.0;
+  rider.lean = 0.55;
+  const double h = rider.height;
+  const double pedalRadius = 20.0;
+  const P2 crank = {W(c) * 0.48, groundY - wheelRadius + 6};
+  rider.hip = {crank.x - 50.0, crank.y - 99.0};
+  const P2 seat = {rider.hip.x - 2, rider.hip.y + 10};
+  const P2 shoulder = {rider.hip.x + 0.275 * h * std::sin(rider.lean),
+                       rider.hip.y - 0.275 * h * std::cos(rider.lean)};
+  const P2 grip = {shoulder.x + 0.27 * h * std::cos(0.35), shoulder.y + 0.27 * h * std::sin(0.35)};
+  const P2 head = {grip.x + 24, grip.y + 24};
+  const P2 back = {crank.x - 118.0, groundY - wheelRadius};
+  const P2 front = {head.x + 0.4 * (groundY - wheelRadius - head.y), groundY - wheelRadius};
+  reachWithArm(rider, 0, {grip.x - 4, grip.y});
+  reachWithArm(rider, 1, grip);
+  // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
+  // working a little through the turn; a higher gear turns the crank slower
+  // than the wheels.
+  const double crankTurn = spin * 0.75;
+  P2 pedals[2];
+  for (int i = 0; i < 2; ++i) {
+    const double a = crankTurn + (i == 0 ? kPi : 0.0);
+    pedals[i] = {crank.x + pedalRadius * std::cos(a), crank.y + pedalRadius * std::sin(a)};
+    const double pitch = 0.25 + 0.15 * std::sin(a);
+    const P2 toe = footBallFromAnkle(pitch, h);
+    reachWithLeg(rider, i, {pedals[i].x - toe.x, pedals[i].y - toe.y});
+    const size_t s = static_cast<size_t>(i);
+    rider.ankle[s] = rider.upperLeg[s] - rider.knee[s] + pitch;
+  }
+  const Rgb riderColour = tone(hue + 0.04, 1.0);
+  // Back to front: the far leg and arm, the far crank, the bicycle (ink, a
+  // line drawing), the near crank, the rider's body and near limbs.
+  drawFigure(c, rider, riderColour, FigureLayer::kFar);
+  inkLine(c, crank, pedals[0]);
+  const std::array<P2, 4> frame = {back, seat, crank, back};
+  inkPolyline(c, frame);
   const std::array<P2, 3> topAndDown = {seat, head, crank};
   inkPolyline(c, topAndDown);
   inkLine(c, head, front);
   inkLine(c, head, {head.x - 6, head.y - 22});
   inkLine(c, {head.x - 6, head.y - 22}, {head.x - 30, head.y - 24});
   inkLine(c, {seat.x - 20, seat.y - 4}, {seat.x + 16, seat.y - 4});
+  inkEllipse(c, crank, 9.0, 9.0);
   for (const P2& w : {back, front}) {
     inkEllipse(c, w, wheelRadius, wheelRadius);
     inkEllipse(c, w, wheelRadius - 7, wheelRadius - 7);
-    for (int s = 0; s < 6; ++s) {
-      const double a = spin + kPi * s / 6.0;
+    // Three spokes across: the wheel turns well under a spoke's spacing
+    // from one picture to the next, so it never seems to spin backwards.
+    for (int s = 0; s < 3; ++s) {
+      const double a = spin + kPi * s / 3.0;
       inkLine(c, {w.x - (wheelRadius - 7) * std::cos(a), w.y - (wheelRadius - 7) * std::sin(a)},
               {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
     }
   }
-  // The rider: hip on the saddle, hands on the bars, feet on the pedals.
-  Pose rider;
-  rider.height = 230.0;
-  rider.lean = 0.5;
-  rider.hip = {seat.x + 2, seat.y - 10};
-  const P2 grip = {head.x - 24, head.y - 24};
-  reachWithArm(rider, 0, {grip.x - 4, grip.y});
-  reachWithArm(rider, 1, grip);
-  for (int i = 0; i < 2; ++i) {
-    const double a = spin + (i == 0 ? kPi : 0.0);
-    const P2 pedal = {crank.x + 26.0 * std::cos(a), crank.y + 26.0 * std::sin(a)};
-    inkLine(c, crank, pedal);
-    reachWithLeg(rider, i, {pedal.x, pedal.y - 8});
-  }
-  drawFigure(c, rider, tone(hue + 0.04, 1.0));
+  inkLine(c, crank, pedals[1]);
+  drawFigure(c, rider, riderColour, FigureLayer::kNear);
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
+  const P2 centre = {W(c) * 0.5, H(c) * 0.74};
+  const double ringX = 215.0, ringY = 58.0;
   // The ring the dancers tread, an ink ellipse they hide where they stand.
-  inkEllipse(c, {W(c) * 0.5, H(c) * 0.74}, 180.0, 60.0);
+  inkEllipse(c, centre, ringX, ringY);
   floatingNotes(c, beats, {P2{W(c) * 0.36, 110}, P2{W(c) * 0.58, 90}}, tone(hue, 0.8));
-  // Four dancers round a fire, drawn back to front; the ring turns once in
-  // twelve beats.
+  // Four dancers round a fire, each facing it and dancing on the spot in a
+  // manner and at a pace of its own; drawn back to front, so whoever stands
+  // nearer hides whoever is behind.
   constexpr int kDancers = 4;
+  constexpr std::array<double, kDancers> kAngles = {0.35, 2.79, 4.25, 5.17};
   std::array<std::pair<double, int>, kDancers> order{};
   for (int i = 0; i < kDancers; ++i)
-    order[static_cast<size_t>(i)] = {std::sin(kTau * (i / double{kDancers} + beats / 12.0 + 0.125)), i};
+    order[static_cast<size_t>(i)] = {std::sin(kAngles[static_cast<size_t>(i)]), i};
   std::sort(order.begin(), order.end());
   bool fireDrawn = false;
   for (const auto& [depth, i] : order) {
     // The fire stands in the middle of the ring: after the far dancers.
     if (depth > 0.0 && !fireDrawn) {
-      campfire(c, {W(c) * 0.5, H(c) * 0.76}, 58.0, beats, 0.1);
+      campfire(c, {centre.x, H(c) * 0.76}, 58.0, beats, 0.1);
       fireDrawn = true;
     }
-    const double a = kTau * (i / double{kDancers} + beats / 12.0 + 0.125);
+    const size_t s = static_cast<size_t>(i);
+    const double a = kAngles[s];
     const double scale = 0.5 + 0.2 * depth;
-    const double x = W(c) * 0.5 + std::cos(a) * 180.0;
-    const double y = H(c) * 0.74 + depth * 60.0;
-    Pose p = dancePose(beats * 0.5 + i * 0.5);
-    p.facingLeft = std::sin(a) < 0;
+    const double x = centre.x + std::cos(a) * ringX;
+    const double y = centre.y + depth * ringY;
+    const uint32_t key = static_cast<uint32_t>(340 + i);
+    const double pace = 0.25 * (0.92 + 0.16 * hash01(key));
+    Pose p = dancePose(beats * pace + hash01(key + 11), 0.3 * i);
+    p.facingLeft = std::cos(a) > 0;
     drawFigure(c, placed(p, x, y, H(c) * scale), tone(hue, 0.65 + 0.35 * (depth + 1) / 2));
   }
-  if (!fireDrawn) campfire(c, {W(c) * 0.5, H(c) * 0.76}, 58.0, beats, 0.1);
+  if (!fireDrawn) campfire(c, {centre.x, H(c) * 0.76}, 58.0, beats, 0.1);
 }
 
-// The goodbye: four folk in a row wave, the camera easing in on them over
-// the clip until they fill the picture from the waist up; the last picture
-// is where the finale's points start, so its silhouettes fill much of it.
-void closingWave(Canvas& c, double t, double beats) {
+// The goodbye: five folk standing whole on the ground in a row, all facing
+// the same way (seeing someone off out of the picture), each waving one hand high by the face from the elbow, the
+// other arm down: a goodbye, not a cheer. Each waves at a pace and phase of
+// its own and shifts its weight; they stand far enough apart that no
+// raised hand crosses a neighbour. The camera holds still (no limb changes
+// its length); the last picture is where the finale's points start.
+void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
-  const double zoom = smooth(0.0, 0.8, t);
-  const double height = H(c) * (0.78 + 0.8 * zoom);
-  // Raised hands reach about 0.15 of the height above the crown: keep them
-  // just inside the top edge.
-  const double groundY = 14.0 + 1.15 * height;
-  constexpr std::array<double, 4> kPlaces = {0.12, 0.36, 0.64, 0.88};
+  const double groundY = H(c) * 0.95;
+  // Painted ground, not an ink line: the finale gathers its points onto
+  // what is painted in the last picture.
+  ground(c, groundY, tone(hue, 0.3));
+  // As tall as the picture allows with the raised hands inside it (they
+  // reach about 1.08 of the height), so the silhouettes the finale
+  // dissolves fill much of the last picture.
+  constexpr std::array<double, 5> kPlaces = {0.14, 0.335, 0.53, 0.725, 0.92};
+  constexpr std::array<double, 5> kHeights = {0.8, 0.76, 0.82, 0.78, 0.8};
   for (size_t i = 0; i < kPlaces.size(); ++i) {
-    Pose p = wavePose(beats * 0.5 + 0.23 * static_cast<double>(i));
-    // The two halves face the middle; each waves with the near hand, the far
-    // arm down, as people waving goodbye do.
-    p.facingLeft = i >= 2;
-    p.upperArm[0] = 0.2;
-    p.elbow[0] = 0.3;
-    const double x = W(c) * (0.5 + (kPlaces[i] - 0.5) * (1.0 - 0.1 * zoom));
-    // Neighbours in different tones, so where they overlap both outlines show.
-    const Pose posed = placed(p, x, groundY, height * (i % 2 == 0 ? 0.95 : 1.0));
-    drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.75 : 1.0));
+    const uint32_t key = static_cast<uint32_t>(420 + i);
+    const double pace = 0.8 + 0.35 * hash01(key);  // waves per beat
+    const double height = H(c) * kHeights[i];
+    Pose p = wavePose(beats * pace + hash01(key + 7));
+    p.facingLeft = true;
+    const double x = W(c) * kPlaces[i];
+    const Pose posed = placed(p, x, groundY, height);
+    // Neighbours in different tones, so where they come close both outlines show.
+    drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.78 : 1.0));
     // Two short arcs either side of the waving hand, as a wave is drawn.
     const P2 hand = handOf(posed, 1);
-    const double r = height * 0.07;
+    const double r = height * 0.09;
     for (int side = -1; side <= 1; side += 2) {
       std::vector<P2> arc;
       for (int k = 0; k <= 6; ++k) {
         const double a = -0.5 + k / 6.0;
-        arc.push_back({hand.x + side * r * std::cos(a) * 1.1, hand.y + r * std::sin(a) * 1.3});
+        arc.push_back({hand.x + side * r * std::cos(a) * 1.1, hand.y - r * 0.3 + r * std::sin(a) * 1.3});
       }
       inkPolyline(c, arc);
     }
   }
-  if (groundY < H(c)) inkLine(c, {0, groundY}, {W(c), groundY});
 }
