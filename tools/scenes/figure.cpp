@@ -302,6 +302,7 @@ struct Stepping {
   double hipMid, hipBob, hipLow;  // hip height above ground: hipMid - hipBob * cos(...), lowest at hipLow
   double steps;      // hip bob cycles per gait cycle (2: one per step)
   double fold;       // < 1 brings the swing's highest point earlier
+  double liftPower;  // 1: the foot leaves and meets the ground briskly; 2: gently
 };
 
 // The foot in its own frame: the toe circle's centre from the ankle.
@@ -349,7 +350,7 @@ FootPlace footAt(const Stepping& g, double q) {
                       rate(land.ankle.x, after.ankle.x), u);
   f.ankle.y = hermite(off.ankle.y, rate(before.ankle.y, off.ankle.y), land.ankle.y,
                       rate(land.ankle.y, after.ankle.y), u) -
-              g.clearance * std::pow(std::sin(kPi * w), 2.0);
+              g.clearance * std::pow(std::sin(kPi * w), g.liftPower);
   // The toes come up through the swing and are level again to land.
   f.pitch = hermite(off.pitch, rate(before.pitch, off.pitch), 0.0, 0.0, u) -
             0.15 * std::pow(std::sin(kPi * u), 2.0);
@@ -378,11 +379,11 @@ Pose steppingLegs(const Stepping& g, double phase) {
   return p;
 }
 
-constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.488, 0.027, 0.0, 2.0, 1.0};
+constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.488, 0.027, 0.0, 2.0, 1.0, 1.0};
 // Running: each foot stands 0.3 of the cycle, both are off the ground
 // between; the hip is lowest at mid-stance (the knee gives) and highest in
 // the middle of the flight.
-constexpr Stepping kRun = {kRunStride, 0.3, 0.17, 0.7, 0.08, 0.2, 0.49, 0.025, 0.15, 2.0, 0.6};
+constexpr Stepping kRun = {kRunStride, 0.3, 0.17, 0.7, 0.08, 0.2, 0.49, 0.025, 0.15, 2.0, 0.6, 2.0};
 
 }  // namespace
 

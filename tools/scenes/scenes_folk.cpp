@@ -201,21 +201,123 @@ void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
 }
 
+namespace {
+
+// The juggler's three-ball cascade, in units of one throw (kThrow beats):
+// the hands throw in turn, one throw per unit, the far hand (0) at even
+// units, the near hand (1) at odd ones; each ball is caught by the other
+// hand kDwell units before that hand throws it again, so a ball flies
+// 3 - kDwell units. Throws leave from a hand's inner point, catches land at
+// its outer point; the hand scoops the ball down and in between them.
+constexpr double kThrow = 0.5, kDwell = 0.7;
+constexpr double kBallRadius = 12.0;
+
+struct JuggleLayout {
+  double groundY, height, x;
+  P2 inner[2], outer[2];  // each hand's throw and catch points (where the ball sits)
+  double apex;            // how high a ball rises above the throw point
+};
+
+JuggleLayout juggleLayout(double width, double height) {
+  JuggleLayout l;
+  l.groundY = height * 0.95;
+  l.height = height * 0.76;
+  l.x = width * 0.38;
+  const double h = l.height;
+  const double handY = l.groundY - h * 0.7;
+  // The far hand nearer the chest, the near hand further out, so the two
+  // hands' arcs cross in the picture; all within the arms' reach.
+  l.inner[0] = {l.x + 0.2 * h, handY};
+  l.outer[0] = {l.x + 0.12 * h, handY};
+  l.inner[1] = {l.x + 0.21 * h, handY};
+  l.outer[1] = {l.x + 0.29 * h, handY};
+  l.apex = 0.36 * h;
+  return l;
+}
+
+// Where hand i holds a ball (the ball's centre) at time u, in throws.
+P2 juggleHand(const JuggleLayout& l, int i, double u) {
+  const double cycle = 2.0;                          // each hand throws every two units
+  const double s = std::fmod(u - i + 2.0 * cycle, cycle) / cycle;  // 0 at its throw
+  const double catchAt = 1.0 - kDwell / cycle;
+  const size_t k = static_cast<size_t>(i);
+  const double rise = 0.05 * l.height;
+  const double dip = rise * (1.0 - catchAt) / catchAt;  // the same vertical speed at both ends
+  if (s < catchAt) {
+    const double v = s / catchAt;
+    return {l.inner[k].x + (l.outer[k].x - l.inner[k].x) * smooth(0.0, 1.0, v),
+            l.inner[k].y - rise * std::sin(kPi * v)};
+  }
+  const double v = (s - catchAt) / (1.0 - catchAt);
+  return {l.outer[k].x + (l.inner[k].x - l.outer[k].x) * smooth(0.0, 1.0, v),
+          l.outer[k].y + dip * std::sin(kPi * v)};
+}
+
+}  // namespace
+
+JugglerMoment jugglerAt(double beats, double width, double height) {
+  const JuggleLayout l = juggleLayout(width, height);
+  const double u = beats / kThrow;
+  JugglerMoment m;
+  for (int i = 0; i < 2; ++i) m.hands[static_cast<size_t>(i)] = juggleHand(l, i, u);
+  for (int b = 0; b < 3; ++b) {
+    // Ball b is thrown at units b, b + 3, b + 6, ... by the hand whose turn
+    // it is, and is caught by the other.
+    const double since = std::fmod(u - b + 300.0, 3.0);  // units since its last throw
+    const double thrown = u - since;
+    const int from = static_cast<int>(std::lround(thrown)) % 2 == 0 ? 0 : 1;
+    const size_t ball = static_cast<size_t>(b);
+    const double flight = 3.0 - kDwell;
+    if (since < flight) {
+      const P2 start = juggleHand(l, from, thrown);
+      const P2 end = juggleHand(l, 1 - from, thrown + flight);
+      const double f = since / flight;
+      m.balls[ball] = {start.x + (end.x - start.x) * f,
+                       start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
+      m.held[ball] = false;
+    } else {
+      m.balls[ball] = juggleHand(l, 1 - from, u);
+      m.held[ball] = true;
+    }
+  }
+  return m;
+}
+
 void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.15;
-  const double groundY = H(c) * 0.95;
-  ground(c, groundY, tone(hue, 0.35));
-  const double figureHeight = H(c) * 0.66;
-  const double x = W(c) * 0.36;
-  drawFigure(c, placed(jugglePose(beats), x, groundY, figureHeight), tone(hue, 0.9));
-  // Three balls going round an arc over the hands, a third of a turn apart
-  // so they never touch; once round every three beats.
-  const P2 centre = {x + figureHeight * 0.36, groundY - figureHeight * 0.78};
-  for (int i = 0; i < 3; ++i) {
-    const double a = kTau * (beats / 3.0 + i / 3.0);
-    fillEllipse(c, {centre.x + 52.0 * std::cos(a), centre.y - 62.0 * std::sin(a)}, 13, 13, 0,
-                tone(hue + 0.03 * i, 1.0), 0.0);
+  const JuggleLayout l = juggleLayout(W(c), H(c));
+  ground(c, l.groundY, tone(hue, 0.35));
+  const JugglerMoment m = jugglerAt(beats, W(c), H(c));
+  // The knees give a little with every throw; the hands hold the balls
+  // (the ball sits on the hand: the wrist a ball's radius and a hand below
+  // and behind it).
+  Pose pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
+  // The head follows the balls: it tips back as the highest ball rises.
+  double highest = l.inner[0].y;
+  for (const P2& b : m.balls) highest = std::min(highest, b.y);
+  const double look = (l.inner[0].y - highest) / l.apex;  // 0 to about 1
+  pose.headTilt = -0.15 - 0.3 * look;
+  pose.lean = 0.03 - 0.04 * look;
+  for (int i = 0; i < 2; ++i) {
+    const P2 ball = m.hands[static_cast<size_t>(i)];
+    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
+    reachWithArm(pose, i, wrist);
   }
+  // Back to front: the far arm, the balls the far hand holds, the body and
+  // near arm, then every other ball.
+  const auto ball = [&](size_t i) {
+    fillEllipse(c, m.balls[i], kBallRadius, kBallRadius, 0,
+                tone(hue + 0.03 * static_cast<double>(i), 1.0), 0.0);
+  };
+  const auto inFarHand = [&](size_t i) {
+    return m.held[i] && std::hypot(m.balls[i].x - m.hands[0].x, m.balls[i].y - m.hands[0].y) < 1e-6;
+  };
+  drawFigure(c, pose, tone(hue, 0.9), FigureLayer::kFar);
+  for (size_t i = 0; i < 3; ++i)
+    if (inFarHand(i)) ball(i);
+  drawFigure(c, pose, tone(hue, 0.9), FigureLayer::kNear);
+  for (size_t i = 0; i < 3; ++i)
+    if (!inFarHand(i)) ball(i);
 }
 
 void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {

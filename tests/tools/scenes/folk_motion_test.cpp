@@ -14,6 +14,7 @@
 #include <opencv2/core.hpp>
 
 #include "tools/scenes/scene_build.h"
+#include "tools/scenes/scenes_folk.h"
 #include "tools/tracer/scene_sizes.h"
 
 namespace {
@@ -176,6 +177,104 @@ TEST(FolkMotionTest, RunnerIsHighestInTheAir) {
   }
   ASSERT_GE(flying, 2);
   EXPECT_LT(highestUp, highestDown) << "the runner's highest point is not in the air";
+}
+
+// Runs of a tone along one row at least 6 pixels long with black (nothing
+// painted, a few pixels of anti-aliasing allowed) either side: a sole
+// nothing passes in front of. Their first and last columns.
+std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int level) {
+  std::vector<std::pair<double, double>> ends;
+  const uint8_t* row = tone.ptr<uint8_t>(y);
+  int length = 0;
+  for (int x = 0; x <= tone.cols; ++x) {
+    if (x < tone.cols && near(row[x], level, 8)) {
+      ++length;
+    } else {
+      const auto dark = [&](int at) {
+        for (int d = 0; d < 3; ++d) {
+          const int c = at + (at < x - length ? -d : d);
+          if (c >= 0 && c < tone.cols && row[c] < 24) return true;
+        }
+        return at < 0 || at >= tone.cols;
+      };
+      if (length >= 6 && dark(x - length - 1) && dark(x)) ends.push_back({x - length, x - 1});
+      length = 0;
+    }
+  }
+  return ends;
+}
+
+// Scene 11: the crowd walks over still ground, so a sole on the ground in
+// one picture is, in the next, either in the same place (within 2 px) or
+// gone; never a few pixels along (the "moonwalk"). Front row (feet on the
+// ground line) and middle row (40 px up), each foot tone on its own.
+TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.95));
+  const double full = fullTone(11, groundRow);
+  const uint32_t pictures = sceneShape(11).frameCount + 1;
+  int held = 0, slid = 0;
+  cv::Mat before = tonePicture(11, 0);
+  for (uint32_t k = 1; k < pictures; ++k) {
+    const cv::Mat after = tonePicture(11, k);
+    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{groundRow - 42, 0.62}}) {
+      for (double share : {1.0, 0.55}) {
+        const int level = static_cast<int>(std::lround(share * rowLevel * full));
+        const auto a = runEnds(before, row, level), b = runEnds(after, row, level);
+        for (const auto& [left, x] : a) {
+          double best = 1e9;
+          for (const auto& [otherLeft, other] : b)
+            best = std::min(best, std::max(std::abs(other - x), std::abs(otherLeft - left)));
+          if (best <= 2.0) ++held;
+          else if (best <= 15.0) {
+            ++slid;
+            ADD_FAILURE() << "picture " << k << ": a sole at x " << x << " moved " << best << " px";
+          }
+        }
+      }
+    }
+    before = after;
+  }
+  EXPECT_GE(held, 20);
+  EXPECT_EQ(slid, 0);
+}
+
+// Scene 12: each ball flies on one parabola from the hand that throws it to
+// the other (its acceleration straight down and the same in every flight)
+// and otherwise sits in a hand; no ball jumps anywhere.
+TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
+  const double w = kSceneWidth, h = kSceneHeight;
+  const double dt = 1.0 / 240.0;  // beats
+  std::vector<double> gravity;
+  for (double beats = 2 * dt; beats < 6.0; beats += dt) {
+    const JugglerMoment a = jugglerAt(beats - dt, w, h), b = jugglerAt(beats, w, h),
+                        c = jugglerAt(beats + dt, w, h);
+    for (size_t i = 0; i < 3; ++i) {
+      // Continuous: a ball moves a few pixels at most in 1/240 beat.
+      ASSERT_LT(std::hypot(c.balls[i].x - b.balls[i].x, c.balls[i].y - b.balls[i].y), 4.0)
+          << "ball " << i << " jumps at beat " << beats;
+      if (b.held[i]) {
+        const double toHand = std::min(std::hypot(b.balls[i].x - b.hands[0].x, b.balls[i].y - b.hands[0].y),
+                                       std::hypot(b.balls[i].x - b.hands[1].x, b.balls[i].y - b.hands[1].y));
+        EXPECT_LT(toHand, 1e-6) << "a held ball away from both hands";
+      }
+      if (!a.held[i] && !b.held[i] && !c.held[i]) {
+        const double ax = (a.balls[i].x - 2 * b.balls[i].x + c.balls[i].x) / (dt * dt);
+        const double ay = (a.balls[i].y - 2 * b.balls[i].y + c.balls[i].y) / (dt * dt);
+        EXPECT_NEAR(ax, 0.0, 1e-3 * std::abs(ay)) << "ball " << i << " kinks sideways";
+        gravity.push_back(ay);
+      }
+    }
+  }
+  ASSERT_GT(gravity.size(), 100u);
+  const auto [low, high] = std::minmax_element(gravity.begin(), gravity.end());
+  EXPECT_GT(*low, 0.0) << "a ball accelerates upwards";
+  EXPECT_LT(*high - *low, 0.01 * *high) << "the balls fall at different rates";
+  // Every ball is thrown and caught: each spends time both held and flying.
+  int heldCount = 0, flyingCount = 0;
+  for (double beats = 0.0; beats < 6.0; beats += 0.01)
+    for (bool held : jugglerAt(beats, w, h).held) (held ? heldCount : flyingCount)++;
+  EXPECT_GT(heldCount, 0);
+  EXPECT_GT(flyingCount, heldCount);
 }
 
 }  // namespace
