@@ -77,6 +77,9 @@ Pose jugglePose(double phase);
 
 // Where the hand of arm i (0 far, 1 near) is, in canvas pixels.
 P2 handOf(const Pose& pose, int i);
+// Where the ball of foot i (0 far, 1 near) is, the bottom of its toe, in
+// canvas pixels.
+P2 footBallOf(const Pose& pose, int i);
 
 // Bends arm i (0 far, 1 near) so that its wrist reaches `wrist` (canvas
 // pixels) with the elbow below the reach, as on handlebars. Needs

@@ -320,47 +320,56 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
     if (!inFarHand(i)) ball(i);
 }
 
-void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
-  const double hue = 0.5;
-  const double groundY = H(c) * 0.92;
-  ground(c, groundY, tone(hue, 0.3));
-  const double wheelRadius = 64.0;
-  // The wheels roll: the ground passes by their turn times their radius.
-  const double spin = kTau * beats * 0.5;
-  groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
+CyclistMoment cyclistAt(double beats, double width, double height) {
+  CyclistMoment m;
+  m.groundY = height * 0.92;
+  m.wheelRadius = 64.0;
+  m.spin = kTau * beats * 0.5;
   // The bicycle is laid out round its rider, so the legs reach the pedals
   // at every turn of the crank: the hip up and back from the crank, the
   // grips in the hands' reach.
-  Pose rider;
+  Pose& rider = m.rider;
   rider.height = 240.0;
   rider.lean = 0.55;
   const double h = rider.height;
   const double pedalRadius = 20.0;
-  const P2 crank = {W(c) * 0.48, groundY - wheelRadius + 6};
-  rider.hip = {crank.x - 50.0, crank.y - 99.0};
-  const P2 seat = {rider.hip.x - 2, rider.hip.y + 10};
+  m.crank = {width * 0.48, m.groundY - m.wheelRadius + 6};
+  rider.hip = {m.crank.x - 50.0, m.crank.y - 99.0};
+  m.seat = {rider.hip.x - 2, rider.hip.y + 10};
   const P2 shoulder = {rider.hip.x + 0.275 * h * std::sin(rider.lean),
                        rider.hip.y - 0.275 * h * std::cos(rider.lean)};
   const P2 grip = {shoulder.x + 0.27 * h * std::cos(0.35), shoulder.y + 0.27 * h * std::sin(0.35)};
-  const P2 head = {grip.x + 24, grip.y + 24};
-  const P2 back = {crank.x - 118.0, groundY - wheelRadius};
-  const P2 front = {head.x + 0.4 * (groundY - wheelRadius - head.y), groundY - wheelRadius};
+  m.head = {grip.x + 24, grip.y + 24};
+  m.back = {m.crank.x - 118.0, m.groundY - m.wheelRadius};
+  m.front = {m.head.x + 0.4 * (m.groundY - m.wheelRadius - m.head.y), m.groundY - m.wheelRadius};
   reachWithArm(rider, 0, {grip.x - 4, grip.y});
   reachWithArm(rider, 1, grip);
   // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
   // working a little through the turn; a higher gear turns the crank slower
   // than the wheels.
-  const double crankTurn = spin * 0.75;
-  P2 pedals[2];
+  const double crankTurn = m.spin * 0.75;
   for (int i = 0; i < 2; ++i) {
     const double a = crankTurn + (i == 0 ? kPi : 0.0);
-    pedals[i] = {crank.x + pedalRadius * std::cos(a), crank.y + pedalRadius * std::sin(a)};
+    const size_t s = static_cast<size_t>(i);
+    m.pedals[s] = {m.crank.x + pedalRadius * std::cos(a), m.crank.y + pedalRadius * std::sin(a)};
     const double pitch = 0.25 + 0.15 * std::sin(a);
     const P2 toe = footBallFromAnkle(pitch, h);
-    reachWithLeg(rider, i, {pedals[i].x - toe.x, pedals[i].y - toe.y});
-    const size_t s = static_cast<size_t>(i);
+    reachWithLeg(rider, i, {m.pedals[s].x - toe.x, m.pedals[s].y - toe.y});
     rider.ankle[s] = rider.upperLeg[s] - rider.knee[s] + pitch;
   }
+  return m;
+}
+
+void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.5;
+  const CyclistMoment m = cyclistAt(beats, W(c), H(c));
+  const double groundY = m.groundY, wheelRadius = m.wheelRadius, spin = m.spin;
+  const P2 crank = m.crank, seat = m.seat, head = m.head, back = m.back, front = m.front;
+  const P2* pedals = m.pedals;
+  const Pose& rider = m.rider;
+  ground(c, groundY, tone(hue, 0.3));
+  // The wheels roll: the ground passes by their turn times their radius.
+  groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
   const Rgb riderColour = tone(hue + 0.04, 1.0);
   // Back to front: the far leg and arm, the far crank, the bicycle (ink, a
   // line drawing), the near crank, the rider's body and near limbs.

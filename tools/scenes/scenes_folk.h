@@ -2,6 +2,7 @@
 // and waving goodbye. Painters of the scene table (see scene_kit.h).
 #pragma once
 
+#include "tools/scenes/figure.h"
 #include "tools/scenes/raster.h"
 
 void folkWalking(Canvas& c, double t, double beats);
@@ -24,3 +25,13 @@ struct JugglerMoment {
   bool held[3] = {};
 };
 JugglerMoment jugglerAt(double beats, double width, double height);
+
+// The cyclist at a moment of its scene, for a picture width x height: the
+// bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.
+struct CyclistMoment {
+  double groundY = 0, wheelRadius = 0, spin = 0;
+  P2 crank, seat, head, back, front;
+  P2 pedals[2] = {};
+  Pose rider;
+};
+CyclistMoment cyclistAt(double beats, double width, double height);

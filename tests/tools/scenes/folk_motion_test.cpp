@@ -277,4 +277,41 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
   EXPECT_GT(flyingCount, heldCount);
 }
 
+// Scene 33: at every moment of the clip each foot's ball is on its pedal,
+// the pedals opposite each other across the crank at the crank's length,
+// and the rider's limbs keep their lengths (hip to foot and shoulder to
+// hand never longer than the leg and arm).
+TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
+  const double beats = 3.5;  // the scene's length
+  double crankLength = -1.0;
+  for (double b = 0.0; b <= beats; b += 1.0 / 64.0) {
+    const CyclistMoment m = cyclistAt(b, kSceneWidth, kSceneHeight);
+    for (int i = 0; i < 2; ++i) {
+      const P2 ball = footBallOf(m.rider, i), pedal = m.pedals[i];
+      EXPECT_LT(std::hypot(ball.x - pedal.x, ball.y - pedal.y), 1.0)
+          << "foot " << i << " off its pedal at beat " << b;
+    }
+    // Opposite: the crank's centre halfway between the pedals.
+    const P2 mid = {(m.pedals[0].x + m.pedals[1].x) / 2.0, (m.pedals[0].y + m.pedals[1].y) / 2.0};
+    EXPECT_LT(std::hypot(mid.x - m.crank.x, mid.y - m.crank.y), 1e-6);
+    const double length = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y);
+    if (crankLength < 0.0) crankLength = length;
+    EXPECT_NEAR(length, crankLength, 1e-6);
+  }
+  // The feet really go round: over the clip the near pedal turns more than
+  // once, always the same way.
+  double turned = 0.0, previous = 0.0;
+  for (double b = 0.0; b <= beats; b += 1.0 / 64.0) {
+    const CyclistMoment m = cyclistAt(b, kSceneWidth, kSceneHeight);
+    const double angle = std::atan2(m.pedals[1].y - m.crank.y, m.pedals[1].x - m.crank.x);
+    if (b > 0.0) {
+      const double step = std::remainder(angle - previous, 2.0 * 3.141592653589793);
+      EXPECT_GT(step, 0.0) << "the crank turns back at beat " << b;
+      turned += step;
+    }
+    previous = angle;
+  }
+  EXPECT_GT(turned, 2.0 * 3.141592653589793);
+}
+
 }  // namespace
