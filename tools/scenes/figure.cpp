@@ -424,14 +424,14 @@ Pose dancePose(double phase) {
   // kicking back as the arm sweeps down, up again; the second beat mirrors
   // it on the far side.
   static const std::array<Key, kGaitKeys> keys = alternating(
-      {{{0.45, 0.55, 0.00, 2.50, 0.15},
-        {0.30, 0.15, 0.00, 2.20, 0.40},
-        {-0.20, 0.90, 0.20, 1.20, 1.20},
-        {0.00, 0.40, 0.10, 0.30, 1.30},
-        {0.15, 0.55, 0.00, -0.40, 1.90},
-        {0.05, 0.10, 0.30, -0.20, 1.60},
-        {0.10, 0.25, 0.00, 0.60, 1.40},
-        {0.05, 0.10, 0.00, 1.60, 0.80}}},
+      {{{0.45, 0.55, 0.00, 2.10, 0.20},
+        {0.30, 0.20, 0.00, 1.78, 0.45},
+        {-0.20, 0.80, 0.20, 1.00, 1.10},
+        {0.00, 0.45, 0.10, 0.22, 1.35},
+        {0.15, 0.50, 0.00, -0.10, 1.70},
+        {0.05, 0.15, 0.30, 0.22, 1.55},
+        {0.10, 0.25, 0.00, 1.00, 1.35},
+        {0.05, 0.15, 0.00, 1.78, 0.80}}},
       {{{0.12, 0.10, 0.0},
         {0.02, -0.05, 0.0},
         {0.08, 0.05, 0.0},
@@ -450,7 +450,7 @@ Pose dancePose(double phase, double style) {
   for (size_t i = 0; i < 2; ++i) {
     p.upperArm[i] = p.upperArm[i] * (1.0 - 0.3 * style) + 0.35 * style;
     p.elbow[i] += 0.25 * style;
-    p.knee[i] += 0.3 * style * std::max(0.0, p.knee[i] - 0.3);
+    p.knee[i] += 0.15 * style * std::max(0.0, p.knee[i] - 0.3);
   }
   p.lean += 0.06 * style;
   p.headTilt -= 0.05 * style;

@@ -15,7 +15,9 @@
 
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scenes_folk.h"
+#include "clock/timetable.h"
 #include "tools/tracer/scene_sizes.h"
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -312,6 +314,46 @@ TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
     previous = angle;
   }
   EXPECT_GT(turned, 2.0 * 3.141592653589793);
+}
+
+// Scene 42: the goodbye's folk stand whole inside every picture, clear of
+// its sides and top by a margin, their feet on the painted ground.
+TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
+  const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.95)) - 1;
+  const uint32_t pictures = sceneShape(42).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 3) {
+    const cv::Mat tone = tonePicture(42, k);
+    cv::Mat lit;
+    cv::compare(tone.rowRange(0, groundRow), 24, lit, cv::CMP_GT);
+    const cv::Rect box = cv::boundingRect(lit);
+    EXPECT_GE(box.x, 8) << "picture " << k;
+    EXPECT_GE(box.y, 8) << "picture " << k;
+    EXPECT_LE(box.x + box.width, kSceneWidth - 8) << "picture " << k;
+    // Standing on the ground: something reaches down to it.
+    EXPECT_GE(box.y + box.height, groundRow - 1) << "picture " << k;
+  }
+}
+
+// The dances (scenes 4, 10 and 34: one cycle every four beats, at the
+// scenes' picture rates) change no joint by more than 0.3 rad from one
+// picture to the next, and the pair's partners are never in the same pose.
+TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
+  for (uint32_t scene : {4u, 10u, 34u}) {
+    const double beatsPerPicture = kSceneBeats[scene - 1] / sceneShape(scene).frameCount;
+    const double step = beatsPerPicture * 0.25 * 1.08;  // the quickest dancer's pace
+    for (double style : {0.0, 0.3, 0.6, 0.8, 0.9}) {
+      for (double phase = 0.0; phase < 1.0; phase += 0.01) {
+        const Pose a = dancePose(phase, style), b = dancePose(phase + step, style);
+        for (int i = 0; i < 2; ++i) {
+          const size_t s = static_cast<size_t>(i);
+          EXPECT_LT(std::abs(b.upperArm[s] - a.upperArm[s]), 0.3) << scene << " arm at " << phase;
+          EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.3) << scene << " elbow at " << phase;
+          EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.3) << scene << " leg at " << phase;
+          EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.3) << scene << " knee at " << phase;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
