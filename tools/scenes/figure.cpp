@@ -67,10 +67,23 @@ struct Arm {
   double forearmAngle = 0;  // radians from straight down
 };
 
+// Half widths of the shoulders and of the hips, shares of the height: how
+// far a twist moves each joint along the body.
+constexpr double kShoulderHalfWidth = 0.12, kHipHalfWidth = 0.06;
+
+// Which way joint i moves with a positive twist: the near one forward.
+double nearForward(int i) { return i == 1 ? 1.0 : -1.0; }
+
+// The hip joint of leg i: the body's hip, moved along by the pelvis's turn
+// (against the shoulders').
+P2 hipJoint(const Pose& pose, int i, double h, double side) {
+  return {pose.hip.x - side * nearForward(i) * std::sin(pose.twist) * kHipHalfWidth * h, pose.hip.y};
+}
+
 // Where the joints of one leg fall, in pixels, for a figure h pixels tall.
 Leg legOf(const Pose& pose, int i, double h, double side) {
   Leg leg;
-  leg.hip = pose.hip;
+  leg.hip = hipJoint(pose, i, h, side);
   const double shin = pose.upperLeg[i] - pose.knee[i];
   leg.knee = offset(leg.hip, dir(pose.upperLeg[i], side), kThigh * h);
   leg.ankle = offset(leg.knee, dir(shin, side), kShin * h);
@@ -94,7 +107,8 @@ P2 onTorso(const Pose& pose, double h, double side, P2 local) {
 
 Arm armOf(const Pose& pose, int i, double h, double side) {
   Arm arm;
-  arm.shoulder = onTorso(pose, h, side, {kShoulderRise, -0.005});
+  arm.shoulder = onTorso(pose, h, side,
+                         {kShoulderRise, -0.005 + nearForward(i) * std::sin(pose.twist) * kShoulderHalfWidth});
   arm.forearmAngle = pose.upperArm[i] + pose.elbow[i];
   arm.elbow = offset(arm.shoulder, dir(pose.upperArm[i], side), kUpperArm * h);
   arm.wrist = offset(arm.elbow, dir(arm.forearmAngle, side), kForearm * h);
@@ -363,10 +377,13 @@ double hipAbove(const Stepping& g, double phase) {
 
 // Legs from the feet, the hip g's height above the ground; near foot lands
 // at phase 0, the far one at 0.5. Arms, lean and head are the caller's.
-Pose steppingLegs(const Stepping& g, double phase) {
+Pose steppingLegs(const Stepping& g, double phase, double twist) {
   Pose p;
   p.height = 1.0;
   p.hip = {0.0, 0.0};
+  // The pelvis turns with the near leg forward at phase 0, the shoulders
+  // against it.
+  p.twist = -twist * std::cos(kTau * phase);
   const double hip = hipAbove(g, phase);
   for (int i = 0; i < 2; ++i) {
     const FootPlace f = footAt(g, phase + (i == 0 ? 0.5 : 0.0));
@@ -388,7 +405,7 @@ constexpr Stepping kRun = {kRunStride, 0.3, 0.17, 0.7, 0.08, 0.2, 0.49, 0.025, 0
 }  // namespace
 
 Pose walkPose(double phase) {
-  Pose p = steppingLegs(kWalk, phase);
+  Pose p = steppingLegs(kWalk, phase, 0.25);
   // Each arm swings against its leg, trailing it a little; elbows soften
   // as the arm swings forward.
   for (int i = 0; i < 2; ++i) {
@@ -405,7 +422,7 @@ Pose walkPose(double phase) {
 }
 
 Pose runPose(double phase) {
-  Pose p = steppingLegs(kRun, phase);
+  Pose p = steppingLegs(kRun, phase, 0.35);
   // Elbows near a right angle, arms pumping against the legs.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
@@ -569,7 +586,8 @@ P2 footBallFromAnkle(double pitch, double height) {
 void reachWithLeg(Pose& pose, int i, P2 ankle) {
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const double thigh = kThigh * pose.height, shin = kShin * pose.height;
-  const double vx = (ankle.x - pose.hip.x) * side, vy = ankle.y - pose.hip.y;
+  const P2 hip = hipJoint(pose, i, pose.height, side);
+  const double vx = (ankle.x - hip.x) * side, vy = ankle.y - hip.y;
   const double reach = std::clamp(std::hypot(vx, vy), std::abs(thigh - shin) + 1e-6,
                                   thigh + shin - 1e-6);
   const double toward = std::atan2(vx, vy);  // from straight down, forward positive

@@ -20,6 +20,10 @@ struct Pose {
   // caller places the hip at groundY - hipHeight(pose) - lift * height;
   // poses that keep a foot planted leave it 0.
   double lift = 0;
+  // Shoulders turned against the hips, radians (a profile shows it as the
+  // shoulders and hip joints shifting along the body): positive brings the
+  // near shoulder forward and the near hip back.
+  double twist = 0;
   double upperArm[2] = {0, 0};
   double elbow[2] = {0, 0};  // forward bend of the forearm, relative to the upper arm
   double upperLeg[2] = {0, 0};
