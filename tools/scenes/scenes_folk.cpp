@@ -180,23 +180,35 @@ void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   // each walker at a pace of its own; a walker moves over the still ground
   // by its stride for every cycle of its legs, so no foot slides. Each row
   // wraps round out of sight as a walker leaves the picture.
-  constexpr std::array<double, 3> kRowLevel = {0.4, 0.62, 1.0};
+  // Row levels chosen so that none of a row's three tones (1, 0.78, 0.55 of
+  // its level) comes within 0.07 of another row's: where a nearer walker
+  // crosses a farther one, every edge between them still traces, and no
+  // outline seems to run on through the walker in front.
+  constexpr std::array<double, 3> kRowLevel = {0.34, 0.86, 1.0};
+  // Walkers per row and where each row starts along its loop: laid out so
+  // that over the clip no walker's hip comes within about 35 px of one in
+  // another row, so heads never pile into one two-headed shape.
+  constexpr std::array<int, 3> kWalkers = {3, 3, 2};
+  constexpr std::array<double, 3> kRowStart = {0.0, 0.8667, 0.9};
   for (int row = 0; row < 3; ++row) {
+    const size_t r = static_cast<size_t>(row);
     const double scale = 0.42 + 0.2 * row;
     const double height = H(c) * scale;
     const double y = groundY - (2 - row) * 40.0;
-    const int walkers = 4 - row;
+    const int walkers = kWalkers[r];
     const double margin = height * 0.45;
     const double loop = W(c) + 2.0 * margin;
     const double spacing = loop / walkers;
     for (int i = 0; i < walkers; ++i) {
       const uint32_t key = static_cast<uint32_t>(row * 8 + i);
-      const double cadence = 0.5 * (0.88 + 0.24 * hash01(key * 3 + 1));  // cycles per beat
-      const double cycles = beats * cadence + hash01(key * 3 + 2);
-      const double start = i * spacing + row * 57.0 + 30.0 * hash01(key * 3 + 3);
-      const double x = std::fmod(start + cycles * kWalkStride * height, loop) - margin;
-      drawFigure(c, placed(walkPose(cycles), x, y, height),
-                 tone(hue, kRowLevel[static_cast<size_t>(row)]));
+      const double cadence = 0.5 * (0.95 + 0.1 * hash01(key * 3 + 1));  // cycles per beat
+      const double lead = hash01(key * 3 + 2);  // each walker's own point in its stride
+      const double cycles = beats * cadence + lead;
+      // The stride's own travel since the lead is taken off, so the walker
+      // starts where the layout puts it.
+      const double start = i * spacing + kRowStart[r] * loop - lead * kWalkStride * height;
+      const double x = std::fmod(start + cycles * kWalkStride * height + 4.0 * loop, loop) - margin;
+      drawFigure(c, placed(walkPose(cycles), x, y, height), tone(hue, kRowLevel[r]));
     }
   }
 }

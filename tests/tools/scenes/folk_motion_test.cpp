@@ -218,7 +218,7 @@ TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
   cv::Mat before = tonePicture(11, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
     const cv::Mat after = tonePicture(11, k);
-    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{groundRow - 42, 0.62}}) {
+    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{groundRow - 42, 0.86}}) {
       for (double share : {1.0, 0.55}) {
         const int level = static_cast<int>(std::lround(share * rowLevel * full));
         const auto a = runEnds(before, row, level), b = runEnds(after, row, level);
