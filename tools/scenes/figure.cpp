@@ -67,10 +67,23 @@ struct Arm {
   double forearmAngle = 0;  // radians from straight down
 };
 
+// Half widths of the shoulders and of the hips, shares of the height: how
+// far a twist moves each joint along the body.
+constexpr double kShoulderHalfWidth = 0.12, kHipHalfWidth = 0.06;
+
+// Which way joint i moves with a positive twist: the near one forward.
+double nearForward(int i) { return i == 1 ? 1.0 : -1.0; }
+
+// The hip joint of leg i: the body's hip, moved along by the pelvis's turn
+// (against the shoulders').
+P2 hipJoint(const Pose& pose, int i, double h, double side) {
+  return {pose.hip.x - side * nearForward(i) * std::sin(pose.twist) * kHipHalfWidth * h, pose.hip.y};
+}
+
 // Where the joints of one leg fall, in pixels, for a figure h pixels tall.
 Leg legOf(const Pose& pose, int i, double h, double side) {
   Leg leg;
-  leg.hip = pose.hip;
+  leg.hip = hipJoint(pose, i, h, side);
   const double shin = pose.upperLeg[i] - pose.knee[i];
   leg.knee = offset(leg.hip, dir(pose.upperLeg[i], side), kThigh * h);
   leg.ankle = offset(leg.knee, dir(shin, side), kShin * h);
@@ -94,7 +107,8 @@ P2 onTorso(const Pose& pose, double h, double side, P2 local) {
 
 Arm armOf(const Pose& pose, int i, double h, double side) {
   Arm arm;
-  arm.shoulder = onTorso(pose, h, side, {kShoulderRise, -0.005});
+  arm.shoulder = onTorso(pose, h, side,
+                         {kShoulderRise, -0.005 + nearForward(i) * std::sin(pose.twist) * kShoulderHalfWidth});
   arm.forearmAngle = pose.upperArm[i] + pose.elbow[i];
   arm.elbow = offset(arm.shoulder, dir(pose.upperArm[i], side), kUpperArm * h);
   arm.wrist = offset(arm.elbow, dir(arm.forearmAngle, side), kForearm * h);
@@ -124,7 +138,7 @@ double soleDepth(const Pose& pose, double minRadius) {
 
 }  // namespace
 
-void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour) {
+void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer) {
   const double h = pose.height;
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
@@ -145,11 +159,18 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour) {
     fillCapsule(canvas, arm.elbow, arm.wrist, r(kElbowRadius), r(kWristRadius), c, 0.0);
     fillEllipse(canvas, arm.hand, r(kHandLength), r(kHandWidth),
                 ellipseAngle(dir(arm.forearmAngle, side)), c, 0.0);
+    // A thumb standing off the palm side: a hand, not a mitten blob.
+    const P2 thumbBase = offset(arm.wrist, dir(arm.forearmAngle, side), 0.012 * h);
+    const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.75, side), 0.042 * h);
+    fillCapsule(canvas, thumbBase, thumbTip, r(0.014), r(0.011), c, 0.0);
   };
 
   // Painter's order, back to front.
-  drawArm(0);
-  drawLeg(0);
+  if (layer != FigureLayer::kNear) {
+    drawArm(0);
+    drawLeg(0);
+  }
+  if (layer == FigureLayer::kFar) return;
   std::array<P2, kTorsoOutline.size()> torso{};
   for (size_t k = 0; k < kTorsoOutline.size(); ++k)
     torso[k] = onTorso(pose, h, side, kTorsoOutline[k]);
@@ -277,71 +298,159 @@ Pose poseAt(std::span<const Key> keys, double phase) {
 
 }  // namespace
 
+namespace {
+
+// A gait that plants its feet: each foot's path relative to the hip is laid
+// out so that, while it stands, it moves straight back at one steady speed
+// (the stride per cycle) along the ground line, flat and then rolling over
+// the ball of the foot; the legs reach it with two-bone IK. So a figure
+// moved over still ground by the stride (or ground scrolled under it) never
+// slides its planted foot.
+struct Stepping {
+  double stride;     // ground covered per cycle, share of the height
+  double stance;     // share of the cycle each foot stands
+  double heelRise;   // share of the cycle where the heel starts to rise
+  double toeOff;     // foot pitch at toe-off, radians, toes down
+  double landing;    // ankle ahead of the hip at touch-down, share of the height
+  double clearance;  // extra swing height of the ankle, share of the height
+  double hipMid, hipBob, hipLow;  // hip height above ground: hipMid - hipBob * cos(...), lowest at hipLow
+  double steps;      // hip bob cycles per gait cycle (2: one per step)
+  double fold;       // < 1 brings the swing's highest point earlier
+  double liftPower;  // 1: the foot leaves and meets the ground briskly; 2: gently
+};
+
+// The foot in its own frame: the toe circle's centre from the ankle.
+P2 toeFromAnkle(double pitch) {
+  // Forward along the sole and down, turned toes-down by pitch (y down).
+  const P2 f = {std::cos(pitch), std::sin(pitch)}, d = {-std::sin(pitch), std::cos(pitch)};
+  return {kToeForward * f.x + kToeDown * d.x, kToeForward * f.y + kToeDown * d.y};
+}
+
+struct FootPlace {
+  P2 ankle;     // relative to the point of the ground under the hip, y down (ground at 0)
+  double pitch;
+};
+
+// The standing foot at foot phase q in [0, stance]: its toe circle rests on
+// the ground, moving back at the stride's pace.
+FootPlace standing(const Stepping& g, double q) {
+  const double toeX = g.landing + kToeForward - g.stride * q;
+  const double rise = std::clamp((q - g.heelRise) / (g.stance - g.heelRise), 0.0, 1.0);
+  const double pitch = g.toeOff * rise * rise;
+  const P2 toe = toeFromAnkle(pitch);
+  return {{toeX - toe.x, -kToeRadius - toe.y}, pitch};
+}
+
+double hermite(double a, double va, double b, double vb, double u) {
+  const double u2 = u * u, u3 = u2 * u;
+  return (2 * u3 - 3 * u2 + 1) * a + (u3 - 2 * u2 + u) * va + (-2 * u3 + 3 * u2) * b + (u3 - u2) * vb;
+}
+
+// Foot phase q in [0, 1): standing, then swinging forward to land at 1 at
+// the pace of the ground, so neither the lift-off nor the touch-down jerks.
+FootPlace footAt(const Stepping& g, double q) {
+  q -= std::floor(q);
+  if (q <= g.stance) return standing(g, q);
+  const double e = 1e-4;
+  const FootPlace off = standing(g, g.stance), before = standing(g, g.stance - e);
+  const FootPlace land = standing(g, 0.0), after = standing(g, e);
+  const double span = 1.0 - g.stance;
+  const double u = (q - g.stance) / span;
+  // The lift peaks early in the swing: the heel folds up behind first.
+  const double w = std::pow(u, g.fold);
+  const auto rate = [&](double a, double b) { return (b - a) / e * span; };
+  FootPlace f;
+  f.ankle.x = hermite(off.ankle.x, rate(before.ankle.x, off.ankle.x), land.ankle.x,
+                      rate(land.ankle.x, after.ankle.x), u);
+  f.ankle.y = hermite(off.ankle.y, rate(before.ankle.y, off.ankle.y), land.ankle.y,
+                      rate(land.ankle.y, after.ankle.y), u) -
+              g.clearance * std::pow(std::sin(kPi * w), g.liftPower);
+  // The toes come up through the swing and are level again to land.
+  f.pitch = hermite(off.pitch, rate(before.pitch, off.pitch), 0.0, 0.0, u) -
+            0.15 * std::pow(std::sin(kPi * u), 2.0);
+  return f;
+}
+
+double hipAbove(const Stepping& g, double phase) {
+  return g.hipMid - g.hipBob * std::cos(kTau * g.steps * (phase - g.hipLow));
+}
+
+// Legs from the feet, the hip g's height above the ground; near foot lands
+// at phase 0, the far one at 0.5. Arms, lean and head are the caller's.
+Pose steppingLegs(const Stepping& g, double phase, double twist) {
+  Pose p;
+  p.height = 1.0;
+  p.hip = {0.0, 0.0};
+  // The pelvis turns with the near leg forward at phase 0, the shoulders
+  // against it.
+  p.twist = -twist * std::cos(kTau * phase);
+  const double hip = hipAbove(g, phase);
+  for (int i = 0; i < 2; ++i) {
+    const FootPlace f = footAt(g, phase + (i == 0 ? 0.5 : 0.0));
+    reachWithLeg(p, i, {f.ankle.x, hip + f.ankle.y});
+    const size_t s = static_cast<size_t>(i);
+    p.ankle[s] = p.upperLeg[s] - p.knee[s] + f.pitch;
+  }
+  // The hip at its own height, whichever foot is lowest (or none down).
+  p.lift = hip - soleDepth(p, 0.0);
+  return p;
+}
+
+constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.488, 0.027, 0.0, 2.0, 1.0, 1.0};
+// Running: each foot stands 0.3 of the cycle, both are off the ground
+// between; the hip is lowest at mid-stance (the knee gives) and highest in
+// the middle of the flight.
+constexpr Stepping kRun = {kRunStride, 0.3, 0.17, 0.7, 0.08, 0.2, 0.49, 0.025, 0.15, 2.0, 0.6, 2.0};
+
+}  // namespace
+
 Pose walkPose(double phase) {
-  // Near heel strike at key 0, loading, mid-stance, heel rising, toe-off
-  // (far heel strike) at key 4, early swing with the knee folded, mid-swing,
-  // reaching. The near arm swings against the near leg.
-  static const std::array<Key, kGaitKeys> keys = alternating(
-      {{{0.40, 0.02, 0.00, -0.32, 0.18},
-        {0.34, 0.26, 0.05, -0.26, 0.16},
-        {0.10, 0.12, 0.00, -0.05, 0.22},
-        {-0.16, 0.06, -0.12, 0.18, 0.35},
-        {-0.30, 0.36, -0.15, 0.32, 0.45},
-        {-0.12, 1.00, -0.30, 0.26, 0.42},
-        {0.26, 0.85, -0.50, 0.05, 0.30},
-        {0.46, 0.25, -0.10, -0.20, 0.20}}},
-      // The torso pitches a little further at each push-off; the head nods
-      // with each step.
-      {{{0.06, 0.02, 0.0},
-        {0.05, 0.04, 0.0},
-        {0.045, 0.0, 0.0},
-        {0.055, -0.01, 0.0},
-        {0.06, 0.02, 0.0},
-        {0.05, 0.04, 0.0},
-        {0.045, 0.0, 0.0},
-        {0.055, -0.01, 0.0}}});
-  return poseAt(keys, phase);
+  Pose p = steppingLegs(kWalk, phase, 0.25);
+  // Each arm swings against its leg, trailing it a little; elbows soften
+  // as the arm swings forward.
+  for (int i = 0; i < 2; ++i) {
+    const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.04;
+    const size_t s = static_cast<size_t>(i);
+    p.upperArm[s] = -0.3 * std::cos(kTau * q);
+    p.elbow[s] = 0.3 - 0.12 * std::cos(kTau * q);
+  }
+  // The torso pitches a little at each push-off; the head stays level,
+  // nodding against the bob.
+  p.lean = 0.05 + 0.012 * std::cos(kTau * 2.0 * (phase - 0.05));
+  p.headTilt = -0.02 - 0.012 * std::cos(kTau * 2.0 * (phase - 0.1));
+  return p;
 }
 
 Pose runPose(double phase) {
-  // Near foot lands at key 0 ahead of the hip, the knee gives at mid-stance,
-  // the leg drives off at key 2, flies folded (heel high) and the thigh
-  // drives forward to reach for the next landing. Elbows stay near a right
-  // angle; the hip rises through each flight.
-  static const std::array<Key, kGaitKeys> keys = alternating(
-      {{{0.45, 0.30, -0.05, -0.55, 1.35},
-        {0.15, 0.60, 0.05, -0.35, 1.40},
-        {-0.30, 0.30, 0.25, 0.10, 1.50},
-        {-0.50, 1.10, 0.35, 0.50, 1.65},
-        {-0.15, 1.90, 0.30, 0.70, 1.75},
-        {0.50, 1.85, 0.05, 0.40, 1.60},
-        {0.95, 1.25, -0.10, -0.10, 1.45},
-        {0.85, 0.55, -0.15, -0.45, 1.35}}},
-      {{{0.25, -0.04, 0.0},
-        {0.22, 0.02, 0.0},
-        {0.24, 0.0, 0.012},
-        {0.27, -0.03, 0.035},
-        {0.25, -0.04, 0.0},
-        {0.22, 0.02, 0.0},
-        {0.24, 0.0, 0.012},
-        {0.27, -0.03, 0.035}}});
-  return poseAt(keys, phase);
+  Pose p = steppingLegs(kRun, phase, 0.35);
+  // Elbows near a right angle, arms pumping against the legs.
+  for (int i = 0; i < 2; ++i) {
+    const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
+    const size_t s = static_cast<size_t>(i);
+    p.upperArm[s] = 0.1 - 0.55 * std::cos(kTau * q);
+    p.elbow[s] = 1.5 + 0.2 * std::cos(kTau * q);
+  }
+  p.lean = 0.22 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.1));
+  p.headTilt = -0.12 - 0.02 * std::cos(kTau * 2.0 * (phase - 0.15));
+  return p;
 }
 
 Pose dancePose(double phase) {
-  // A step-touch, one beat per half cycle: down on the beat with the near
-  // foot stepped forward and the near arm pointing high, up, the near heel
+  // A step-touch, one step per half cycle, the legs at least 0.25 rad
+  // apart at every key (they pass each other only mid-step, as in a walk,
+  // instead of standing as one): down on the beat with the near foot
+  // stepped forward and the near arm pointing high, up, the near heel
   // kicking back as the arm sweeps down, up again; the second beat mirrors
   // it on the far side.
   static const std::array<Key, kGaitKeys> keys = alternating(
-      {{{0.45, 0.55, 0.00, 2.50, 0.15},
-        {0.30, 0.15, 0.00, 2.20, 0.40},
-        {-0.20, 0.90, 0.20, 1.20, 1.20},
-        {0.00, 0.40, 0.10, 0.30, 1.30},
-        {0.15, 0.55, 0.00, -0.40, 1.90},
-        {0.05, 0.10, 0.30, -0.20, 1.60},
-        {0.10, 0.25, 0.00, 0.60, 1.40},
-        {0.05, 0.10, 0.00, 1.60, 0.80}}},
+      {{{0.45, 0.55, 0.00, 2.10, 0.20},
+        {0.30, 0.20, 0.00, 1.78, 0.45},
+        {-0.20, 0.80, 0.20, 1.00, 1.10},
+        {-0.15, 0.45, 0.10, 0.22, 1.35},
+        {0.15, 0.50, 0.00, -0.10, 1.70},
+        {0.05, 0.15, 0.30, 0.22, 1.55},
+        {0.10, 0.25, 0.00, 1.00, 1.35},
+        {0.20, 0.15, 0.00, 1.78, 0.80}}},
       {{{0.12, 0.10, 0.0},
         {0.02, -0.05, 0.0},
         {0.08, 0.05, 0.0},
@@ -351,6 +460,20 @@ Pose dancePose(double phase) {
         {0.08, 0.05, 0.0},
         {0.00, -0.05, 0.0}}});
   return poseAt(keys, phase);
+}
+
+Pose dancePose(double phase, double style) {
+  Pose p = dancePose(phase);
+  // Another dancer's manner: arms held lower and wider apart in their swing,
+  // a higher kick of the heel, a deeper lean into the step.
+  for (size_t i = 0; i < 2; ++i) {
+    p.upperArm[i] = p.upperArm[i] * (1.0 - 0.3 * style) + 0.35 * style;
+    p.elbow[i] += 0.25 * style;
+    p.knee[i] += 0.15 * style * std::max(0.0, p.knee[i] - 0.3);
+  }
+  p.lean += 0.06 * style;
+  p.headTilt -= 0.05 * style;
+  return p;
 }
 
 namespace {
@@ -401,15 +524,22 @@ Pose jumpPose(double phase) {
 }
 
 Pose wavePose(double wave) {
-  // The far arm held up, the near one waving from the elbow; the weight
-  // rocks from foot to foot.
-  static const std::array<Key, 4> keys = {{
-      {0.0, 0.0, 0.0, 2.65, 2.20, 0.15, 0.15, -0.12, 0.14, 0.05, 0.12, 0.0, 0.0},
-      {-0.02, 0.03, 0.0, 2.70, 2.30, 0.20, 0.65, -0.12, 0.14, 0.08, 0.08, 0.0, 0.0},
-      {0.0, 0.0, 0.0, 2.65, 2.35, 0.15, 1.15, -0.12, 0.14, 0.12, 0.05, 0.0, 0.0},
-      {0.02, -0.03, 0.0, 2.60, 2.30, 0.10, 0.65, -0.12, 0.14, 0.08, 0.08, 0.0, 0.0},
-  }};
-  return poseAt(keys, wave);
+  // Waving goodbye: the near upper arm raised forward and up, the forearm
+  // upright and rocking from the elbow; the far arm hangs; the weight rocks
+  // from foot to foot with the wave, the head tipped up to whoever leaves.
+  const double w = kTau * wave;
+  Pose p;
+  p.upperArm[1] = 2.05 + 0.06 * std::sin(w - 0.4);
+  p.elbow[1] = 1.1 + 0.38 * std::sin(w);
+  p.upperArm[0] = -0.06 + 0.03 * std::sin(w + 1.0);
+  p.elbow[0] = 0.22;
+  p.upperLeg[0] = -0.1 + 0.03 * std::sin(w + 1.0);
+  p.upperLeg[1] = 0.12 - 0.03 * std::sin(w + 1.0);
+  p.knee[0] = 0.08 + 0.05 * std::sin(w + 1.0);
+  p.knee[1] = 0.08 - 0.05 * std::sin(w + 1.0);
+  p.lean = 0.02 * std::sin(w + 1.0);
+  p.headTilt = -0.12 + 0.03 * std::sin(w - 0.6);
+  return p;
 }
 
 Pose jugglePose(double phase) {
@@ -426,6 +556,11 @@ Pose jugglePose(double phase) {
 
 P2 handOf(const Pose& pose, int i) {
   return armOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0).hand;
+}
+
+P2 footBallOf(const Pose& pose, int i) {
+  const Leg leg = legOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0);
+  return {leg.toe.x, leg.toe.y + kToeRadius * pose.height};
 }
 
 void reachWithArm(Pose& pose, int i, P2 wrist) {
@@ -445,10 +580,16 @@ void reachWithArm(Pose& pose, int i, P2 wrist) {
   pose.elbow[s] = kPi - atElbow;
 }
 
+P2 footBallFromAnkle(double pitch, double height) {
+  const P2 toe = toeFromAnkle(pitch);
+  return {toe.x * height, (toe.y + kToeRadius) * height};
+}
+
 void reachWithLeg(Pose& pose, int i, P2 ankle) {
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const double thigh = kThigh * pose.height, shin = kShin * pose.height;
-  const double vx = (ankle.x - pose.hip.x) * side, vy = ankle.y - pose.hip.y;
+  const P2 hip = hipJoint(pose, i, pose.height, side);
+  const double vx = (ankle.x - hip.x) * side, vy = ankle.y - hip.y;
   const double reach = std::clamp(std::hypot(vx, vy), std::abs(thigh - shin) + 1e-6,
                                   thigh + shin - 1e-6);
   const double toward = std::atan2(vx, vy);  // from straight down, forward positive

@@ -20,6 +20,10 @@ struct Pose {
   // caller places the hip at groundY - hipHeight(pose) - lift * height;
   // poses that keep a foot planted leave it 0.
   double lift = 0;
+  // Shoulders turned against the hips, radians (a profile shows it as the
+  // shoulders and hip joints shifting along the body): positive brings the
+  // near shoulder forward and the near hip back.
+  double twist = 0;
   double upperArm[2] = {0, 0};
   double elbow[2] = {0, 0};  // forward bend of the forearm, relative to the upper arm
   double upperLeg[2] = {0, 0};
@@ -34,7 +38,11 @@ struct Pose {
 // and head darker, far limbs darker still, so overlapping parts keep one
 // outline each. Every part is flat (no shading bands) and no limb is drawn
 // thinner than about 6 pixels, whatever the height.
-void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour);
+// Layers let something stand between the far limbs and the rest (a bicycle
+// frame between the rider's legs): kFar paints the far arm and leg only,
+// kNear the torso, head and near limbs; kAll both.
+enum class FigureLayer { kAll, kFar, kNear };
+void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer = FigureLayer::kAll);
 
 // How far the lowest sole reaches below the hip, in pixels, for pose.height:
 // the hip height that puts that foot on the ground line.
@@ -42,18 +50,32 @@ double hipHeight(const Pose& pose);
 
 // Gaits: phase in turns (one full cycle per 1.0), hip placement and height
 // left to the caller. Each blends key poses smoothly and is periodic.
+// Ground covered per cycle of walkPose and runPose, shares of the standing
+// height: a figure moved by stride * height per cycle over still ground (or
+// ground scrolled by it under a figure held in place) plants its standing
+// foot without sliding.
+inline constexpr double kWalkStride = 0.76;
+inline constexpr double kRunStride = 1.0;
+
 // Walk: near heel strikes at phase 0, far heel at 0.5; the hip bob comes from
 // the legs themselves (hipHeight is lowest with both feet down).
 Pose walkPose(double phase);
-// Run: near foot lands at 0, far foot at 0.5; lift is the flight between.
+// Run: near foot lands at 0, far foot at 0.5; lift is the flight between
+// (the hip highest in the middle of it).
 Pose runPose(double phase);
-// Dance: a bouncing step-touch with pointing arms, two beats per cycle.
+// Dance: a bouncing step-touch with pointing arms, one step per half cycle
+// (the scenes give a cycle four beats, so no limb sweeps across in a
+// picture or two).
 Pose dancePose(double phase);
+// The same dance in another manner, style 0 (as above) to 1: lower arms, a
+// higher kick, a deeper lean; so that dancers side by side are not copies.
+Pose dancePose(double phase, double style);
 // Jump: landed and crouching (anticipation) around phase 0.1, take-off at
 // 0.25, in the air until about 0.75, landing on bent knees after it; lift
 // carries the flight arc.
 Pose jumpPose(double phase);
-// Both arms up, the near one waving; wave in turns.
+// Waving goodbye: the near hand raised by the face, waving from the elbow,
+// the far arm down; wave in turns (one to and fro per turn).
 Pose wavePose(double wave);
 // Standing juggler: forearms forward, hands rising and falling in turn, one
 // throw per hand per cycle.
@@ -61,11 +83,18 @@ Pose jugglePose(double phase);
 
 // Where the hand of arm i (0 far, 1 near) is, in canvas pixels.
 P2 handOf(const Pose& pose, int i);
+// Where the ball of foot i (0 far, 1 near) is, the bottom of its toe, in
+// canvas pixels.
+P2 footBallOf(const Pose& pose, int i);
 
 // Bends arm i (0 far, 1 near) so that its wrist reaches `wrist` (canvas
 // pixels) with the elbow below the reach, as on handlebars. Needs
 // pose.hip, pose.height and pose.lean set.
 void reachWithArm(Pose& pose, int i, P2 wrist);
+// Where the ball of the foot (the bottom of the toe) is from the ankle, in
+// pixels, for a figure `height` tall facing right with the foot pitched
+// toes-down by pitch radians from level: what stands on a pedal.
+P2 footBallFromAnkle(double pitch, double height);
 // Bends leg i (0 far, 1 near) so that its ankle reaches `ankle` (canvas
 // pixels) with the knee forward, as on a pedal; a point out of reach
 // straightens the leg towards it. Needs pose.hip and pose.height set.

@@ -28,19 +28,37 @@ void groundMarks(Canvas& c, double groundY, double shift, Rgb colour) {
   }
 }
 
-// A spotlight hanging from the top edge, its beam two ink lines spreading
-// to a pool of light on the floor (an ink ellipse).
-void spotlight(Canvas& c, P2 lamp, P2 pool, double poolRadius, Rgb colour) {
+// Rolling hills moved left by shift pixels, their outline sampled at
+// points fixed to the hills (not to the picture), so the shape scrolls
+// whole instead of wobbling.
+void scrollingHills(Canvas& c, double shift, double baseY, double amplitude, double wavelength,
+                    Rgb colour) {
+  constexpr double kStep = 6.0;
+  std::vector<P2> outline;
+  const double first = std::floor(shift / kStep) * kStep;
+  for (double u = first - kStep; u - shift <= W(c) + kStep; u += kStep)
+    outline.push_back({u - shift, baseY - amplitude * (0.5 + 0.5 * std::sin(u / wavelength) *
+                                                               std::cos(u / (wavelength * 2.7)))});
+  outline.push_back({W(c) + kStep, H(c)});
+  outline.push_back({-kStep, H(c)});
+  fillPolygon(c, outline, colour);
+}
+
+// A spotlight hanging from the top edge, its beam a flat wedge of dim
+// light spreading to a pool on the floor: whatever stands in it hides the
+// beam's edges where it stands.
+void spotlight(Canvas& c, P2 lamp, P2 pool, double poolRadius, Rgb colour, Rgb beamColour) {
   const double a = std::atan2(pool.x - lamp.x, pool.y - lamp.y);
+  const std::array<P2, 3> beam = {P2{lamp.x, lamp.y + 14}, P2{pool.x + poolRadius, pool.y},
+                                  P2{pool.x - poolRadius, pool.y}};
+  fillPolygon(c, beam, beamColour);
+  fillEllipse(c, pool, poolRadius, poolRadius * 0.18, 0.0, beamColour, 0.0);
   const std::array<P2, 4> can = {
       P2{lamp.x - 16 * std::cos(a) - 10 * std::sin(a), lamp.y + 16 * std::sin(a) - 10 * std::cos(a)},
       P2{lamp.x + 16 * std::cos(a) - 10 * std::sin(a), lamp.y - 16 * std::sin(a) - 10 * std::cos(a)},
       P2{lamp.x + 10 * std::cos(a) + 14 * std::sin(a), lamp.y - 10 * std::sin(a) + 14 * std::cos(a)},
       P2{lamp.x - 10 * std::cos(a) + 14 * std::sin(a), lamp.y + 10 * std::sin(a) + 14 * std::cos(a)}};
   fillPolygon(c, can, colour);
-  inkLine(c, {lamp.x, lamp.y + 14}, {pool.x - poolRadius, pool.y});
-  inkLine(c, {lamp.x, lamp.y + 14}, {pool.x + poolRadius, pool.y});
-  inkEllipse(c, pool, poolRadius, poolRadius * 0.18);
 }
 
 // A campfire: two crossed logs and a flame of three tongues that flicker
@@ -86,9 +104,12 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
-  groundMarks(c, groundY, beats * 60.0, tone(hue, 0.65));
-  // Two steps per walk cycle, one step per beat.
-  drawFigure(c, placed(walkPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.8), tone(hue, 1.0));
+  // Two steps per walk cycle, one step per beat; the ground passes at the
+  // stride's pace, so the standing foot stays put on it.
+  const double height = H(c) * 0.8;
+  const double cycles = beats * 0.5;
+  groundMarks(c, groundY, cycles * kWalkStride * height, tone(hue, 0.65));
+  drawFigure(c, placed(walkPose(cycles), W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -109,184 +130,361 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
   const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
-  spotlight(c, {W(c) * 0.1, 22}, {x - 20, groundY + 14}, 80, tone(hue, 0.6));
-  spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6));
-  Pose pose = dancePose(beats * 0.5);
-  pose.facingLeft = std::fmod(beats, 4.0) >= 2.0;
+  spotlight(c, {W(c) * 0.1, 22}, {x - 20, groundY + 14}, 80, tone(hue, 0.6), tone(hue, 0.2));
+  spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6), tone(hue, 0.2));
+  // One dance cycle (two steps) every four beats: no limb sweeps across in
+  // a picture or two.
+  Pose pose = dancePose(beats * 0.25 + 0.1);
   floatingNotes(c, beats, {P2{W(c) * 0.2, 150}, P2{W(c) * 0.78, 120}}, tone(hue, 0.8));
   drawFigure(c, placed(pose, x, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.3;
+  const double groundY = H(c) * 0.93;
+  const double height = H(c) * 0.78;
+  // One stride (two steps) every two beats; the ground passes at the
+  // stride's pace, the hills slower the further off they are.
+  const double cycles = beats * 0.5;
+  const double travel = cycles * kRunStride * height;
   // Hills well below the figure's darkest tone (its far limbs at 0.55), so
   // the runner's outline never merges into them.
-  hills(c, beats * 40.0, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
-  hills(c, beats * 110.0, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
-  const double groundY = H(c) * 0.93;
+  scrollingHills(c, travel * 0.2, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
+  scrollingHills(c, travel * 0.45, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
   ground(c, groundY, tone(hue, 0.2));
-  // Two strides per beat: one run cycle per beat.
-  drawFigure(c, placed(runPose(beats), W(c) * 0.45, groundY, H(c) * 0.78), tone(hue, 1.0));
+  groundMarks(c, groundY, travel, tone(hue, 0.45));
+  drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
   const double groundY = H(c) * 0.92;
   ground(c, groundY, tone(hue, 0.35));
-  Pose a = dancePose(beats * 0.5);
-  Pose b = dancePose(beats * 0.5 + 0.5);
+  // Partners, not mirror copies: the same dance, each in a manner of its
+  // own and a little out of step with the other, one cycle every four beats
+  // so no arm sweeps across in a picture or two.
+  Pose a = dancePose(beats * 0.25, 0.0);
+  Pose b = dancePose(beats * 0.25 * 1.08 + 0.62, 0.8);
   b.facingLeft = true;
   floatingNotes(c, beats, {P2{W(c) * 0.44, 110}, P2{W(c) * 0.5, 190}}, tone(hue, 0.8));
   // Far enough apart that their pointing hands never meet and tangle.
-  drawFigure(c, placed(a, W(c) * 0.27, groundY, H(c) * 0.76), tone(hue, 1.0));
-  drawFigure(c, placed(b, W(c) * 0.73, groundY, H(c) * 0.76), tone(hue - 0.03, 0.95));
+  drawFigure(c, placed(a, W(c) * 0.3, groundY, H(c) * 0.76), tone(hue, 1.0));
+  drawFigure(c, placed(b, W(c) * 0.7, groundY, H(c) * 0.72), tone(hue - 0.03, 0.8));
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
   const double groundY = H(c) * 0.95;
   ground(c, groundY, tone(hue, 0.3));
-  // Three rows, the far ones smaller and darker, all walking left to right
-  // at their own pace; each row wraps round as it leaves the picture.
+  // Three rows, the far ones smaller and darker, all walking left to right,
+  // each walker at a pace of its own; a walker moves over the still ground
+  // by its stride for every cycle of its legs, so no foot slides. Each row
+  // wraps round out of sight as a walker leaves the picture.
+  // Row levels chosen so that none of a row's three tones (1, 0.78, 0.55 of
+  // its level) comes within 0.07 of another row's: where a nearer walker
+  // crosses a farther one, every edge between them still traces, and no
+  // outline seems to run on through the walker in front.
+  constexpr std::array<double, 3> kRowLevel = {0.34, 0.86, 1.0};
+  // Walkers per row and where each row starts along its loop: laid out so
+  // that over the clip no walker's hip comes within about 35 px of one in
+  // another row, so heads never pile into one two-headed shape.
+  constexpr std::array<int, 3> kWalkers = {3, 3, 2};
+  constexpr std::array<double, 3> kRowStart = {0.0, 0.8667, 0.9};
   for (int row = 0; row < 3; ++row) {
+    const size_t r = static_cast<size_t>(row);
     const double scale = 0.42 + 0.2 * row;
+    const double height = H(c) * scale;
     const double y = groundY - (2 - row) * 40.0;
-    const int walkers = 4 - row;
-    const double spacing = (W(c) + 120.0) / walkers;
+    const int walkers = kWalkers[r];
+    const double margin = height * 0.45;
+    const double loop = W(c) + 2.0 * margin;
+    const double spacing = loop / walkers;
     for (int i = 0; i < walkers; ++i) {
-      const double x = std::fmod(i * spacing + beats * 30.0 * scale + row * 57.0, W(c) + 120.0) - 60.0;
-      drawFigure(c, placed(walkPose(beats * 0.5 + i * 0.31 + row * 0.17), x, y, H(c) * scale),
-                 tone(hue, 0.55 + 0.22 * row));
+      const uint32_t key = static_cast<uint32_t>(row * 8 + i);
+      const double cadence = 0.5 * (0.95 + 0.1 * hash01(key * 3 + 1));  // cycles per beat
+      const double lead = hash01(key * 3 + 2);  // each walker's own point in its stride
+      const double cycles = beats * cadence + lead;
+      // The stride's own travel since the lead is taken off, so the walker
+      // starts where the layout puts it.
+      const double start = i * spacing + kRowStart[r] * loop - lead * kWalkStride * height;
+      const double x = std::fmod(start + cycles * kWalkStride * height + 4.0 * loop, loop) - margin;
+      drawFigure(c, placed(walkPose(cycles), x, y, height), tone(hue, kRowLevel[r]));
     }
   }
 }
 
+namespace {
+
+// The juggler's three-ball cascade, in units of one throw (kThrow beats):
+// the hands throw in turn, one throw per unit, the far hand (0) at even
+// units, the near hand (1) at odd ones; each ball is caught by the other
+// hand kDwell units before that hand throws it again, so a ball flies
+// 3 - kDwell units. Throws leave from a hand's inner point, catches land at
+// its outer point; the hand scoops the ball down and in between them.
+constexpr double kThrow = 0.5, kDwell = 0.7;
+constexpr double kBallRadius = 12.0;
+
+struct JuggleLayout {
+  double groundY, height, x;
+  P2 inner[2], outer[2];  // each hand's throw and catch points (where the ball sits)
+  double apex;            // how high a ball rises above the throw point
+};
+
+JuggleLayout juggleLayout(double width, double height) {
+  JuggleLayout l;
+  l.groundY = height * 0.95;
+  l.height = height * 0.76;
+  l.x = width * 0.38;
+  const double h = l.height;
+  const double handY = l.groundY - h * 0.7;
+  // The far hand nearer the chest, the near hand further out, so the two
+  // hands' arcs cross in the picture; all within the arms' reach.
+  l.inner[0] = {l.x + 0.2 * h, handY};
+  l.outer[0] = {l.x + 0.12 * h, handY};
+  l.inner[1] = {l.x + 0.21 * h, handY};
+  l.outer[1] = {l.x + 0.29 * h, handY};
+  l.apex = 0.36 * h;
+  return l;
+}
+
+// Where hand i holds a ball (the ball's centre) at time u, in throws.
+P2 juggleHand(const JuggleLayout& l, int i, double u) {
+  const double cycle = 2.0;                          // each hand throws every two units
+  const double s = std::fmod(u - i + 2.0 * cycle, cycle) / cycle;  // 0 at its throw
+  const double catchAt = 1.0 - kDwell / cycle;
+  const size_t k = static_cast<size_t>(i);
+  const double rise = 0.05 * l.height;
+  const double dip = rise * (1.0 - catchAt) / catchAt;  // the same vertical speed at both ends
+  if (s < catchAt) {
+    const double v = s / catchAt;
+    return {l.inner[k].x + (l.outer[k].x - l.inner[k].x) * smooth(0.0, 1.0, v),
+            l.inner[k].y - rise * std::sin(kPi * v)};
+  }
+  const double v = (s - catchAt) / (1.0 - catchAt);
+  return {l.outer[k].x + (l.inner[k].x - l.outer[k].x) * smooth(0.0, 1.0, v),
+          l.outer[k].y + dip * std::sin(kPi * v)};
+}
+
+}  // namespace
+
+JugglerMoment jugglerAt(double beats, double width, double height) {
+  const JuggleLayout l = juggleLayout(width, height);
+  const double u = beats / kThrow;
+  JugglerMoment m;
+  for (int i = 0; i < 2; ++i) m.hands[static_cast<size_t>(i)] = juggleHand(l, i, u);
+  for (int b = 0; b < 3; ++b) {
+    // Ball b is thrown at units b, b + 3, b + 6, ... by the hand whose turn
+    // it is, and is caught by the other.
+    const double since = std::fmod(u - b + 300.0, 3.0);  // units since its last throw
+    const double thrown = u - since;
+    const int from = static_cast<int>(std::lround(thrown)) % 2 == 0 ? 0 : 1;
+    const size_t ball = static_cast<size_t>(b);
+    const double flight = 3.0 - kDwell;
+    if (since < flight) {
+      const P2 start = juggleHand(l, from, thrown);
+      const P2 end = juggleHand(l, 1 - from, thrown + flight);
+      const double f = since / flight;
+      m.balls[ball] = {start.x + (end.x - start.x) * f,
+                       start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
+      m.held[ball] = false;
+    } else {
+      m.balls[ball] = juggleHand(l, 1 - from, u);
+      m.held[ball] = true;
+    }
+  }
+  return m;
+}
+
 void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.15;
-  const double groundY = H(c) * 0.95;
-  ground(c, groundY, tone(hue, 0.35));
-  const double figureHeight = H(c) * 0.66;
-  const double x = W(c) * 0.36;
-  drawFigure(c, placed(jugglePose(beats), x, groundY, figureHeight), tone(hue, 0.9));
-  // Three balls going round an arc over the hands, a third of a turn apart
-  // so they never touch; once round every three beats.
-  const P2 centre = {x + figureHeight * 0.36, groundY - figureHeight * 0.78};
-  for (int i = 0; i < 3; ++i) {
-    const double a = kTau * (beats / 3.0 + i / 3.0);
-    fillEllipse(c, {centre.x + 52.0 * std::cos(a), centre.y - 62.0 * std::sin(a)}, 13, 13, 0,
-                tone(hue + 0.03 * i, 1.0), 0.0);
+  const JuggleLayout l = juggleLayout(W(c), H(c));
+  ground(c, l.groundY, tone(hue, 0.35));
+  const JugglerMoment m = jugglerAt(beats, W(c), H(c));
+  // The knees give a little with every throw; the hands hold the balls
+  // (the ball sits on the hand: the wrist a ball's radius and a hand below
+  // and behind it).
+  Pose pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
+  // The head follows the balls: it tips back as the highest ball rises.
+  double highest = l.inner[0].y;
+  for (const P2& b : m.balls) highest = std::min(highest, b.y);
+  const double look = (l.inner[0].y - highest) / l.apex;  // 0 to about 1
+  pose.headTilt = -0.15 - 0.3 * look;
+  pose.lean = 0.03 - 0.04 * look;
+  for (int i = 0; i < 2; ++i) {
+    const P2 ball = m.hands[static_cast<size_t>(i)];
+    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
+    reachWithArm(pose, i, wrist);
   }
+  // Back to front: the far arm, the balls the far hand holds, the body and
+  // near arm, then every other ball.
+  const auto ball = [&](size_t i) {
+    fillEllipse(c, m.balls[i], kBallRadius, kBallRadius, 0,
+                tone(hue + 0.03 * static_cast<double>(i), 1.0), 0.0);
+  };
+  const auto inFarHand = [&](size_t i) {
+    return m.held[i] && std::hypot(m.balls[i].x - m.hands[0].x, m.balls[i].y - m.hands[0].y) < 1e-6;
+  };
+  drawFigure(c, pose, tone(hue, 0.9), FigureLayer::kFar);
+  for (size_t i = 0; i < 3; ++i)
+    if (inFarHand(i)) ball(i);
+  drawFigure(c, pose, tone(hue, 0.9), FigureLayer::kNear);
+  for (size_t i = 0; i < 3; ++i)
+    if (!inFarHand(i)) ball(i);
+}
+
+CyclistMoment cyclistAt(double beats, double width, double height) {
+  CyclistMoment m;
+  m.groundY = height * 0.92;
+  m.wheelRadius = 64.0;
+  m.spin = kTau * beats * 0.5;
+  // The bicycle is laid out round its rider, so the legs reach the pedals
+  // at every turn of the crank: the hip up and back from the crank, the
+  // grips in the hands' reach.
+  Pose& rider = m.rider;
+  rider.height = 240.0;
+  rider.lean = 0.55;
+  const double h = rider.height;
+  const double pedalRadius = 20.0;
+  m.crank = {width * 0.48, m.groundY - m.wheelRadius + 6};
+  rider.hip = {m.crank.x - 50.0, m.crank.y - 99.0};
+  m.seat = {rider.hip.x - 2, rider.hip.y + 10};
+  const P2 shoulder = {rider.hip.x + 0.275 * h * std::sin(rider.lean),
+                       rider.hip.y - 0.275 * h * std::cos(rider.lean)};
+  const P2 grip = {shoulder.x + 0.27 * h * std::cos(0.35), shoulder.y + 0.27 * h * std::sin(0.35)};
+  m.head = {grip.x + 24, grip.y + 24};
+  m.back = {m.crank.x - 118.0, m.groundY - m.wheelRadius};
+  m.front = {m.head.x + 0.4 * (m.groundY - m.wheelRadius - m.head.y), m.groundY - m.wheelRadius};
+  reachWithArm(rider, 0, {grip.x - 4, grip.y});
+  reachWithArm(rider, 1, grip);
+  // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
+  // working a little through the turn; a higher gear turns the crank slower
+  // than the wheels.
+  const double crankTurn = m.spin * 0.75;
+  for (int i = 0; i < 2; ++i) {
+    const double a = crankTurn + (i == 0 ? kPi : 0.0);
+    const size_t s = static_cast<size_t>(i);
+    m.pedals[s] = {m.crank.x + pedalRadius * std::cos(a), m.crank.y + pedalRadius * std::sin(a)};
+    const double pitch = 0.25 + 0.15 * std::sin(a);
+    const P2 toe = footBallFromAnkle(pitch, h);
+    reachWithLeg(rider, i, {m.pedals[s].x - toe.x, m.pedals[s].y - toe.y});
+    rider.ankle[s] = rider.upperLeg[s] - rider.knee[s] + pitch;
+  }
+  return m;
 }
 
 void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.5;
-  const double groundY = H(c) * 0.92;
+  const CyclistMoment m = cyclistAt(beats, W(c), H(c));
+  const double groundY = m.groundY, wheelRadius = m.wheelRadius, spin = m.spin;
+  const P2 crank = m.crank, seat = m.seat, head = m.head, back = m.back, front = m.front;
+  const P2* pedals = m.pedals;
+  const Pose& rider = m.rider;
   ground(c, groundY, tone(hue, 0.3));
-  groundMarks(c, groundY, beats * 90.0, tone(hue, 0.6));
-  const double wheelRadius = 64.0;
-  const P2 back = {W(c) * 0.27, groundY - wheelRadius}, front = {W(c) * 0.73, groundY - wheelRadius};
-  const double spin = kTau * beats * 0.5;
-  // The frame and wheels are ink: a bicycle is a line drawing.
-  const P2 crank = {W(c) * 0.47, groundY - wheelRadius + 6};
-  const P2 seat = {W(c) * 0.41, groundY - wheelRadius - 100};
-  const P2 head = {W(c) * 0.66, groundY - wheelRadius - 92};
-  const std::array<P2, 5> frame = {back, seat, crank, back, back};
-  inkPolyline(c, std::span<const P2>(frame.data(), 4));
+  // The wheels roll: the ground passes by their turn times their radius.
+  groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
+  const Rgb riderColour = tone(hue + 0.04, 1.0);
+  // Back to front: the far leg and arm, the far crank, the bicycle (ink, a
+  // line drawing), the near crank, the rider's body and near limbs.
+  drawFigure(c, rider, riderColour, FigureLayer::kFar);
+  inkLine(c, crank, pedals[0]);
+  const std::array<P2, 4> frame = {back, seat, crank, back};
+  inkPolyline(c, frame);
   const std::array<P2, 3> topAndDown = {seat, head, crank};
   inkPolyline(c, topAndDown);
   inkLine(c, head, front);
   inkLine(c, head, {head.x - 6, head.y - 22});
   inkLine(c, {head.x - 6, head.y - 22}, {head.x - 30, head.y - 24});
   inkLine(c, {seat.x - 20, seat.y - 4}, {seat.x + 16, seat.y - 4});
+  inkEllipse(c, crank, 9.0, 9.0);
   for (const P2& w : {back, front}) {
     inkEllipse(c, w, wheelRadius, wheelRadius);
     inkEllipse(c, w, wheelRadius - 7, wheelRadius - 7);
-    for (int s = 0; s < 6; ++s) {
-      const double a = spin + kPi * s / 6.0;
+    // Three spokes across: the wheel turns well under a spoke's spacing
+    // from one picture to the next, so it never seems to spin backwards.
+    for (int s = 0; s < 3; ++s) {
+      const double a = spin + kPi * s / 3.0;
       inkLine(c, {w.x - (wheelRadius - 7) * std::cos(a), w.y - (wheelRadius - 7) * std::sin(a)},
               {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
     }
   }
-  // The rider: hip on the saddle, hands on the bars, feet on the pedals.
-  Pose rider;
-  rider.height = 230.0;
-  rider.lean = 0.5;
-  rider.hip = {seat.x + 2, seat.y - 10};
-  const P2 grip = {head.x - 24, head.y - 24};
-  reachWithArm(rider, 0, {grip.x - 4, grip.y});
-  reachWithArm(rider, 1, grip);
-  for (int i = 0; i < 2; ++i) {
-    const double a = spin + (i == 0 ? kPi : 0.0);
-    const P2 pedal = {crank.x + 26.0 * std::cos(a), crank.y + 26.0 * std::sin(a)};
-    inkLine(c, crank, pedal);
-    reachWithLeg(rider, i, {pedal.x, pedal.y - 8});
-  }
-  drawFigure(c, rider, tone(hue + 0.04, 1.0));
+  inkLine(c, crank, pedals[1]);
+  drawFigure(c, rider, riderColour, FigureLayer::kNear);
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
+  const P2 centre = {W(c) * 0.5, H(c) * 0.74};
+  const double ringX = 215.0, ringY = 58.0;
   // The ring the dancers tread, an ink ellipse they hide where they stand.
-  inkEllipse(c, {W(c) * 0.5, H(c) * 0.74}, 180.0, 60.0);
+  inkEllipse(c, centre, ringX, ringY);
   floatingNotes(c, beats, {P2{W(c) * 0.36, 110}, P2{W(c) * 0.58, 90}}, tone(hue, 0.8));
-  // Four dancers round a fire, drawn back to front; the ring turns once in
-  // twelve beats.
+  // Four dancers round a fire, each facing it and dancing on the spot in a
+  // manner and at a pace of its own; drawn back to front, so whoever stands
+  // nearer hides whoever is behind.
   constexpr int kDancers = 4;
+  constexpr std::array<double, kDancers> kAngles = {0.35, 2.79, 4.25, 5.17};
   std::array<std::pair<double, int>, kDancers> order{};
   for (int i = 0; i < kDancers; ++i)
-    order[static_cast<size_t>(i)] = {std::sin(kTau * (i / double{kDancers} + beats / 12.0 + 0.125)), i};
+    order[static_cast<size_t>(i)] = {std::sin(kAngles[static_cast<size_t>(i)]), i};
   std::sort(order.begin(), order.end());
   bool fireDrawn = false;
   for (const auto& [depth, i] : order) {
     // The fire stands in the middle of the ring: after the far dancers.
     if (depth > 0.0 && !fireDrawn) {
-      campfire(c, {W(c) * 0.5, H(c) * 0.76}, 58.0, beats, 0.1);
+      campfire(c, {centre.x, H(c) * 0.76}, 58.0, beats, 0.1);
       fireDrawn = true;
     }
-    const double a = kTau * (i / double{kDancers} + beats / 12.0 + 0.125);
+    const size_t s = static_cast<size_t>(i);
+    const double a = kAngles[s];
     const double scale = 0.5 + 0.2 * depth;
-    const double x = W(c) * 0.5 + std::cos(a) * 180.0;
-    const double y = H(c) * 0.74 + depth * 60.0;
-    Pose p = dancePose(beats * 0.5 + i * 0.5);
-    p.facingLeft = std::sin(a) < 0;
+    const double x = centre.x + std::cos(a) * ringX;
+    const double y = centre.y + depth * ringY;
+    const uint32_t key = static_cast<uint32_t>(340 + i);
+    const double pace = 0.25 * (0.92 + 0.16 * hash01(key));
+    Pose p = dancePose(beats * pace + hash01(key + 11), 0.3 * i);
+    p.facingLeft = std::cos(a) > 0;
     drawFigure(c, placed(p, x, y, H(c) * scale), tone(hue, 0.65 + 0.35 * (depth + 1) / 2));
   }
-  if (!fireDrawn) campfire(c, {W(c) * 0.5, H(c) * 0.76}, 58.0, beats, 0.1);
+  if (!fireDrawn) campfire(c, {centre.x, H(c) * 0.76}, 58.0, beats, 0.1);
 }
 
-// The goodbye: four folk in a row wave, the camera easing in on them over
-// the clip until they fill the picture from the waist up; the last picture
-// is where the finale's points start, so its silhouettes fill much of it.
-void closingWave(Canvas& c, double t, double beats) {
+// The goodbye: five folk standing whole on the ground in a row, all facing
+// the same way (seeing someone off out of the picture), each waving one hand high by the face from the elbow, the
+// other arm down: a goodbye, not a cheer. Each waves at a pace and phase of
+// its own and shifts its weight; they stand far enough apart that no
+// raised hand crosses a neighbour. The camera holds still (no limb changes
+// its length); the last picture is where the finale's points start.
+void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
-  const double zoom = smooth(0.0, 0.8, t);
-  const double height = H(c) * (0.78 + 0.8 * zoom);
-  // Raised hands reach about 0.15 of the height above the crown: keep them
-  // just inside the top edge.
-  const double groundY = 14.0 + 1.15 * height;
-  constexpr std::array<double, 4> kPlaces = {0.12, 0.36, 0.64, 0.88};
+  const double groundY = H(c) * 0.95;
+  // Painted ground, not an ink line: the finale gathers its points onto
+  // what is painted in the last picture.
+  ground(c, groundY, tone(hue, 0.3));
+  // As tall as the picture allows with the raised hands inside it (they
+  // reach about 1.08 of the height), so the silhouettes the finale
+  // dissolves fill much of the last picture.
+  constexpr std::array<double, 5> kPlaces = {0.14, 0.335, 0.53, 0.725, 0.92};
+  constexpr std::array<double, 5> kHeights = {0.8, 0.76, 0.82, 0.78, 0.8};
   for (size_t i = 0; i < kPlaces.size(); ++i) {
-    Pose p = wavePose(beats * 0.5 + 0.23 * static_cast<double>(i));
-    // The two halves face the middle; each waves with the near hand, the far
-    // arm down, as people waving goodbye do.
-    p.facingLeft = i >= 2;
-    p.upperArm[0] = 0.2;
-    p.elbow[0] = 0.3;
-    const double x = W(c) * (0.5 + (kPlaces[i] - 0.5) * (1.0 - 0.1 * zoom));
-    // Neighbours in different tones, so where they overlap both outlines show.
-    const Pose posed = placed(p, x, groundY, height * (i % 2 == 0 ? 0.95 : 1.0));
-    drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.75 : 1.0));
+    const uint32_t key = static_cast<uint32_t>(420 + i);
+    const double pace = 0.8 + 0.35 * hash01(key);  // waves per beat
+    const double height = H(c) * kHeights[i];
+    Pose p = wavePose(beats * pace + hash01(key + 7));
+    p.facingLeft = true;
+    const double x = W(c) * kPlaces[i];
+    const Pose posed = placed(p, x, groundY, height);
+    // Neighbours in different tones, so where they come close both outlines show.
+    drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.78 : 1.0));
     // Two short arcs either side of the waving hand, as a wave is drawn.
     const P2 hand = handOf(posed, 1);
-    const double r = height * 0.07;
+    const double r = height * 0.09;
     for (int side = -1; side <= 1; side += 2) {
       std::vector<P2> arc;
       for (int k = 0; k <= 6; ++k) {
         const double a = -0.5 + k / 6.0;
-        arc.push_back({hand.x + side * r * std::cos(a) * 1.1, hand.y + r * std::sin(a) * 1.3});
+        arc.push_back({hand.x + side * r * std::cos(a) * 1.1, hand.y - r * 0.3 + r * std::sin(a) * 1.3});
       }
       inkPolyline(c, arc);
     }
   }
-  if (groundY < H(c)) inkLine(c, {0, groundY}, {W(c), groundY});
 }

@@ -2,6 +2,7 @@
 // and waving goodbye. Painters of the scene table (see scene_kit.h).
 #pragma once
 
+#include "tools/scenes/figure.h"
 #include "tools/scenes/raster.h"
 
 void folkWalking(Canvas& c, double t, double beats);
@@ -14,3 +15,23 @@ void juggler(Canvas& c, double t, double beats);
 void cyclist(Canvas& c, double t, double beats);
 void circleDance(Canvas& c, double t, double beats);
 void closingWave(Canvas& c, double t, double beats);
+
+// The juggler's cascade at a moment of its scene, for a picture width x
+// height: where each hand holds a ball, where each of the three balls is
+// and whether a hand holds it (else it is in flight on its arc).
+struct JugglerMoment {
+  P2 hands[2] = {};
+  P2 balls[3] = {};
+  bool held[3] = {};
+};
+JugglerMoment jugglerAt(double beats, double width, double height);
+
+// The cyclist at a moment of its scene, for a picture width x height: the
+// bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.
+struct CyclistMoment {
+  double groundY = 0, wheelRadius = 0, spin = 0;
+  P2 crank, seat, head, back, front;
+  P2 pedals[2] = {};
+  Pose rider;
+};
+CyclistMoment cyclistAt(double beats, double width, double height);

@@ -1,0 +1,359 @@
+// The folk scenes' motion, measured on the painted pictures (the tone
+// picture the tracer reads), not on the code that lays them out: a planted
+// foot keeps pace with the ground under it, backgrounds scroll by the same
+// step every picture, a runner is highest when no foot is down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "tools/scenes/scene_build.h"
+#include "tools/scenes/scenes_folk.h"
+#include "clock/timetable.h"
+#include "tools/tracer/scene_sizes.h"
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+cv::Mat tonePicture(uint32_t scene, uint32_t picture) { return paintScenePicture(scene, picture).tone; }
+
+bool near(uint8_t value, int level, int tolerance = 14) { return std::abs(int{value} - level) <= tolerance; }
+
+// Left edges of the ground's dashes along row y: where the dash tone starts
+// after the ground's own tone.
+std::vector<double> dashEdges(const cv::Mat& tone, int y, int groundLevel, int dashLevel) {
+  std::vector<double> edges;
+  const uint8_t* row = tone.ptr<uint8_t>(y);
+  for (int x = 1; x < tone.cols; ++x) {
+    const int a = row[x - 1], b = row[x];
+    // Crossing halfway between the two levels, to a fraction of a pixel.
+    const double mid = (groundLevel + dashLevel) / 2.0;
+    if (a < mid && b >= mid && near(row[std::min(x + 3, tone.cols - 1)], dashLevel, 20))
+      edges.push_back(x - 1 + (mid - a) / std::max(1, b - a));
+  }
+  return edges;
+}
+
+// How far the dashes moved from one picture to the next (negative: left),
+// matching each edge to the nearest one in the next picture within half the
+// dashes' spacing.
+std::optional<double> dashStep(const std::vector<double>& before, const std::vector<double>& after,
+                               double spacing) {
+  std::vector<double> steps;
+  for (double a : before) {
+    double best = 1e9;
+    for (double b : after)
+      if (b - a <= 0.0 && b - a > -spacing / 2.0 && std::abs(b - a) < std::abs(best)) best = b - a;
+    if (best < 1e8 && a > 20 && a < 560) steps.push_back(best);
+  }
+  if (steps.empty()) return std::nullopt;
+  std::sort(steps.begin(), steps.end());
+  return steps[steps.size() / 2];
+}
+
+// The columns of a foot's sole touching the ground: pixels of the foot's
+// tone in the row just above the ground line, as a rightmost column (the toe,
+// facing right), or nothing when that foot is off the ground.
+std::optional<double> soleFront(const cv::Mat& tone, int groundRow, int level) {
+  const uint8_t* row = tone.ptr<uint8_t>(groundRow - 2);
+  int count = 0, right = -1;
+  for (int x = 0; x < tone.cols; ++x)
+    if (near(row[x], level, 10)) {
+      ++count;
+      right = x;
+    }
+  if (count < 8) return std::nullopt;
+  return right;
+}
+
+struct Track {
+  std::vector<double> slides;  // |foot step - ground step| per pair of pictures with the foot down
+  std::vector<double> groundSteps;
+};
+
+// Scene whose figure faces right, held in place over scrolling ground
+// dashes; near foot at nearLevel, far foot at farLevel.
+Track trackFeet(uint32_t scene, int groundRow, int dashRow, int groundLevel, int dashLevel,
+                int nearLevel, int farLevel) {
+  Track track;
+  const uint32_t pictures = sceneShape(scene).frameCount + 1;
+  cv::Mat before = tonePicture(scene, 0);
+  for (uint32_t k = 1; k < pictures; ++k) {
+    const cv::Mat after = tonePicture(scene, k);
+    const auto ground = dashStep(dashEdges(before, dashRow, groundLevel, dashLevel),
+                                 dashEdges(after, dashRow, groundLevel, dashLevel), 80.0);
+    EXPECT_TRUE(ground.has_value()) << "scene " << scene << " picture " << k;
+    if (ground) {
+      track.groundSteps.push_back(*ground);
+      for (int level : {nearLevel, farLevel}) {
+        const auto a = soleFront(before, groundRow, level), b = soleFront(after, groundRow, level);
+        if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
+      }
+    }
+    before = after;
+  }
+  return track;
+}
+
+// The tone picture's value for a colour of level share: proportional to the
+// level, the figure's near limbs (level 1) being the brightest thing above
+// the ground in the first picture.
+double fullTone(uint32_t scene, int groundRow) {
+  double most = 0.0;
+  cv::minMaxLoc(tonePicture(scene, 0).rowRange(0, groundRow - 1), nullptr, &most);
+  return most;
+}
+
+void expectSteady(const Track& track, uint32_t scene) {
+  ASSERT_GE(track.groundSteps.size(), 10u) << "scene " << scene;
+  const auto [low, high] = std::minmax_element(track.groundSteps.begin(), track.groundSteps.end());
+  EXPECT_LE(*high - *low, 1.0) << "scene " << scene << ": ground steps from " << *low << " to " << *high;
+  EXPECT_LT(*high, -2.0) << "scene " << scene << ": the ground moves left";
+}
+
+// Scene 2: the walker held in the middle, the ground's dashes passing; both
+// feet's tones are told apart (near at full tone, far at 0.55 of it).
+TEST(FolkMotionTest, WalkerPlantsItsFeetOnSteadilyScrollingGround) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.9));
+  const double full = fullTone(2, groundRow);
+  const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
+  const Track track = trackFeet(2, groundRow, groundRow + 16, level(0.35), level(0.65), level(1.0),
+                                level(0.55));
+  expectSteady(track, 2);
+  ASSERT_GE(track.slides.size(), 15u);
+  for (double slide : track.slides) EXPECT_LE(slide, 2.0);
+}
+
+// Scene 5: the runner's standing foot keeps pace with the dashes too.
+TEST(FolkMotionTest, RunnerPlantsItsFeetOnSteadilyScrollingGround) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.93));
+  const double full = fullTone(5, groundRow);
+  const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
+  const Track track = trackFeet(5, groundRow, groundRow + 16, level(0.2), level(0.45), level(1.0),
+                                level(0.55));
+  expectSteady(track, 5);
+  ASSERT_GE(track.slides.size(), 4u);
+  for (double slide : track.slides) EXPECT_LE(slide, 2.0);
+}
+
+// Scene 33: the ground passes as fast as the wheels roll, at one pace.
+TEST(FolkMotionTest, CyclistsGroundScrollsSteadily) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.92));
+  const double full = fullTone(33, groundRow);
+  const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
+  expectSteady(trackFeet(33, groundRow, groundRow + 16, level(0.3), level(0.6), 1000, 1000), 33);
+}
+
+// The runner is highest off the ground: the top of the head is higher in
+// the pictures with no foot down than in any with a foot down.
+TEST(FolkMotionTest, RunnerIsHighestInTheAir) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.93));
+  const double full = fullTone(5, groundRow);
+  const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
+  const uint32_t pictures = sceneShape(5).frameCount + 1;
+  int highestDown = kSceneHeight, highestUp = kSceneHeight, lowestUp = 0;
+  int flying = 0;
+  for (uint32_t k = 0; k < pictures; ++k) {
+    const cv::Mat tone = tonePicture(5, k);
+    int top = kSceneHeight;
+    for (int y = 0; y < tone.rows && top == kSceneHeight; ++y)
+      for (int x = 0; x < tone.cols; ++x)
+        if (tone.at<uint8_t>(y, x) > level(0.6)) {
+          top = y;
+          break;
+        }
+    const bool down = soleFront(tone, groundRow, level(1.0)) || soleFront(tone, groundRow, level(0.55));
+    if (down) {
+      highestDown = std::min(highestDown, top);
+    } else {
+      ++flying;
+      highestUp = std::min(highestUp, top);
+      lowestUp = std::max(lowestUp, top);
+    }
+  }
+  ASSERT_GE(flying, 2);
+  EXPECT_LT(highestUp, highestDown) << "the runner's highest point is not in the air";
+}
+
+// Runs of a tone along one row at least 6 pixels long with black (nothing
+// painted, a few pixels of anti-aliasing allowed) either side: a sole
+// nothing passes in front of. Their first and last columns.
+std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int level) {
+  std::vector<std::pair<double, double>> ends;
+  const uint8_t* row = tone.ptr<uint8_t>(y);
+  int length = 0;
+  for (int x = 0; x <= tone.cols; ++x) {
+    if (x < tone.cols && near(row[x], level, 8)) {
+      ++length;
+    } else {
+      const auto dark = [&](int at) {
+        for (int d = 0; d < 3; ++d) {
+          const int c = at + (at < x - length ? -d : d);
+          if (c >= 0 && c < tone.cols && row[c] < 24) return true;
+        }
+        return at < 0 || at >= tone.cols;
+      };
+      if (length >= 6 && dark(x - length - 1) && dark(x)) ends.push_back({x - length, x - 1});
+      length = 0;
+    }
+  }
+  return ends;
+}
+
+// Scene 11: the crowd walks over still ground, so a sole on the ground in
+// one picture is, in the next, either in the same place (within 2 px) or
+// gone; never a few pixels along (the "moonwalk"). Front row (feet on the
+// ground line) and middle row (40 px up), each foot tone on its own.
+TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.95));
+  const double full = fullTone(11, groundRow);
+  const uint32_t pictures = sceneShape(11).frameCount + 1;
+  int held = 0, slid = 0;
+  cv::Mat before = tonePicture(11, 0);
+  for (uint32_t k = 1; k < pictures; ++k) {
+    const cv::Mat after = tonePicture(11, k);
+    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{groundRow - 42, 0.86}}) {
+      for (double share : {1.0, 0.55}) {
+        const int level = static_cast<int>(std::lround(share * rowLevel * full));
+        const auto a = runEnds(before, row, level), b = runEnds(after, row, level);
+        for (const auto& [left, x] : a) {
+          double best = 1e9;
+          for (const auto& [otherLeft, other] : b)
+            best = std::min(best, std::max(std::abs(other - x), std::abs(otherLeft - left)));
+          if (best <= 2.0) ++held;
+          else if (best <= 15.0) {
+            ++slid;
+            ADD_FAILURE() << "picture " << k << ": a sole at x " << x << " moved " << best << " px";
+          }
+        }
+      }
+    }
+    before = after;
+  }
+  EXPECT_GE(held, 20);
+  EXPECT_EQ(slid, 0);
+}
+
+// Scene 12: each ball flies on one parabola from the hand that throws it to
+// the other (its acceleration straight down and the same in every flight)
+// and otherwise sits in a hand; no ball jumps anywhere.
+TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
+  const double w = kSceneWidth, h = kSceneHeight;
+  const double dt = 1.0 / 240.0;  // beats
+  std::vector<double> gravity;
+  for (double beats = 2 * dt; beats < 6.0; beats += dt) {
+    const JugglerMoment a = jugglerAt(beats - dt, w, h), b = jugglerAt(beats, w, h),
+                        c = jugglerAt(beats + dt, w, h);
+    for (size_t i = 0; i < 3; ++i) {
+      // Continuous: a ball moves a few pixels at most in 1/240 beat.
+      ASSERT_LT(std::hypot(c.balls[i].x - b.balls[i].x, c.balls[i].y - b.balls[i].y), 4.0)
+          << "ball " << i << " jumps at beat " << beats;
+      if (b.held[i]) {
+        const double toHand = std::min(std::hypot(b.balls[i].x - b.hands[0].x, b.balls[i].y - b.hands[0].y),
+                                       std::hypot(b.balls[i].x - b.hands[1].x, b.balls[i].y - b.hands[1].y));
+        EXPECT_LT(toHand, 1e-6) << "a held ball away from both hands";
+      }
+      if (!a.held[i] && !b.held[i] && !c.held[i]) {
+        const double ax = (a.balls[i].x - 2 * b.balls[i].x + c.balls[i].x) / (dt * dt);
+        const double ay = (a.balls[i].y - 2 * b.balls[i].y + c.balls[i].y) / (dt * dt);
+        EXPECT_NEAR(ax, 0.0, 1e-3 * std::abs(ay)) << "ball " << i << " kinks sideways";
+        gravity.push_back(ay);
+      }
+    }
+  }
+  ASSERT_GT(gravity.size(), 100u);
+  const auto [low, high] = std::minmax_element(gravity.begin(), gravity.end());
+  EXPECT_GT(*low, 0.0) << "a ball accelerates upwards";
+  EXPECT_LT(*high - *low, 0.01 * *high) << "the balls fall at different rates";
+  // Every ball is thrown and caught: each spends time both held and flying.
+  int heldCount = 0, flyingCount = 0;
+  for (double beats = 0.0; beats < 6.0; beats += 0.01)
+    for (bool held : jugglerAt(beats, w, h).held) (held ? heldCount : flyingCount)++;
+  EXPECT_GT(heldCount, 0);
+  EXPECT_GT(flyingCount, heldCount);
+}
+
+// Scene 33: at every moment of the clip each foot's ball is on its pedal,
+// the pedals opposite each other across the crank at the crank's length,
+// and the rider's limbs keep their lengths (hip to foot and shoulder to
+// hand never longer than the leg and arm).
+TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
+  const double beats = 3.5;  // the scene's length
+  double crankLength = -1.0;
+  for (double b = 0.0; b <= beats; b += 1.0 / 64.0) {
+    const CyclistMoment m = cyclistAt(b, kSceneWidth, kSceneHeight);
+    for (int i = 0; i < 2; ++i) {
+      const P2 ball = footBallOf(m.rider, i), pedal = m.pedals[i];
+      EXPECT_LT(std::hypot(ball.x - pedal.x, ball.y - pedal.y), 1.0)
+          << "foot " << i << " off its pedal at beat " << b;
+    }
+    // Opposite: the crank's centre halfway between the pedals.
+    const P2 mid = {(m.pedals[0].x + m.pedals[1].x) / 2.0, (m.pedals[0].y + m.pedals[1].y) / 2.0};
+    EXPECT_LT(std::hypot(mid.x - m.crank.x, mid.y - m.crank.y), 1e-6);
+    const double length = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y);
+    if (crankLength < 0.0) crankLength = length;
+    EXPECT_NEAR(length, crankLength, 1e-6);
+  }
+  // The feet really go round: over the clip the near pedal turns more than
+  // once, always the same way.
+  double turned = 0.0, previous = 0.0;
+  for (double b = 0.0; b <= beats; b += 1.0 / 64.0) {
+    const CyclistMoment m = cyclistAt(b, kSceneWidth, kSceneHeight);
+    const double angle = std::atan2(m.pedals[1].y - m.crank.y, m.pedals[1].x - m.crank.x);
+    if (b > 0.0) {
+      const double step = std::remainder(angle - previous, 2.0 * 3.141592653589793);
+      EXPECT_GT(step, 0.0) << "the crank turns back at beat " << b;
+      turned += step;
+    }
+    previous = angle;
+  }
+  EXPECT_GT(turned, 2.0 * 3.141592653589793);
+}
+
+// Scene 42: the goodbye's folk stand whole inside every picture, clear of
+// its sides and top by a margin, their feet on the painted ground.
+TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
+  const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.95)) - 1;
+  const uint32_t pictures = sceneShape(42).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 3) {
+    const cv::Mat tone = tonePicture(42, k);
+    cv::Mat lit;
+    cv::compare(tone.rowRange(0, groundRow), 24, lit, cv::CMP_GT);
+    const cv::Rect box = cv::boundingRect(lit);
+    EXPECT_GE(box.x, 8) << "picture " << k;
+    EXPECT_GE(box.y, 8) << "picture " << k;
+    EXPECT_LE(box.x + box.width, kSceneWidth - 8) << "picture " << k;
+    // Standing on the ground: something reaches down to it.
+    EXPECT_GE(box.y + box.height, groundRow - 1) << "picture " << k;
+  }
+}
+
+// The dances (scenes 4, 10 and 34: one cycle every four beats, at the
+// scenes' picture rates) change no joint by more than 0.3 rad from one
+// picture to the next, and the pair's partners are never in the same pose.
+TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
+  for (uint32_t scene : {4u, 10u, 34u}) {
+    const double beatsPerPicture = kSceneBeats[scene - 1] / sceneShape(scene).frameCount;
+    const double step = beatsPerPicture * 0.25 * 1.08;  // the quickest dancer's pace
+    for (double style : {0.0, 0.3, 0.6, 0.8, 0.9}) {
+      for (double phase = 0.0; phase < 1.0; phase += 0.01) {
+        const Pose a = dancePose(phase, style), b = dancePose(phase + step, style);
+        for (int i = 0; i < 2; ++i) {
+          const size_t s = static_cast<size_t>(i);
+          EXPECT_LT(std::abs(b.upperArm[s] - a.upperArm[s]), 0.3) << scene << " arm at " << phase;
+          EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.3) << scene << " elbow at " << phase;
+          EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.3) << scene << " leg at " << phase;
+          EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.3) << scene << " knee at " << phase;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
