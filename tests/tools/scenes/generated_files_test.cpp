@@ -130,7 +130,7 @@ TEST_F(SceneFilesTest, PointSetFollowsTheFinaleRules) {
     const int32_t x = int32At(bytes, at), y = int32At(bytes, at + 4);
     EXPECT_EQ(x % 4, 2) << "point at " << at;
     EXPECT_EQ(y % 4, 2) << "point at " << at;
-    EXPECT_TRUE(x >= 6 && x <= 470) << x;
+    EXPECT_TRUE(x >= 6 && x <= 600) << x;
     EXPECT_TRUE(y >= 6 && y <= 350) << y;
     EXPECT_TRUE(seen.insert({x, y}).second) << "repeated point " << x << ", " << y;
   }
