@@ -67,15 +67,15 @@ TEST_F(WindowProcTest, ResizeFitsThePictureInTheDrawableWithBars) {
     const char* what;
     int width, height;
     std::vector<double> viewport;  // x, y, width, height
-    double lineWidth;              // pixels: kLineWidth times the picture's scale
+    double scale;                  // the picture's: view height / 600
   };
   const Case cases[] = {
-      {"the show's own size", 1024, 600, {0, 0, 1024, 600}, 2.0},
-      {"a full HD screen: bars left and right", 1920, 1080, {38, 0, 1843, 1080}, 3.6},
-      {"a tall window: bars above and below", 800, 800, {0, 165, 800, 469}, 2.0 * 469 / 600},
-      {"twice the size", 2048, 1200, {0, 0, 2048, 1200}, 4.0},
-      {"a 4K screen", 3840, 2160, {77, 0, 3686, 2160}, 7.2},
-      {"a zero height is taken as 1", 1024, 0, {511, 0, 2, 1}, 2.0 / 600},
+      {"the show's own size", 1024, 600, {0, 0, 1024, 600}, 1.0},
+      {"a full HD screen: bars left and right", 1920, 1080, {38, 0, 1843, 1080}, 1.8},
+      {"a tall window: bars above and below", 800, 800, {0, 165, 800, 469}, 469.0 / 600},
+      {"twice the size", 2048, 1200, {0, 0, 2048, 1200}, 2.0},
+      {"a 4K screen", 3840, 2160, {77, 0, 3686, 2160}, 3.6},
+      {"a zero height is taken as 1", 1024, 0, {511, 0, 2, 1}, 1.0 / 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,8 +90,8 @@ TEST_F(WindowProcTest, ResizeFitsThePictureInTheDrawableWithBars) {
     // Lines keep their width relative to the picture at any size.
     const auto width = glCallsNamed("glLineWidth");
     ASSERT_EQ(width.size(), 1u);
-    EXPECT_NEAR(width[0].args[0], c.lineWidth, 1e-5);
-    EXPECT_NEAR(viewScale, c.lineWidth / 2.0, 1e-6);
+    EXPECT_NEAR(width[0].args[0], kLineWidth * c.scale, 1e-5);
+    EXPECT_NEAR(viewScale, c.scale, 1e-6);
     // The perspective keeps the picture's own shape, whatever the window's.
     const auto perspective = glCallsNamed("gluPerspective");
     ASSERT_EQ(perspective.size(), 1u);

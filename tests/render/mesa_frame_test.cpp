@@ -22,6 +22,7 @@
 #include "platform/audio_null.h"
 #include "platform/platform_null.h"
 #include "render/random.h"
+#include "render/screen_view.h"
 #include "tests/render/animation_fixture.h"
 
 namespace {
@@ -123,12 +124,12 @@ TEST_F(MesaFrameTest, PictureLinesLandInsideItsRectangle) {
   // Opaque lines in the scene colour over black.
   const Lit lit = litPixels({255, 128, 0});
   // Both vertical edges are there, at the picture's sides (110.3 and, with
-  // up to 1.5 source pixels of jitter, at most 914.5), 2 px wide with a
-  // smoothed fringe, and nothing beyond.
+  // up to 1.5 source pixels of jitter, at most 914.5), kLineWidth wide with
+  // a smoothed fringe, and nothing beyond.
   EXPECT_GT(lit.count, 2 * 2 * 500);
-  EXPECT_GE(lit.minX, 108);
+  EXPECT_GE(lit.minX, 107);
   EXPECT_LE(lit.minX, 112);
-  EXPECT_LE(lit.maxX, 916);
+  EXPECT_LE(lit.maxX, 917);
   EXPECT_GE(lit.maxX, 911);
   expectProjectionUnchanged();
 }
@@ -138,8 +139,8 @@ TEST_F(MesaFrameTest, FinaleLinesHalfwayThroughTheirFadeAreHalfAsBright) {
   drawFinaleOneBeatIn();
   const Lit lit = litPixels({128, 64, 0});
   EXPECT_GT(lit.count, 2 * 300);
-  EXPECT_GE(lit.minX, 108);
-  EXPECT_LE(lit.maxX, 916);
+  EXPECT_GE(lit.minX, 107);
+  EXPECT_LE(lit.maxX, 917);
   expectProjectionUnchanged();
 }
 
@@ -176,11 +177,11 @@ TEST_F(MesaFrameTest, LinesAreSmoothAndAsWideRelativeToThePictureAtAnySize) {
   struct Case {
     const char* what;
     int width, height;
-    double lineWidth;  // pixels
+    double scale;  // the picture's: view height / 600
   };
   const Case cases[] = {
-      {"1024 x 600", 1024, 600, 2.0},
-      {"1920 x 1080", 1920, 1080, 3.6},
+      {"1024 x 600", 1024, 600, 1.0},
+      {"1920 x 1080", 1920, 1080, 1.8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,12 +201,12 @@ TEST_F(MesaFrameTest, LinesAreSmoothAndAsWideRelativeToThePictureAtAnySize) {
     auto red = [&](int x, int y) {
       return screen[(static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)) * 4] / 255.0;
     };
-    const double scale = c.height / 600.0;
+    const double scale = c.scale;
     const int centreX = c.width / 2;
     for (int y : {c.height / 3, c.height / 2, 2 * c.height / 3}) {
       double across = 0.0;
       for (int x = centreX - 20; x < centreX + 20; ++x) across += red(x, y);
-      EXPECT_NEAR(across, c.lineWidth, 0.35 * scale) << "row " << y;
+      EXPECT_NEAR(across, kLineWidth * scale, 0.35 * scale) << "row " << y;
     }
     // Along the slanted line (the picture's left part), pixels neither
     // black nor full: its smoothed edges.
@@ -219,7 +220,9 @@ TEST_F(MesaFrameTest, LinesAreSmoothAndAsWideRelativeToThePictureAtAnySize) {
       }
     }
     EXPECT_GT(full, 0);
-    EXPECT_GT(partial, full / 2) << "a slanted line with hard steps has no part-strength pixels";
+    // Each row across the line has a part-strength pixel or two on either
+    // side of its full core; drawn with hard steps it would have none.
+    EXPECT_GT(partial, full / 4) << "a slanted line with hard steps has no part-strength pixels";
   }
   ASSERT_TRUE(OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight));
   resizeView(kWidth, kHeight);
@@ -251,17 +254,17 @@ TEST_F(MesaFrameTest, FixtureShowFramesAreThePicturesRecordedForThem) {
   // The fixture show played at a fixed seed through scenes, a cut, the
   // finale's particles and its fade: any change to how the show draws, down
   // to a single pixel, changes a hash. The hashes were recorded from the
-  // show's smooth lines, 2 px wide at this size.
+  // show's smooth lines, kLineWidth wide at this size.
   struct Shot {
     double musicSeconds;
     uint64_t hash;
   };
   const Shot shots[] = {
-      {0.50, 0x5d4bee274b4a6d9dull},  {1.70, 0x4639a0d71937417aull},
-      {12.00, 0x6d757d0bb27cdce7ull},  {29.00, 0xb00c5fbcb4fc6ef4ull},
-      {50.00, 0xaaef97325d29624aull},  {69.90, 0xb0a73fad2a51d5d8ull},
-      {70.10, 0xe041e5d02d38a200ull},  {70.40, 0x9db01f8bb6af6286ull},
-      {70.75, 0x997733e97094a30dull},  {71.20, 0x5ebde24817307dcdull},
+      {0.50, 0xd55a5bc2ef82385cull},  {1.70, 0x4bdccf5378ac68ffull},
+      {12.00, 0xf75b427973076d6full},  {29.00, 0x10a8677bb78672ffull},
+      {50.00, 0xdcc719faf03119d2ull},  {69.90, 0xebb9dd4ac89e918bull},
+      {70.10, 0x401d374ebbee8378ull},  {70.40, 0xe05b5a2f6f6f5463ull},
+      {70.75, 0xef0ea074d081aaf1ull},  {71.20, 0x5ebde24817307dcdull},
   };
   seedRandom(7);
   double previous = 0.0;

@@ -106,13 +106,17 @@ Vec3 storedColour(const Vec3& picked) {
   return fromHsl(hsl);
 }
 
-// How far a traced edge or an ink line may stray from its samples once
-// simplified, in pixels: about one sample, enough to take out the samples'
-// steps, and a curve keeps corners several pixels apart (about 1.7 times
-// the square root of its radius), so that rounding each corner to a whole
-// pixel (at most 0.71 px, less than the show's jitter) turns the line by
-// only a few degrees.
-constexpr double kFineTolerance = 0.36;
+// How far a traced edge or an ink line may stray from its points once
+// simplified, in pixels. Traced edges are smoothed first, which takes out
+// the samples' steps, so the tolerance can be small: a curve keeps corners
+// a few pixels apart (about 1.3 times the square root of its radius) and
+// circles look round; rounding each corner to a whole pixel (at most
+// 0.71 px, less than the show's jitter) turns the line by a few degrees.
+constexpr double kFineTolerance = 0.2;
+// Passes of the [1 2 1] / 4 smoothing along a traced edge: two take out
+// the steps of the sample grid and round a corner by about a sample.
+constexpr int kSmoothingPasses = 2;
+
 // An open end this close to another line (pixels) is a join the edge
 // detector left open, at a corner or where three tones meet.
 constexpr double kJoinReach = 1.25;
@@ -127,6 +131,31 @@ double distanceToSegment(P2 p, P2 a, P2 b, P2* nearest = nullptr) {
   const P2 q = {a.x + t * abx, a.y + t * aby};
   if (nearest) *nearest = q;
   return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// Smooths the inner points of a traced edge along its length; a closed
+// edge (its last point repeats its first) is smoothed all round, an open
+// one keeps its ends.
+void smoothFine(FinePolyline& line) {
+  const size_t n = line.size();
+  if (n < 3) return;
+  const bool closed = line.front().x == line.back().x && line.front().y == line.back().y;
+  FinePolyline before;
+  for (int pass = 0; pass < kSmoothingPasses; ++pass) {
+    before = line;
+    for (size_t i = 0; i < n; ++i) {
+      size_t previous = i - 1;
+      size_t next = i + 1;
+      if (i == 0 || i + 1 == n) {
+        if (!closed) continue;
+        // The repeated point stands for one point between n - 2 and 1.
+        previous = n - 2;
+        next = 1;
+      }
+      line[i] = {(before[previous].x + 2.0 * before[i].x + before[next].x) / 4.0,
+                 (before[previous].y + 2.0 * before[i].y + before[next].y) / 4.0};
+    }
+  }
 }
 
 // Douglas-Peucker on exact points; the ends always stay.
@@ -241,6 +270,7 @@ EdgeFrame traceScenePicture(const ScenePicture& picture) {
       FinePolyline line;
       line.reserve(traced.size());
       for (const PixelPoint& p : traced) line.push_back({(p.x + 0.5) / scale, (p.y + 0.5) / scale});
+      smoothFine(line);
       simplifyFine(line, kFineTolerance);
       lines.push_back(std::move(line));
     }
