@@ -74,9 +74,11 @@ Pose dancePose(double phase, double style);
 // 0.25, in the air until about 0.75, landing on bent knees after it; lift
 // carries the flight arc.
 Pose jumpPose(double phase);
-// Waving goodbye: the near hand raised by the face, waving from the elbow,
-// the far arm down; wave in turns (one to and fro per turn).
-Pose wavePose(double wave);
+// Waving goodbye: arm `arm` (0 far, 1 near) held out in front with the
+// forearm up, the open hand at face height rocking side to side from the
+// elbow by sweep radians each way; the other arm down, the weight and the
+// shoulders swaying with the wave; wave in turns (one to and fro per turn).
+Pose wavePose(double wave, int arm = 1, double sweep = 0.45);
 // Standing juggler: forearms forward, hands rising and falling in turn, one
 // throw per hand per cycle.
 Pose jugglePose(double phase);

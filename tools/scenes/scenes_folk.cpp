@@ -44,20 +44,18 @@ void scrollingHills(Canvas& c, double shift, double baseY, double amplitude, dou
   fillPolygon(c, outline, colour);
 }
 
-// A spotlight hanging from the top edge, its beam a flat wedge of dim
-// light spreading to a pool on the floor: whatever stands in it hides the
-// beam's edges where it stands.
-void spotlight(Canvas& c, P2 lamp, P2 pool, double poolRadius, Rgb colour, Rgb beamColour) {
-  const double a = std::atan2(pool.x - lamp.x, pool.y - lamp.y);
-  const std::array<P2, 3> beam = {P2{lamp.x, lamp.y + 14}, P2{pool.x + poolRadius, pool.y},
-                                  P2{pool.x - poolRadius, pool.y}};
+// A follow spot hanging over the stage, its beam a flat wedge of dim light
+// spreading straight down from the lamp's mouth (mouth pixels wide) to a
+// pool on the floor, wide enough to hold a dancer whole: beam edges that
+// met the dancer would seem to run into the limbs.
+void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadius, Rgb colour,
+               Rgb beamColour) {
+  const std::array<P2, 4> beam = {P2{lamp.x - mouth / 2, lamp.y + 12}, P2{lamp.x + mouth / 2, lamp.y + 12},
+                                  P2{lamp.x + poolRadius, floorY}, P2{lamp.x - poolRadius, floorY}};
   fillPolygon(c, beam, beamColour);
-  fillEllipse(c, pool, poolRadius, poolRadius * 0.18, 0.0, beamColour, 0.0);
-  const std::array<P2, 4> can = {
-      P2{lamp.x - 16 * std::cos(a) - 10 * std::sin(a), lamp.y + 16 * std::sin(a) - 10 * std::cos(a)},
-      P2{lamp.x + 16 * std::cos(a) - 10 * std::sin(a), lamp.y - 16 * std::sin(a) - 10 * std::cos(a)},
-      P2{lamp.x + 10 * std::cos(a) + 14 * std::sin(a), lamp.y - 10 * std::sin(a) + 14 * std::cos(a)},
-      P2{lamp.x - 10 * std::cos(a) + 14 * std::sin(a), lamp.y + 10 * std::sin(a) + 14 * std::cos(a)}};
+  fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.12, 0.0, beamColour, 0.0);
+  const std::array<P2, 4> can = {P2{lamp.x - mouth / 2 - 6, lamp.y + 14}, P2{lamp.x + mouth / 2 + 6, lamp.y + 14},
+                                 P2{lamp.x + mouth / 2 - 8, lamp.y - 16}, P2{lamp.x - mouth / 2 + 8, lamp.y - 16}};
   fillPolygon(c, can, colour);
 }
 
@@ -130,12 +128,13 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
   const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
-  spotlight(c, {W(c) * 0.1, 22}, {x - 20, groundY + 14}, 80, tone(hue, 0.6), tone(hue, 0.2));
-  spotlight(c, {W(c) * 0.9, 22}, {x + 20, groundY + 14}, 80, tone(hue, 0.6), tone(hue, 0.2));
+  spotlight(c, {x, 18}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
+  // High in the dark either side of the beam, clear of its edges and of
+  // the dancer's reach.
+  floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
   // One dance cycle (two steps) every four beats: no limb sweeps across in
   // a picture or two.
   Pose pose = dancePose(beats * 0.25 + 0.1);
-  floatingNotes(c, beats, {P2{W(c) * 0.2, 150}, P2{W(c) * 0.78, 120}}, tone(hue, 0.8));
   drawFigure(c, placed(pose, x, groundY, H(c) * 0.78), tone(hue, 1.0));
 }
 
@@ -377,16 +376,14 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const CyclistMoment m = cyclistAt(beats, W(c), H(c));
   const double groundY = m.groundY, wheelRadius = m.wheelRadius, spin = m.spin;
   const P2 crank = m.crank, seat = m.seat, head = m.head, back = m.back, front = m.front;
-  const P2* pedals = m.pedals;
   const Pose& rider = m.rider;
   ground(c, groundY, tone(hue, 0.3));
   // The wheels roll: the ground passes by their turn times their radius.
   groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
   const Rgb riderColour = tone(hue + 0.04, 1.0);
-  // Back to front: the far leg and arm, the far crank, the bicycle (ink, a
-  // line drawing), the near crank, the rider's body and near limbs.
-  drawFigure(c, rider, riderColour, FigureLayer::kFar);
-  inkLine(c, crank, pedals[0]);
+  // The bicycle first (ink, a line drawing), the whole rider over it: a
+  // frame tube or crank crossing a leg would read as running through it,
+  // since the outlines cannot show which leg is on the far side.
   const std::array<P2, 4> frame = {back, seat, crank, back};
   inkPolyline(c, frame);
   const std::array<P2, 3> topAndDown = {seat, head, crank};
@@ -407,8 +404,8 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
               {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
     }
   }
-  inkLine(c, crank, pedals[1]);
-  drawFigure(c, rider, riderColour, FigureLayer::kNear);
+  for (const P2& pedal : m.pedals) inkLine(c, crank, pedal);
+  drawFigure(c, rider, riderColour);
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -449,40 +446,51 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
 }
 
 // The goodbye: five folk standing whole on the ground in a row, all facing
-// the same way (seeing someone off out of the picture), each waving one hand high by the face from the elbow, the
-// other arm down: a goodbye, not a cheer. Each waves at a pace and phase of
-// its own and shifts its weight; they stand far enough apart that no
-// raised hand crosses a neighbour. The camera holds still (no limb changes
-// its length); the last picture is where the finale's points start.
+// the way someone left the picture, each with an open hand up at face
+// height, held out in front and rocked side to side from the elbow: a
+// goodbye, not a cheer. They differ in build, in which arm waves, in how
+// wide and how fast, and the body sways with the wave. The camera holds
+// still (no limb changes its length); the last picture is where the
+// finale's points start.
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * 0.95;
   // Painted ground, not an ink line: the finale gathers its points onto
   // what is painted in the last picture.
   ground(c, groundY, tone(hue, 0.3));
-  // As tall as the picture allows with the raised hands inside it (they
-  // reach about 1.08 of the height), so the silhouettes the finale
-  // dissolves fill much of the last picture.
-  constexpr std::array<double, 5> kPlaces = {0.14, 0.335, 0.53, 0.725, 0.92};
-  constexpr std::array<double, 5> kHeights = {0.8, 0.76, 0.82, 0.78, 0.8};
-  for (size_t i = 0; i < kPlaces.size(); ++i) {
+  struct Waver {
+    double place, height;  // shares of the width and of the picture's height
+    int arm;               // which arm waves: 0 far, 1 near
+    double sweep;          // how far the forearm rocks, radians each way
+  };
+  // As tall as the picture allows with the hands (about 0.9 of the height)
+  // and their wave marks inside it, so the silhouettes the finale dissolves
+  // fill much of the last picture.
+  constexpr std::array<Waver, 5> kWavers = {{
+      {0.165, 0.84, 1, 0.45},
+      {0.35, 0.78, 0, 0.35},
+      {0.54, 0.85, 1, 0.55},
+      {0.73, 0.8, 1, 0.3},
+      {0.91, 0.83, 1, 0.5},
+  }};
+  for (size_t i = 0; i < kWavers.size(); ++i) {
+    const Waver& v = kWavers[i];
     const uint32_t key = static_cast<uint32_t>(420 + i);
-    const double pace = 0.8 + 0.35 * hash01(key);  // waves per beat
-    const double height = H(c) * kHeights[i];
-    Pose p = wavePose(beats * pace + hash01(key + 7));
+    const double pace = 0.6 + 0.45 * hash01(key);  // waves per beat
+    const double height = H(c) * v.height;
+    Pose p = wavePose(beats * pace + hash01(key + 7), v.arm, v.sweep);
     p.facingLeft = true;
-    const double x = W(c) * kPlaces[i];
-    const Pose posed = placed(p, x, groundY, height);
+    const Pose posed = placed(p, W(c) * v.place, groundY, height);
     // Neighbours in different tones, so where they come close both outlines show.
     drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.78 : 1.0));
     // Two short arcs either side of the waving hand, as a wave is drawn.
-    const P2 hand = handOf(posed, 1);
-    const double r = height * 0.09;
+    const P2 hand = handOf(posed, v.arm);
+    const double r = height * 0.08;
     for (int side = -1; side <= 1; side += 2) {
       std::vector<P2> arc;
       for (int k = 0; k <= 6; ++k) {
         const double a = -0.5 + k / 6.0;
-        arc.push_back({hand.x + side * r * std::cos(a) * 1.1, hand.y - r * 0.3 + r * std::sin(a) * 1.3});
+        arc.push_back({hand.x + side * r * std::cos(a) * 1.2, hand.y - r * 0.2 + r * std::sin(a) * 1.2});
       }
       inkPolyline(c, arc);
     }

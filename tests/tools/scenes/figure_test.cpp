@@ -21,8 +21,13 @@ struct GaitCase {
   Pose (*gait)(double);
 };
 
-const GaitCase kGaits[] = {{"walk", walkPose},   {"run", runPose},   {"dance", dancePose},
-                           {"jump", jumpPose},   {"wave", wavePose}, {"juggle", jugglePose}};
+const GaitCase kGaits[] = {{"walk", walkPose},
+                           {"run", runPose},
+                           {"dance", dancePose},
+                           {"jump", jumpPose},
+                           {"wave", [](double phase) { return wavePose(phase); }},
+                           {"wave far arm", [](double phase) { return wavePose(phase, 0, 0.55); }},
+                           {"juggle", jugglePose}};
 
 bool painted(const Rgb& p) { return p.r > 0.0 || p.g > 0.0 || p.b > 0.0; }
 

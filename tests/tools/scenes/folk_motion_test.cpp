@@ -316,6 +316,38 @@ TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
   EXPECT_GT(turned, 2.0 * 3.141592653589793);
 }
 
+// Scene 33: the bicycle is drawn in ink only, so every painted pixel above
+// the ground is the rider. No visible ink (frame tube, chain stay, crank,
+// spoke) may run inside the rider's painted shape: seen as outlines, a line
+// crossing either leg reads as running through it. The shape is shrunk by
+// two pixels so ink ending at its border does not count.
+TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
+  const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.92)) - 2;
+  const uint32_t pictures = sceneShape(33).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 2) {
+    const ScenePicture picture = paintScenePicture(33, k);
+    cv::Mat rider;
+    cv::compare(picture.tone, 24, rider, cv::CMP_GT);
+    rider.rowRange(groundRow, rider.rows).setTo(0);
+    ASSERT_GT(cv::countNonZero(rider), 2000) << "no rider painted in picture " << k;
+    cv::erode(rider, rider, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    int inside = 0;
+    for (const std::vector<P2>& line : picture.ink)
+      for (size_t i = 1; i < line.size(); ++i) {
+        const P2 a = line[i - 1], b = line[i];
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
+        for (int s = 0; s <= steps; ++s) {
+          const double f = static_cast<double>(s) / steps;
+          const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * f));
+          const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * f));
+          if (x >= 0 && y >= 0 && x < rider.cols && y < rider.rows && rider.at<uint8_t>(y, x) != 0)
+            ++inside;
+        }
+      }
+    EXPECT_EQ(inside, 0) << "ink runs inside the rider in picture " << k;
+  }
+}
+
 // Scene 42: the goodbye's folk stand whole inside every picture, clear of
 // its sides and top by a margin, their feet on the painted ground.
 TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
