@@ -71,6 +71,10 @@ double thump(double x, double at, double decay) {
   return std::exp(-(x - at) / decay);
 }
 
+// How far the floor under the die and the ball reaches behind the spot
+// they touch down on, in pixels: room for their shadows to lie on it.
+constexpr double kFloorDepth = 14.0;
+
 // ---- teapot ----
 
 // A point of the pot's own frame (x towards the spout, y down, z towards the
@@ -100,6 +104,10 @@ P2 project(V3 p, P2 centre, double scale) { return {centre.x + p.x * scale, cent
 
 // ---- gears ----
 
+// How far meshing gears' centres stand beyond the sum of their pitch radii,
+// in modules: a black gap all round the teeth that the tracer keeps apart.
+constexpr double kMeshClearance = 0.5;
+
 struct GearSpec {
   int teeth = 12;
   double pitchRadius = 50.0;  // pixels; the module (pitchRadius * 2 / teeth) is shared by meshing gears
@@ -108,16 +116,17 @@ struct GearSpec {
   Rgb hub;
 };
 
-// The toothed outline of a gear turned by angle: straight flanks, tooth as
-// wide as the gap at the pitch circle (a little wider, so meshing teeth
-// overlap rather than leave a hairline between them).
+// The toothed outline of a gear turned by angle: straight flanks, each tooth
+// narrower than the gap at the pitch circle, so that with the centres set a
+// little apart (kMeshClearance) meshing teeth never touch: where they
+// overlapped, slivers of the gear behind traced as spikes and crossed lines.
 Outline gearOutline(const GearSpec& g, double angle) {
   const double pitch = kTau / g.teeth;               // radians per tooth
   const double module = 2.0 * g.pitchRadius / g.teeth;  // pixels
   const double tipR = g.pitchRadius + module, rootR = g.pitchRadius - module;
   const double arcPitch = pitch * g.pitchRadius;     // pixels per tooth at the pitch circle
-  const double tipHalf = 0.17 * arcPitch / tipR;     // half-widths as angles
-  const double rootHalf = 0.36 * arcPitch / rootR;
+  const double tipHalf = 0.12 * arcPitch / tipR;     // half-widths as angles
+  const double rootHalf = 0.3 * arcPitch / rootR;
   Outline points;
   for (int k = 0; k < g.teeth; ++k) {
     const double mid = angle + k * pitch;
@@ -283,7 +292,9 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   GearSpec upper{12, 60.0, {}, dim, bright};
   GearSpec lower{10, 50.0, {}, dim, bright};
   const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
-  const double dUpper = big.pitchRadius + upper.pitchRadius, dLower = big.pitchRadius + lower.pitchRadius;
+  const double clearance = kMeshClearance * 2.0 * big.pitchRadius / big.teeth;
+  const double dUpper = big.pitchRadius + upper.pitchRadius + clearance;
+  const double dLower = big.pitchRadius + lower.pitchRadius + clearance;
   upper.centre = {big.centre.x + dUpper * std::cos(toUpper), big.centre.y + dUpper * std::sin(toUpper)};
   lower.centre = {big.centre.x + dLower * std::cos(toLower), big.centre.y + dLower * std::sin(toLower)};
   // Meshing gears turn in the inverse ratio of their teeth, each placed so a
@@ -322,9 +333,10 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
 
-  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
+  // The shadow shrinks as the die rises.
   const double spread = 1.0 - 0.35 * lift / 95.0;
-  fillEllipse(c, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, 0.0, hsv(hue, 0.6, 0.3), 0.0);
+  floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread,
+                  hsv(hue, 0.5, 0.4), hsv(hue, 0.6, 0.14));
 
   struct Face {
     V3 normal, u, v;
@@ -369,21 +381,21 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.05;
-  const double floorY = H(c) * 0.9;
+  const double floorY = H(c) * 0.92;
   // A ball over half the picture's height, bouncing no higher than keeps
   // its top clear of the picture's top edge.
-  const double r = 100.0, bounce = 100.0;
+  const double r = 104.0, bounce = 100.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
   const double height = 4.0 * p * (1.0 - p) * bounce;
-  const double squash = 1.0 - 0.1 * std::max(0.0, 1.0 - fromContact / 0.09);
+  const double squash = 1.0 - 0.06 * std::max(0.0, 1.0 - fromContact / 0.09);
   const double ry = r * squash, rx = r / std::sqrt(squash);
   const P2 centre = {W(c) * 0.5, floorY - ry - height};
 
-  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
   const double spread = 1.0 - 0.45 * height / bounce;
-  fillEllipse(c, {centre.x, floorY + 2.0}, 106.0 * spread, 14.0 * spread, 0.0, hsv(hue, 0.7, 0.32), 0.0);
+  floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread,
+                  hsv(hue, 0.6, 0.4), hsv(hue, 0.7, 0.14));
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
   // The seams as the ball is always drawn: a line across each way through
@@ -422,16 +434,16 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   auto strandX = [&](int s, double y) { return amplitude * std::sin(kTau * y / turnLength + spin + s * kPi); };
   auto strandDepth = [&](int s, double y) { return std::cos(kTau * y / turnLength + spin + s * kPi); };
   auto at = [&](double x, double y) { return turned({centre.x + x, centre.y + y}, centre, tilt); };
-  // Back halves first, then the rungs, then the near halves over them.
+  // The rungs first, each from one strand's centreline to the other's: both
+  // strands then paint over the ends, so a rung shows only in the gap
+  // between them and never across a strand. Back halves next, near halves
+  // over them.
+  for (double y = top + 12.0; y < bottom; y += 24.0) {
+    const double x0 = strandX(0, y), x1 = strandX(1, y);
+    if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
+    inkLine(c, at(x0, y), at(x1, y));
+  }
   for (int layer = 0; layer < 2; ++layer) {
-    if (layer == 1) {
-      for (double y = top + 12.0; y < bottom; y += 24.0) {
-        const double x0 = strandX(0, y), x1 = strandX(1, y);
-        if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
-        const double dir = x1 > x0 ? 1.0 : -1.0;
-        inkLine(c, at(x0 + dir * ribbon, y), at(x1 - dir * ribbon, y));
-      }
-    }
     for (int s = 0; s < 2; ++s) {
       Outline run;
       auto flush = [&] {
@@ -493,8 +505,9 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   hand(minute, r * 0.7, 15.0);  // stops short of the hour marks
   // The seconds hand ticks: it jumps twice per beat, in ink.
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
-  inkLine(c, {centre.x - std::sin(second) * 22.0, centre.y + std::cos(second) * 22.0},
-          {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
+  // From the centre only, with no tail: the hub covers its root, where a
+  // tail out of the hub's far side read as a line drawn through it.
+  inkLine(c, centre, {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 

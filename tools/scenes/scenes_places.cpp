@@ -287,7 +287,8 @@ void citySkyline(Canvas& c, double t, double beats) {
   starField(c, 10, 15, beats, H(c) * 0.3);
   crescent(c, {W(c) * 0.8, H(c) * 0.17}, 28, tone(0.14, 1.0, 0.3));
   // Back row: tall towers shoulder to shoulder, drifting slowly.
-  const double backShift = 40.0 * t, frontShift = 130.0 * t;
+  const double frontDrift = 130.0;  // pixels over the clip
+  const double backShift = 40.0 * t, frontShift = frontDrift * t;
   const double slotBack = 58.0, slotFront = 112.0;
   // Enough towers to reach past the right side at the end of the drift.
   const int backCount = static_cast<int>(std::ceil((W(c) + backShift) / slotBack));
@@ -324,9 +325,15 @@ void citySkyline(Canvas& c, double t, double beats) {
         fillRect(c, wx, wy, wx + 16, wy + 22, tone(0.14, 1.0, 0.3));
       }
     }
-    if (key % 3 == 1) {
-      // Water tower: a tank with a pointed lid on ink legs.
-      const double tx = x0 + w * 0.5;
+    // Water tower: a tank with a pointed lid on ink legs, only on a block
+    // whose tower stays whole in the picture for the whole drift: a tower
+    // cut by a side read as sliced, where a plain block running off reads
+    // as more city. Decided from the clip's whole path, so no tower pops.
+    const double tx = x0 + w * 0.5;
+    const double txStart = tx + frontShift, txEnd = txStart - frontDrift;
+    const double towerHalf = 19.0, towerMargin = 6.0;
+    const bool towerStaysIn = txEnd - towerHalf >= towerMargin && txStart + towerHalf <= W(c) - towerMargin;
+    if (key % 3 == 1 && towerStaysIn) {
       const double legTop = top - 22;
       inkLine(c, {tx - 13, legTop}, {tx - 17, top});
       inkLine(c, {tx + 13, legTop}, {tx + 17, top});
@@ -382,11 +389,13 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.05;
   // Clouds and hills fall away below as the balloon climbs.
-  // Every cloud stays clear of the picture's sides: cut by a side it
-  // would read as something sliced open.
-  cloud(c, {W(c) * 0.2, 70 + 230 * t}, 72, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.8, -30 + 250 * t}, 70, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.74, 150 + 180 * t}, 55, tone(hue, 0.35, 0.35));
+  // Every cloud stays clear of the picture's sides and top (cut by an edge
+  // it would read as something sliced open), of the other clouds, and
+  // above the hills all the way down: a cloud sinking into the hills
+  // hooked its outline into theirs.
+  cloud(c, {W(c) * 0.2, 60 + 150 * t}, 72, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.84, 42 + 88 * t}, 70, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.74, 170 + 70 * t}, 55, tone(hue, 0.35, 0.35));
   // The hills sink as the balloon climbs, but stay in sight along the bottom.
   fillBelow(c, [&](double x) { return H(c) * 0.78 + 40 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
@@ -472,8 +481,11 @@ void sailingBoat(Canvas& c, double t, double beats) {
     flag.push_back(f.at(1 + 36 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
   }
   fillPolygon(c, flag, cloth);
-  // The mast in ink, between the sails from the deck to the pennant.
-  inkLine(c, f.at(0, -19), f.at(0, -212));
+  // The mast in ink, between the sails from the deck to the pennant; it
+  // stops a pixel above the deck line (the deck's sheer at the mast, see the
+  // hull's top edge), so it never shows below the deck.
+  const double deckAtMast = -18.0 - 10.0 * (112.0 / 232.0) * (112.0 / 232.0);
+  inkLine(c, f.at(0, deckAtMast - 1.5), f.at(0, -212));
   // Waves rolling past in front, just below the keel: the hull keeps its
   // whole outline.
   waveBand(c, H(c) * 0.9, 8, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
@@ -514,10 +526,12 @@ void nightHills(Canvas& c, double t, double beats) {
 void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.0;
   const double railY = H(c) * 0.88;
-  // The locomotive's nose (picture x): 130 pixels a beat, so the three-beat
-  // clip carries it from the middle of the picture out past the right edge.
-  const double frontPerBeat = 130.0;
-  const double front = 230.0 + frontPerBeat * beats;
+  // The locomotive's nose (picture x): 55 pixels a beat, so over the
+  // three-beat clip the engine and its coach stay whole inside the picture,
+  // its last coach clear of the left edge at the start and the cowcatcher
+  // clear of the right at the end; the sleepers passing show the speed.
+  const double frontPerBeat = 55.0;
+  const double front = 418.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
   // Puffs leave the chimney every 0.4 beat, rise, swell and fade out.
@@ -526,8 +540,9 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double born = i * 0.4, age = beats - born;
     if (age < 0.0 || age > 2.6) continue;
     const double x = (front - frontPerBeat * (beats - born)) - chimneyBack - 34.0 * age;
-    const double y = chimneyTop - 12.0 - 62.0 * age;
-    const double r = (10.0 + 15.0 * age) * (1.0 - smooth(1.9, 2.6, age));
+    // Rising and swelling slowly enough to fade out below the picture's top.
+    const double y = chimneyTop - 12.0 - 40.0 * age;
+    const double r = (10.0 + 12.0 * age) * (1.0 - smooth(1.9, 2.6, age));
     if (r > 4.0) fillEllipse(c, {x, y}, r * 1.25, r, 0, smokeTone, 0);
   }
   // Rails and sleepers stay put.
@@ -535,9 +550,9 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (double x = 12; x < W(c); x += 36) inkLine(c, {x - 8, railY + 9}, {x + 8, railY + 9});
   const auto lx = [&](double x) { return front + x; };
   const auto ly = [&](double y) { return railY + y; };
-  // Coaches behind the locomotive.
-  for (int car = 0; car < 2; ++car) {
-    const double x1 = lx(-244 - car * 168.0), x0 = x1 - 152;
+  // A coach behind the locomotive, coupled to the cab by an ink bar.
+  {
+    const double x1 = lx(-244), x0 = x1 - 152;
     inkLine(c, {x1, ly(-36)}, {x1 + 14, ly(-36)});
     fillRect(c, x0 - 5, ly(-124), x1 + 5, ly(-110), tone(hue, 0.45, 0.6));
     fillRect(c, x0, ly(-110), x1, ly(-26), tone(hue, 0.8, 0.6));

@@ -105,7 +105,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 37},  {19, 0},  {22, 37}, {23, 0},
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 50},  {19, 0},  {22, 44}, {23, 0},
                         {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}};
   constexpr int kMargin = 8;  // pixels
   for (const Case& c : cases) {
