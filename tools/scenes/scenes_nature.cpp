@@ -156,13 +156,6 @@ void treeGrowing(Canvas& c, double t, double beats) {
     const P2 tip = {b.from.x + (b.to.x - b.from.x) * out, b.from.y + (b.to.y - b.from.y) * out};
     fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
   }
-  // Twigs off the lower boughs, in ink: too thin to paint.
-  if (grown > 0.6) {
-    const double twig = smooth(0.6, 0.9, grown);
-    inkLine(c, at(-75, 205), at(-75 - 20 * twig, 205 - 18 * twig));
-    inkLine(c, at(80, 214), at(80 + 22 * twig, 214 - 16 * twig));
-    inkLine(c, at(-110, 188), at(-118 - 10 * twig, 188 - 22 * twig));
-  }
 
   // The crown: a few big clumps of one tone, merging into one cloud outline.
   struct Clump {
@@ -197,7 +190,6 @@ void flowerOpening(Canvas& c, double t, double beats) {
   // Greens pale enough that the petals' pink stays the picture's colour
   // from the bud on: the line colour is the picture's dominant hue.
   const Rgb green = hsv(0.3, 0.3, 0.55);
-  ground(c, groundY, hsv(0.3, 0.3, 0.25));
   const double sway = 4.0 * std::sin(kPi * beats / 2.0);
   const P2 head = {W(c) * 0.5 + sway, 128.0};
   // The stem bends gently from the ground to the head.
@@ -205,6 +197,9 @@ void flowerOpening(Canvas& c, double t, double beats) {
                                       P2{W(c) * 0.5 + 4 + sway * 0.5, 200}, head};
   const std::vector<P2> stem = spline(stemPath, 8, false);
   strokePolyline(c, stem, 5.5, green, 0);
+  // The ground after the stem, so that it cuts the stem's foot off square
+  // at the ground line instead of the stem showing below it.
+  ground(c, groundY, hsv(0.3, 0.3, 0.25));
   // Two leaves of the stem's tone, each with an ink midrib.
   const std::array<std::pair<P2, double>, 2> leafAt = {
       {{P2{W(c) * 0.5 - 6, 285}, -kPi + 0.55}, {P2{W(c) * 0.5 - 2, 250}, -0.5}}};
@@ -420,14 +415,16 @@ void butterfly(Canvas& c, double t, double beats) {
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     std::vector<P2> antenna;
+    // Steep enough that the curls stay well above the wing tips even with
+    // the wings folded up narrow: spread wider, they ran into the tips.
     for (int i = 0; i <= 16; ++i) {
       const double u = i / 16.0;
-      antenna.push_back({body.x + s * (4 + 40 * u), body.y - 66 - 66 * u + 10 * u * u});
+      antenna.push_back({body.x + s * (4 + 20 * u), body.y - 66 - 78 * u + 6 * u * u});
     }
     // The curl: a spiral turning outwards, over and down, about a centre
     // just outside the tip.
     const P2 end = antenna.back();
-    const double r0 = 10.0;
+    const double r0 = 8.0;
     const P2 centre = {end.x + s * r0, end.y};
     for (int i = 1; i <= 16; ++i) {
       const double a = kPi + 1.6 * kPi * i / 16.0;

@@ -107,11 +107,18 @@ void paintRange(Canvas& c, const Range& r, Rgb rock, double snowAbove, double ca
       return P2{tip.x + (foot.x - tip.x) * s, tip.y + (foot.y - tip.y) * s};
     };
     const P2 l = onFlank(left, capDepth), rr = onFlank(right, capDepth);
+    // The flank's y at x: the hem's teeth stay a share of the cap's depth
+    // below it, so no tooth rises past the slope and shows outside the rock.
+    const auto flankY = [&](double x) {
+      const P2 foot = x >= tip.x ? rr : l;
+      return tip.y + (foot.y - tip.y) * std::clamp((x - tip.x) / (foot.x - tip.x), 0.0, 1.0);
+    };
     Outline cap = {tip, rr};
     for (int k = 1; k < 6; ++k) {
       const double u = k / 6.0;
-      const double y = l.y + (rr.y - l.y) * (1.0 - u) + (k % 2 == 1 ? -0.45 * capDepth : 0.0);
-      cap.push_back({rr.x + (l.x - rr.x) * u, y});
+      const double x = rr.x + (l.x - rr.x) * u;
+      const double hem = l.y + (rr.y - l.y) * (1.0 - u) + (k % 2 == 0 ? -0.45 : 0.2) * capDepth;
+      cap.push_back({x, std::max(hem, flankY(x) + 0.3 * capDepth)});
     }
     cap.push_back(l);
     fillPolygon(c, cap, snow);
