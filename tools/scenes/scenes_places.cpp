@@ -624,16 +624,6 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkEllipse(c, hub, r, r);
   inkEllipse(c, hub, r - 14, r - 14);
   inkSpokes(c, hub, 12, r, 16, turn);
-  // Platform and the A-frame legs with a cross brace, in front of the
-  // wheel so that they hide the spokes behind them.
-  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
-  for (int side = -1; side <= 1; side += 2) {
-    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
-                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
-    fillPolygon(c, leg, frame);
-  }
-  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
-  fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
   // Gondolas hang level from the rim whatever the wheel's angle.
   for (int i = 0; i < 8; ++i) {
     const double a = turn + kTau * i / 8 + kTau / 32;
@@ -647,4 +637,16 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
       cab.push_back({pivot.x + 18 - 36 * k / 6.0, pivot.y + 38 + 5 * std::sin(kPi * k / 6)});
     fillPolygon(c, cab, tone(hue, 1.0, 0.5));
   }
+  // Platform and the A-frame legs with a cross brace, in front of the
+  // whole wheel, gondolas included, so that they hide what passes behind
+  // them: gondolas in front of the legs on a rim behind them read as the
+  // wheel showing through its frame.
+  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
+  for (int side = -1; side <= 1; side += 2) {
+    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
+                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
+    fillPolygon(c, leg, frame);
+  }
+  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
+  fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
 }

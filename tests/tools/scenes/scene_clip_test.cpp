@@ -126,6 +126,56 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
   }
 }
 
+// Pictures 0, a quarter, half, three quarters and the last of a clip:
+// enough to catch a part that drifts out through an edge during the clip.
+std::vector<uint32_t> quarters(uint32_t scene) {
+  const uint32_t last = sceneShape(scene).frameCount;
+  return {0, last / 4, last / 2, last * 3 / 4, last};
+}
+
+// Scenes whose sky things (clouds, smoke, stars, antennae) keep clear of
+// the picture's top: cut by the top edge a cloud or a puff reads as sliced
+// off. Nothing lit or inked in the top rows.
+TEST(SceneFramingTest, SkyKeepsClearOfTheTop) {
+  constexpr int kTopRows = 3;
+  for (uint32_t n : {7u, 8u, 13u, 15u, 16u, 17u, 23u, 24u, 25u, 27u, 29u}) {
+    for (uint32_t k : quarters(n)) {
+      const ScenePicture picture = paintScenePicture(n, k);
+      EXPECT_TRUE(shownExtent(picture, 0, kTopRows).empty()) << "scene " << n << " picture " << k;
+    }
+  }
+}
+
+// Ink drawn in the gaps of a solid subject (the rungs between the helix's
+// strands, the wheel's spokes and hangers behind the frame's legs) is
+// hidden wherever a part passes in front: no visible ink lies deep inside a
+// painted part, where it reads as a line showing through it. "Deep" is a
+// 5 x 5 block of painted pixels round the ink point, so ink ending at a
+// part's edge is fine.
+TEST(SceneFramingTest, GapInkNeverShowsThroughAPart) {
+  constexpr int kReach = 2;     // pixels each side of an ink point
+  constexpr uint8_t kLit = 24;  // tone above the black background
+  for (uint32_t n : {23u, 31u}) {
+    for (uint32_t k : quarters(n)) {
+      const ScenePicture picture = paintScenePicture(n, k);
+      int buried = 0;
+      for (const auto& line : picture.ink) {
+        for (const P2& p : line) {
+          const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+          if (x < kReach || y < kReach || x >= picture.tone.cols - kReach || y >= picture.tone.rows - kReach)
+            continue;
+          bool allLit = true;
+          for (int dy = -kReach; dy <= kReach && allLit; ++dy)
+            for (int dx = -kReach; dx <= kReach && allLit; ++dx)
+              allLit = picture.tone.at<uint8_t>(y + dy, x + dx) > kLit;
+          if (allLit) ++buried;
+        }
+      }
+      EXPECT_EQ(buried, 0) << "scene " << n << " picture " << k;
+    }
+  }
+}
+
 TEST(SceneClipTest, SubjectsAreDistinct) {
   std::set<std::string> subjects;
   for (uint32_t n = 1; n <= kSceneCount; ++n) subjects.insert(std::string(sceneSubject(n)));
