@@ -335,8 +335,10 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
 
   // The shadow shrinks as the die rises.
   const double spread = 1.0 - 0.35 * lift / 95.0;
+  // The floor a clear step darker than the die's darkest face (0.4), so
+  // the die's lower edges trace where they stand in front of it.
   floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread,
-                  hsv(hue, 0.5, 0.4), hsv(hue, 0.6, 0.14));
+                  hsv(hue, 0.5, 0.2), Rgb{});
 
   struct Face {
     V3 normal, u, v;
@@ -357,15 +359,32 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
       {{-0.5, -0.5}, {0.5, -0.5}, {0, 0}, {-0.5, 0.5}, {0.5, 0.5}},
       {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0}, {0.5, 0}, {-0.5, 0.5}, {0.5, 0.5}},
   }};
-  for (const Face& f : faces) {
-    const V3 n = pose * f.normal;
-    if (n.z < 0.1) continue;  // hidden, or too edge-on to show as more than a sliver
-    const V3 u = pose * f.u, v = pose * f.v;
+  const auto faceQuad = [&](const Face& f) {
+    const V3 n = pose * f.normal, u = pose * f.u, v = pose * f.v;
     Outline quad;
     for (const P2 corner : {P2{-1, -1}, P2{1, -1}, P2{1, 1}, P2{-1, 1}})
       quad.push_back(project(n + u * corner.x + v * corner.y, centre, scale));
-    const double level = std::abs(f.normal.x) > 0 ? 1.0 : (std::abs(f.normal.y) > 0 ? 0.68 : 0.4);
-    fill(c, quad, hsv(hue, 0.75, level));
+    return quad;
+  };
+  const auto faceLevel = [](const Face& f) {
+    return std::abs(f.normal.x) > 0 ? 1.0 : (std::abs(f.normal.y) > 0 ? 0.68 : 0.4);
+  };
+  // A face nearly edge-on is a sliver a few pixels wide along the outline,
+  // whose two close edges traced as a kinking, wobbling line. Every facing
+  // part is first painted in the tone of the face turned most to the
+  // viewer, so a sliver merges into its neighbour and only broad faces get
+  // their own tone.
+  constexpr double kSliver = 0.25;  // n.z below which a face is a sliver
+  const Face* broadest = &faces[0];
+  for (const Face& f : faces)
+    if ((pose * f.normal).z > (pose * broadest->normal).z) broadest = &f;
+  for (const Face& f : faces)
+    if ((pose * f.normal).z > 0.0) fill(c, faceQuad(f), hsv(hue, 0.75, faceLevel(*broadest)));
+  for (const Face& f : faces) {
+    const V3 n = pose * f.normal;
+    if (n.z < kSliver) continue;
+    const V3 u = pose * f.u, v = pose * f.v;
+    fill(c, faceQuad(f), hsv(hue, 0.75, faceLevel(f)));
     if (n.z < 0.3) continue;  // pips too flattened to read as dots
     for (const P2& at : layouts[static_cast<size_t>(f.pips - 1)]) {
       Outline pip;
