@@ -278,7 +278,10 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
         const double a = -0.2 + 0.45 * i;  // radians above the outward horizontal
         const P2 dir = {side * std::cos(a), -std::sin(a)};
         const P2 from = {centre.x + side * 8.0 * k, centre.y - 9.0 * k};
-        const double r0 = 9.0 * k + 8.0 + 22.0 * out, r1 = r0 + 24.0 * (1.0 - out) + 8.0;
+        // Starting well clear of the lobe (a stroke touching the outline read
+        // as a kink in it), ending where the picture's top still clears the
+        // highest stroke.
+        const double r0 = 9.0 * k + 14.0 + 16.0 * out, r1 = r0 + 18.0 * (1.0 - out) + 8.0;
         inkLine(c, {from.x + dir.x * r0, from.y + dir.y * r0}, {from.x + dir.x * r1, from.y + dir.y * r1});
       }
     }

@@ -469,14 +469,19 @@ void sailingBoat(Canvas& c, double t, double beats) {
   }
   for (int i = 0; i <= 16; ++i) {
     const double u = i / 16.0;
-    // Bow curving down into the keel, then a flat-ish bottom to the stern.
-    hull.push_back(f.at(120 - 44 * std::sin(kPi / 2 * u), -28 + 56 * (1 - std::cos(kPi / 2 * u))));
+    // Bow: a quarter ellipse from straight down at the deck round into the
+    // keel, then a flat-ish bottom to the stern. Leaving the deck heading
+    // back along it, the bow made a hairline point that traced as a dotted
+    // break.
+    hull.push_back(f.at(120 - 44 * (1 - std::cos(kPi / 2 * u)), -28 + 56 * std::sin(kPi / 2 * u)));
   }
   hull.push_back(f.at(-82, 28));
   hull.push_back(f.at(-106, 12));
   fillPolygon(c, hull, wood);
   fillPolygon(c, f.map({{0, -196}, {0, -30}, {-104, -30}}), cloth);
-  fillPolygon(c, f.map({{0, -178}, {110, -34}, {0, -34}}), cloth);
+  // The jib's clew stands well back from the bow's point: closer, the
+  // two corners almost touched and traced as a dotted break at the bow.
+  fillPolygon(c, f.map({{0, -178}, {96, -36}, {0, -36}}), cloth);
   // Pennant at the masthead, its tail rippling.
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
