@@ -291,8 +291,10 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void citySkyline(Canvas& c, double t, double beats) {
   const double hue = 0.7;
-  starField(c, 10, 15, beats, H(c) * 0.3);
-  crescent(c, {W(c) * 0.8, H(c) * 0.17}, 28, tone(0.14, 1.0, 0.3));
+  // Stars only in the band above the tallest antenna's tip: a star's cross
+  // over a mast read as a stray mark.
+  starField(c, 10, 15, beats, 56.0);
+  crescent(c, {W(c) * 0.68, H(c) * 0.15}, 28, tone(0.14, 1.0, 0.3));
   // Back row: tall towers shoulder to shoulder, drifting slowly.
   const double frontDrift = 130.0;  // pixels over the clip
   const double backShift = 40.0 * t, frontShift = frontDrift * t;
