@@ -677,3 +677,56 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
     inkLine(c, car(-242 + flick, y), car(-190, y));
   }
 }
+
+void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.08;
+  const double cx = W(c) * 0.5;
+  const double top = 150.0, base = 318.0;  // the candle's top rim and foot, picture y
+  // The holder: a dish under the candle.
+  fillEllipse(c, {cx, base + 6}, 120, 20, 0, hsv(hue, 0.8, 0.45), 0);
+  // The candle, its rim a tone lighter, and a drip running down the front.
+  const Rgb wax = hsv(hue + 0.02, 0.55, 0.75);
+  fill(c, {{cx - 40, top}, {cx + 40, top}, {cx + 40, base}, {cx - 40, base}}, wax);
+  fillEllipse(c, {cx, top}, 40, 9, 0, hsv(hue + 0.03, 0.3, 0.98), 0);
+  fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + 58}, {cx + 16, top + 70}, {cx + 8, top + 58}}, 3),
+       hsv(hue + 0.03, 0.3, 0.98));
+  // The wick in ink, then the flame: a teardrop swaying and stretching to
+  // an uneven flicker, with a dim blue root where the flame is coolest.
+  inkLine(c, {cx, top - 2}, {cx, top - 16});
+  const double sway = 7.0 * std::sin(kTau * 0.75 * beats) + 3.0 * std::sin(kTau * 1.9 * beats);
+  const double tall = 96.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
+  const P2 root = {cx, top - 22};
+  auto flame = [&](double scale) {
+    Outline shape;
+    // Tip at the top; the body a circle of radius w round root, joined to
+    // the tip by two curved flanks.
+    const double w = 22.0 * scale, h = tall * scale;
+    const P2 tip = {root.x + sway * scale, root.y - h};
+    for (int i = 0; i <= 16; ++i) {
+      const double u = i / 16.0;
+      shape.push_back({tip.x + (root.x + w - tip.x) * u - sway * scale * u * (1 - u),
+                       tip.y + (root.y - tip.y) * u * u});
+    }
+    for (int i = 1; i < 24; ++i) {
+      const double a = kPi * i / 24.0;
+      shape.push_back({root.x + w * std::cos(a), root.y + w * std::sin(a)});
+    }
+    for (int i = 16; i >= 0; --i) {
+      const double u = i / 16.0;
+      shape.push_back({tip.x + (root.x - w - tip.x) * u - sway * scale * u * (1 - u),
+                       tip.y + (root.y - tip.y) * u * u});
+    }
+    return shape;
+  };
+  fill(c, flame(1.0), hsv(hue + 0.02, 0.85, 1.0));
+  fill(c, flame(0.5), hsv(hue + 0.06, 0.45, 0.7));
+  fillEllipse(c, {root.x, root.y + 6}, 9, 8, 0, hsv(0.6, 0.6, 0.45), 0);
+  // Rays of light round the flame, their length pulsing with the flicker.
+  for (int i = 0; i < 6; ++i) {
+    const double a = -kPi / 2 + (i - 2.5) * 0.5;
+    const double r0 = 72.0, r1 = r0 + 10.0 + 6.0 * std::sin(kTau * 1.3 * beats + i);
+    const P2 from = {root.x + sway * 0.5, root.y - 44};
+    inkLine(c, {from.x + r0 * std::cos(a), from.y + r0 * std::sin(a) * 0.8},
+            {from.x + r1 * std::cos(a), from.y + r1 * std::sin(a) * 0.8});
+  }
+}
