@@ -512,10 +512,12 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
     auto pt = [&](double along, double across) {
       return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
     };
-    const Outline blade = {pt(-0.16 * length, -width * 0.4), pt(0.0, -width * 0.5),
+    // The tail stays under the hub (its corners inside the hub's 13 pixel
+    // radius): a tail corner poking out past the hub read as a notch in it.
+    const Outline blade = {pt(-0.1 * length, -width * 0.4), pt(0.0, -width * 0.5),
                            pt(0.78 * length, -width * 0.42), pt(length, 0.0),
                            pt(0.78 * length, width * 0.42), pt(0.0, width * 0.5),
-                           pt(-0.16 * length, width * 0.4)};
+                           pt(-0.1 * length, width * 0.4)};
     fill(c, blade, dark);
   };
   // The minute hand sweeps a quarter turn per beat, the hour hand a twelfth of that.
