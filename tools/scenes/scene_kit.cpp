@@ -63,6 +63,16 @@ void hills(Canvas& c, double shift, double baseY, double amplitude, double wavel
   fillPolygon(c, outline, colour);
 }
 
+void floorWithShadow(Canvas& c, double contactY, double depth, P2 shadowCentre, double rx, double ry,
+                     Rgb floor, Rgb shadow) {
+  ground(c, contactY - depth, floor);
+  // The shadow keeps inside the floor band: a shadow that reached past the
+  // floor's back edge would cut a notch into it.
+  const double flat = std::min(ry, 0.8 * depth);
+  fillEllipse(c, {shadowCentre.x, std::max(shadowCentre.y, contactY - depth + flat + 3.0)}, rx, flat, 0.0,
+              shadow, 0.0);
+}
+
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;

@@ -42,6 +42,15 @@ Rgb tone(double hue, double level, double saturation = 0.8);
 // Fills everything below y (picture pixels) with colour.
 void ground(Canvas& c, double y, Rgb colour);
 
+// A floor seen from a little above, for a thing that rests on it at
+// contactY: a band of floor tone from depth pixels behind the contact line
+// to the bottom, and on it a flattened shadow (radii rx, ry) centred under
+// the thing. The floor's back edge is its outline, so the shadow lies on a
+// painted surface and reads as a shadow, where on black under a bare floor
+// line it read as a hole.
+void floorWithShadow(Canvas& c, double contactY, double depth, P2 shadowCentre, double rx, double ry,
+                     Rgb floor, Rgb shadow);
+
 // A pose with its feet on groundY, centred at x, standing height h, riding
 // the pose's own flight (its lift) and lift pixels more.
 Pose placed(Pose pose, double x, double groundY, double h, double lift = 0.0);

@@ -1,11 +1,9 @@
-// The scene table: each of the 42 scenes' subject and its painter, or the
-// earlier scenes a montage cuts between.
+// The scene table: each of the 42 scenes' subject and its painter.
 #include "tools/scenes/scene_list.h"
 
 #include <array>
 
 #include "clock/timetable.h"
-#include "tools/scenes/montage.h"
 #include "tools/scenes/scene_kit.h"
 #include "tools/scenes/scenes_folk.h"
 #include "tools/scenes/scenes_nature.h"
@@ -18,13 +16,12 @@ namespace {
 
 struct SceneEntry {
   std::string_view subject;
-  Painter paint = nullptr;    // a scene of its own
-  MontageCuts cuts = {};      // or, with no painter, the scenes a montage cuts between
+  Painter paint = nullptr;
 };
 
-// Each montage keeps to one family of hues (blues, oranges, greens, violets,
-// reds): the line colour is smoothed over neighbouring pictures, and a cut
-// between opposite hues would blend them into grey.
+// The five short scenes before the farewell (37 to 41) are each drawn in
+// one family of hues, blue, orange, green, violet and red in turn: at two
+// beats apiece, a scene's colour is what tells it from the next one first.
 const std::array<SceneEntry, kSceneCount> kScenes = {{
     {"title card WIREFOLK written on", titleCard},
     {"folk walking", folkWalking},
@@ -62,11 +59,11 @@ const std::array<SceneEntry, kSceneCount> kScenes = {{
     {"folk dancing round a fire", circleDance},
     {"jellyfish pulsing", jellyfish},
     {"a car driving along a road", carDriving},
-    {"montage in blue: walk, lighthouse, die, car", nullptr, {2, 14, 9, 36}},
-    {"montage in orange: dance, gears, planets, clock", nullptr, {4, 8, 19, 28}},
-    {"montage in green: run, aeroplane, tree, spinning top", nullptr, {5, 13, 16, 32}},
-    {"montage in violet: jump, heart, butterfly, jellyfish", nullptr, {3, 7, 29, 35}},
-    {"montage in red: pair, teapot, train, basketball", nullptr, {10, 6, 27, 22}},
+    {"a whale spouting", whale},
+    {"a candle flickering", candle},
+    {"a snail creeping along a leaf", snail},
+    {"an umbrella in the rain", umbrella},
+    {"a kite flying", kite},
     {"folk waving goodbye", closingWave},
 }};
 
@@ -77,25 +74,11 @@ std::string_view sceneSubject(uint32_t sceneNumber) {
   return kScenes[sceneNumber - 1].subject;
 }
 
-void paintSceneMoment(Canvas& canvas, uint32_t sceneNumber, double t, double beats) {
-  if (sceneNumber < 1 || sceneNumber > kSceneCount) return;
-  const SceneEntry& entry = kScenes[sceneNumber - 1];
-  if (entry.paint != nullptr) entry.paint(canvas, t, beats);
-}
-
 void paintScene(Canvas& canvas, uint32_t sceneNumber, uint32_t picture, uint32_t pictureCount) {
   if (sceneNumber < 1 || sceneNumber > kSceneCount || pictureCount == 0 || picture >= pictureCount)
     return;
   clearDepth(canvas);
   const SceneEntry& entry = kScenes[sceneNumber - 1];
-  if (entry.paint == nullptr) {
-    paintMontage(canvas, entry.cuts, kSceneBeats[sceneNumber - 1], picture, pictureCount);
-    return;
-  }
   const double t = pictureCount > 1 ? static_cast<double>(picture) / (pictureCount - 1) : 0.0;
   entry.paint(canvas, t, t * kSceneBeats[sceneNumber - 1]);
-}
-
-bool isMontage(uint32_t sceneNumber) {
-  return sceneNumber >= 1 && sceneNumber <= kSceneCount && kScenes[sceneNumber - 1].paint == nullptr;
 }

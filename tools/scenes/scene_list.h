@@ -17,9 +17,3 @@ std::string_view sceneSubject(uint32_t sceneNumber);
 // picture runs from 0 to pictureCount - 1. Out-of-range scenes paint nothing.
 void paintScene(Canvas& canvas, uint32_t sceneNumber, uint32_t picture, uint32_t pictureCount);
 
-// Paints scene n at progress t (0..1) and beats since its start, as the
-// scene itself would; a montage or out-of-range scene paints nothing.
-void paintSceneMoment(Canvas& canvas, uint32_t sceneNumber, double t, double beats);
-
-// Whether scene n is a montage of earlier scenes.
-bool isMontage(uint32_t sceneNumber);

@@ -156,13 +156,6 @@ void treeGrowing(Canvas& c, double t, double beats) {
     const P2 tip = {b.from.x + (b.to.x - b.from.x) * out, b.from.y + (b.to.y - b.from.y) * out};
     fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
   }
-  // Twigs off the lower boughs, in ink: too thin to paint.
-  if (grown > 0.6) {
-    const double twig = smooth(0.6, 0.9, grown);
-    inkLine(c, at(-75, 205), at(-75 - 20 * twig, 205 - 18 * twig));
-    inkLine(c, at(80, 214), at(80 + 22 * twig, 214 - 16 * twig));
-    inkLine(c, at(-110, 188), at(-118 - 10 * twig, 188 - 22 * twig));
-  }
 
   // The crown: a few big clumps of one tone, merging into one cloud outline.
   struct Clump {
@@ -197,7 +190,6 @@ void flowerOpening(Canvas& c, double t, double beats) {
   // Greens pale enough that the petals' pink stays the picture's colour
   // from the bud on: the line colour is the picture's dominant hue.
   const Rgb green = hsv(0.3, 0.3, 0.55);
-  ground(c, groundY, hsv(0.3, 0.3, 0.25));
   const double sway = 4.0 * std::sin(kPi * beats / 2.0);
   const P2 head = {W(c) * 0.5 + sway, 128.0};
   // The stem bends gently from the ground to the head.
@@ -205,6 +197,9 @@ void flowerOpening(Canvas& c, double t, double beats) {
                                       P2{W(c) * 0.5 + 4 + sway * 0.5, 200}, head};
   const std::vector<P2> stem = spline(stemPath, 8, false);
   strokePolyline(c, stem, 5.5, green, 0);
+  // The ground after the stem, so that it cuts the stem's foot off square
+  // at the ground line instead of the stem showing below it.
+  ground(c, groundY, hsv(0.3, 0.3, 0.25));
   // Two leaves of the stem's tone, each with an ink midrib.
   const std::array<std::pair<P2, double>, 2> leafAt = {
       {{P2{W(c) * 0.5 - 6, 285}, -kPi + 0.55}, {P2{W(c) * 0.5 - 2, 250}, -0.5}}};
@@ -420,14 +415,16 @@ void butterfly(Canvas& c, double t, double beats) {
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     std::vector<P2> antenna;
+    // Steep enough that the curls stay well above the wing tips even with
+    // the wings folded up narrow: spread wider, they ran into the tips.
     for (int i = 0; i <= 16; ++i) {
       const double u = i / 16.0;
-      antenna.push_back({body.x + s * (4 + 40 * u), body.y - 66 - 66 * u + 10 * u * u});
+      antenna.push_back({body.x + s * (4 + 20 * u), body.y - 66 - 78 * u + 6 * u * u});
     }
     // The curl: a spiral turning outwards, over and down, about a centre
     // just outside the tip.
     const P2 end = antenna.back();
-    const double r0 = 10.0;
+    const double r0 = 8.0;
     const P2 centre = {end.x + s * r0, end.y};
     for (int i = 1; i <= 16; ++i) {
       const double a = kPi + 1.6 * kPi * i / 16.0;
@@ -492,4 +489,84 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
     // The inner dome, in ink.
     inkArc(c, {rim.x, rim.y - 2.0}, 0.3 * w, h * 0.55, kPi + 0.15, kTau - 0.15);
   }
+}
+
+void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.6;
+  // The whale rides the swell, rising and settling once a beat, and blows
+  // a spout that leaps up on each beat and falls back.
+  const double bob = 6.0 * std::sin(kTau * beats);
+  const P2 mid = {W(c) * 0.47, H(c) * 0.62 + bob};
+  const Rgb back = hsv(hue, 0.75, 0.85), dark = hsv(hue, 0.8, 0.3);
+  // The body: a blunt head on the left tapering to the tail stock, the tail
+  // curling up into the flukes, which beat up and down.
+  const double flick = 10.0 * std::sin(kTau * beats + 1.0);
+  const std::array<P2, 10> bodyKeys = {
+      P2{mid.x - 170, mid.y - 10},  P2{mid.x - 120, mid.y - 62}, P2{mid.x - 20, mid.y - 74},
+      P2{mid.x + 90, mid.y - 46},   P2{mid.x + 150, mid.y - 40 + flick * 0.4},
+      P2{mid.x + 190, mid.y - 70 + flick}, P2{mid.x + 176, mid.y - 22 + flick * 0.5},
+      P2{mid.x + 110, mid.y + 20},  P2{mid.x - 20, mid.y + 52},  P2{mid.x - 140, mid.y + 38}};
+  fillPolygon(c, spline(bodyKeys, 10, true), back);
+  // The flukes: a crescent across the tail's tip.
+  const P2 tail = {mid.x + 188, mid.y - 62 + flick};
+  const std::array<P2, 5> flukeKeys = {P2{tail.x - 40, tail.y - 30}, P2{tail.x, tail.y - 8},
+                                       P2{tail.x + 44, tail.y - 36}, P2{tail.x + 14, tail.y + 12},
+                                       P2{tail.x - 18, tail.y + 10}};
+  fillPolygon(c, spline(flukeKeys, 8, true), back);
+  // The eye and the mouth line; the belly lies under the water.
+  fillEllipse(c, {mid.x - 104, mid.y - 14}, 8, 7, 0, dark, 0);
+  inkLine(c, {mid.x - 158, mid.y - 3}, {mid.x - 122, mid.y + 2});
+  // The spout: ink jets fanning from the blowhole, their height leaping on
+  // the beat and sinking through it.
+  const double phase = beats - std::floor(beats);
+  const double height = 50.0 + 45.0 * std::exp(-3.0 * phase);
+  const P2 hole = {mid.x - 60, mid.y - 74};
+  for (int k = -2; k <= 2; ++k) {
+    std::vector<P2> jet;
+    for (int i = 0; i <= 12; ++i) {
+      const double s = i / 12.0;
+      jet.push_back({hole.x + k * 20.0 * s * s, hole.y - 4 - height * s + k * k * 6.0 * s * s});
+    }
+    inkPolyline(c, jet);
+  }
+  // Sea in front, over the whale's lower half, so it swims rather than
+  // floats; its outline then crosses the body well clear of the belly's curve.
+  std::vector<P2> sea;
+  for (double x = -6; x <= W(c) + 6; x += 4)
+    sea.push_back({x, H(c) * 0.66 + 5 * std::sin(x / 38.0 - kPi * beats)});
+  sea.push_back({W(c) + 6, H(c) + 6});
+  sea.push_back({-6, H(c) + 6});
+  fillPolygon(c, sea, hsv(hue, 0.8, 0.35));
+}
+
+void snail(Canvas& c, double t, double beats) {
+  const double hue = 0.3;
+  const double groundY = H(c) - 30.0;
+  // The snail creeps along the leaf, its foot stretching on each beat.
+  const double stretch = 8.0 * (0.5 - 0.5 * std::cos(kTau * beats));
+  const double x = W(c) * 0.47 + 30.0 * t;
+  const Rgb leaf = hsv(hue, 0.7, 0.3), body = hsv(hue - 0.05, 0.55, 0.95), shell = hsv(hue + 0.05, 0.8, 0.6);
+  ground(c, groundY, leaf);
+  // The foot along the ground and the neck rising to the head.
+  fillCapsule(c, {x - 140, groundY - 16}, {x + 70 + stretch, groundY - 16}, 14, 18, body, 0);
+  const P2 head = {x + 104 + stretch, groundY - 68};
+  fillCapsule(c, {x + 70 + stretch, groundY - 16}, head, 18, 17, body, 0);
+  // Eye stalks in ink with the eyes at their tips, waving a little.
+  for (int k = 0; k < 2; ++k) {
+    const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
+    const P2 tip = {head.x + 10 + 22 * k + wave, head.y - 62 + 10 * k};
+    inkLine(c, {head.x + 4 + 8 * k, head.y - 12}, tip);
+    fillEllipse(c, tip, 6, 6, 0, body, 0);
+  }
+  // The shell on the back: a disc with its spiral in ink.
+  const P2 centre = {x - 30, groundY - 116};
+  const double r = 96.0;
+  fillEllipse(c, centre, r, r, 0, shell, 0);
+  std::vector<P2> spiral;
+  for (int i = 0; i <= 160; ++i) {
+    const double a = kTau * 2.6 * i / 160.0;
+    const double rr = r * 0.86 * (1.0 - a / (kTau * 2.9));
+    spiral.push_back({centre.x + rr * std::cos(a + kPi * 0.5), centre.y + rr * std::sin(a + kPi * 0.5)});
+  }
+  inkPolyline(c, spiral);
 }

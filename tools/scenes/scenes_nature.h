@@ -9,3 +9,5 @@ void flock(Canvas& c, double t, double beats);
 void fishSwimming(Canvas& c, double t, double beats);
 void butterfly(Canvas& c, double t, double beats);
 void jellyfish(Canvas& c, double t, double beats);
+void whale(Canvas& c, double t, double beats);
+void snail(Canvas& c, double t, double beats);

@@ -71,6 +71,10 @@ double thump(double x, double at, double decay) {
   return std::exp(-(x - at) / decay);
 }
 
+// How far the floor under the die and the ball reaches behind the spot
+// they touch down on, in pixels: room for their shadows to lie on it.
+constexpr double kFloorDepth = 14.0;
+
 // ---- teapot ----
 
 // A point of the pot's own frame (x towards the spout, y down, z towards the
@@ -100,6 +104,10 @@ P2 project(V3 p, P2 centre, double scale) { return {centre.x + p.x * scale, cent
 
 // ---- gears ----
 
+// How far meshing gears' centres stand beyond the sum of their pitch radii,
+// in modules: a black gap all round the teeth that the tracer keeps apart.
+constexpr double kMeshClearance = 0.5;
+
 struct GearSpec {
   int teeth = 12;
   double pitchRadius = 50.0;  // pixels; the module (pitchRadius * 2 / teeth) is shared by meshing gears
@@ -108,16 +116,17 @@ struct GearSpec {
   Rgb hub;
 };
 
-// The toothed outline of a gear turned by angle: straight flanks, tooth as
-// wide as the gap at the pitch circle (a little wider, so meshing teeth
-// overlap rather than leave a hairline between them).
+// The toothed outline of a gear turned by angle: straight flanks, each tooth
+// narrower than the gap at the pitch circle, so that with the centres set a
+// little apart (kMeshClearance) meshing teeth never touch: where they
+// overlapped, slivers of the gear behind traced as spikes and crossed lines.
 Outline gearOutline(const GearSpec& g, double angle) {
   const double pitch = kTau / g.teeth;               // radians per tooth
   const double module = 2.0 * g.pitchRadius / g.teeth;  // pixels
   const double tipR = g.pitchRadius + module, rootR = g.pitchRadius - module;
   const double arcPitch = pitch * g.pitchRadius;     // pixels per tooth at the pitch circle
-  const double tipHalf = 0.17 * arcPitch / tipR;     // half-widths as angles
-  const double rootHalf = 0.36 * arcPitch / rootR;
+  const double tipHalf = 0.12 * arcPitch / tipR;     // half-widths as angles
+  const double rootHalf = 0.3 * arcPitch / rootR;
   Outline points;
   for (int k = 0; k < g.teeth; ++k) {
     const double mid = angle + k * pitch;
@@ -269,7 +278,10 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
         const double a = -0.2 + 0.45 * i;  // radians above the outward horizontal
         const P2 dir = {side * std::cos(a), -std::sin(a)};
         const P2 from = {centre.x + side * 8.0 * k, centre.y - 9.0 * k};
-        const double r0 = 9.0 * k + 8.0 + 22.0 * out, r1 = r0 + 24.0 * (1.0 - out) + 8.0;
+        // Starting well clear of the lobe (a stroke touching the outline read
+        // as a kink in it), ending where the picture's top still clears the
+        // highest stroke.
+        const double r0 = 9.0 * k + 14.0 + 16.0 * out, r1 = r0 + 18.0 * (1.0 - out) + 8.0;
         inkLine(c, {from.x + dir.x * r0, from.y + dir.y * r0}, {from.x + dir.x * r1, from.y + dir.y * r1});
       }
     }
@@ -283,7 +295,9 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   GearSpec upper{12, 60.0, {}, dim, bright};
   GearSpec lower{10, 50.0, {}, dim, bright};
   const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
-  const double dUpper = big.pitchRadius + upper.pitchRadius, dLower = big.pitchRadius + lower.pitchRadius;
+  const double clearance = kMeshClearance * 2.0 * big.pitchRadius / big.teeth;
+  const double dUpper = big.pitchRadius + upper.pitchRadius + clearance;
+  const double dLower = big.pitchRadius + lower.pitchRadius + clearance;
   upper.centre = {big.centre.x + dUpper * std::cos(toUpper), big.centre.y + dUpper * std::sin(toUpper)};
   lower.centre = {big.centre.x + dLower * std::cos(toLower), big.centre.y + dLower * std::sin(toLower)};
   // Meshing gears turn in the inverse ratio of their teeth, each placed so a
@@ -322,9 +336,12 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
 
-  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
+  // The shadow shrinks as the die rises.
   const double spread = 1.0 - 0.35 * lift / 95.0;
-  fillEllipse(c, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, 0.0, hsv(hue, 0.6, 0.3), 0.0);
+  // The floor a clear step darker than the die's darkest face (0.4), so
+  // the die's lower edges trace where they stand in front of it.
+  floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread,
+                  hsv(hue, 0.5, 0.2), Rgb{});
 
   struct Face {
     V3 normal, u, v;
@@ -345,15 +362,32 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
       {{-0.5, -0.5}, {0.5, -0.5}, {0, 0}, {-0.5, 0.5}, {0.5, 0.5}},
       {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0}, {0.5, 0}, {-0.5, 0.5}, {0.5, 0.5}},
   }};
-  for (const Face& f : faces) {
-    const V3 n = pose * f.normal;
-    if (n.z < 0.1) continue;  // hidden, or too edge-on to show as more than a sliver
-    const V3 u = pose * f.u, v = pose * f.v;
+  const auto faceQuad = [&](const Face& f) {
+    const V3 n = pose * f.normal, u = pose * f.u, v = pose * f.v;
     Outline quad;
     for (const P2 corner : {P2{-1, -1}, P2{1, -1}, P2{1, 1}, P2{-1, 1}})
       quad.push_back(project(n + u * corner.x + v * corner.y, centre, scale));
-    const double level = std::abs(f.normal.x) > 0 ? 1.0 : (std::abs(f.normal.y) > 0 ? 0.68 : 0.4);
-    fill(c, quad, hsv(hue, 0.75, level));
+    return quad;
+  };
+  const auto faceLevel = [](const Face& f) {
+    return std::abs(f.normal.x) > 0 ? 1.0 : (std::abs(f.normal.y) > 0 ? 0.68 : 0.4);
+  };
+  // A face nearly edge-on is a sliver a few pixels wide along the outline,
+  // whose two close edges traced as a kinking, wobbling line. Every facing
+  // part is first painted in the tone of the face turned most to the
+  // viewer, so a sliver merges into its neighbour and only broad faces get
+  // their own tone.
+  constexpr double kSliver = 0.25;  // n.z below which a face is a sliver
+  const Face* broadest = &faces[0];
+  for (const Face& f : faces)
+    if ((pose * f.normal).z > (pose * broadest->normal).z) broadest = &f;
+  for (const Face& f : faces)
+    if ((pose * f.normal).z > 0.0) fill(c, faceQuad(f), hsv(hue, 0.75, faceLevel(*broadest)));
+  for (const Face& f : faces) {
+    const V3 n = pose * f.normal;
+    if (n.z < kSliver) continue;
+    const V3 u = pose * f.u, v = pose * f.v;
+    fill(c, faceQuad(f), hsv(hue, 0.75, faceLevel(f)));
     if (n.z < 0.3) continue;  // pips too flattened to read as dots
     for (const P2& at : layouts[static_cast<size_t>(f.pips - 1)]) {
       Outline pip;
@@ -369,21 +403,21 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.05;
-  const double floorY = H(c) * 0.9;
+  const double floorY = H(c) * 0.92;
   // A ball over half the picture's height, bouncing no higher than keeps
   // its top clear of the picture's top edge.
-  const double r = 100.0, bounce = 100.0;
+  const double r = 104.0, bounce = 100.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
   const double height = 4.0 * p * (1.0 - p) * bounce;
-  const double squash = 1.0 - 0.1 * std::max(0.0, 1.0 - fromContact / 0.09);
+  const double squash = 1.0 - 0.06 * std::max(0.0, 1.0 - fromContact / 0.09);
   const double ry = r * squash, rx = r / std::sqrt(squash);
   const P2 centre = {W(c) * 0.5, floorY - ry - height};
 
-  inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
   const double spread = 1.0 - 0.45 * height / bounce;
-  fillEllipse(c, {centre.x, floorY + 2.0}, 106.0 * spread, 14.0 * spread, 0.0, hsv(hue, 0.7, 0.32), 0.0);
+  floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread,
+                  hsv(hue, 0.6, 0.4), hsv(hue, 0.7, 0.14));
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
   // The seams as the ball is always drawn: a line across each way through
@@ -422,16 +456,16 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   auto strandX = [&](int s, double y) { return amplitude * std::sin(kTau * y / turnLength + spin + s * kPi); };
   auto strandDepth = [&](int s, double y) { return std::cos(kTau * y / turnLength + spin + s * kPi); };
   auto at = [&](double x, double y) { return turned({centre.x + x, centre.y + y}, centre, tilt); };
-  // Back halves first, then the rungs, then the near halves over them.
+  // The rungs first, each from one strand's centreline to the other's: both
+  // strands then paint over the ends, so a rung shows only in the gap
+  // between them and never across a strand. Back halves next, near halves
+  // over them.
+  for (double y = top + 12.0; y < bottom; y += 24.0) {
+    const double x0 = strandX(0, y), x1 = strandX(1, y);
+    if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
+    inkLine(c, at(x0, y), at(x1, y));
+  }
   for (int layer = 0; layer < 2; ++layer) {
-    if (layer == 1) {
-      for (double y = top + 12.0; y < bottom; y += 24.0) {
-        const double x0 = strandX(0, y), x1 = strandX(1, y);
-        if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
-        const double dir = x1 > x0 ? 1.0 : -1.0;
-        inkLine(c, at(x0 + dir * ribbon, y), at(x1 - dir * ribbon, y));
-      }
-    }
     for (int s = 0; s < 2; ++s) {
       Outline run;
       auto flush = [&] {
@@ -478,10 +512,12 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
     auto pt = [&](double along, double across) {
       return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
     };
-    const Outline blade = {pt(-0.16 * length, -width * 0.4), pt(0.0, -width * 0.5),
+    // The tail stays under the hub (its corners inside the hub's 13 pixel
+    // radius): a tail corner poking out past the hub read as a notch in it.
+    const Outline blade = {pt(-0.1 * length, -width * 0.4), pt(0.0, -width * 0.5),
                            pt(0.78 * length, -width * 0.42), pt(length, 0.0),
                            pt(0.78 * length, width * 0.42), pt(0.0, width * 0.5),
-                           pt(-0.16 * length, width * 0.4)};
+                           pt(-0.1 * length, width * 0.4)};
     fill(c, blade, dark);
   };
   // The minute hand sweeps a quarter turn per beat, the hour hand a twelfth of that.
@@ -493,8 +529,9 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   hand(minute, r * 0.7, 15.0);  // stops short of the hour marks
   // The seconds hand ticks: it jumps twice per beat, in ink.
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
-  inkLine(c, {centre.x - std::sin(second) * 22.0, centre.y + std::cos(second) * 22.0},
-          {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
+  // From the centre only, with no tail: the hub covers its root, where a
+  // tail out of the hub's far side read as a line drawn through it.
+  inkLine(c, centre, {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 
@@ -640,5 +677,58 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double y = -62.0 - 22.0 * i;
     const double flick = 8.0 * std::sin(kTau * (beats + 0.3 * i));
     inkLine(c, car(-242 + flick, y), car(-190, y));
+  }
+}
+
+void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.08;
+  const double cx = W(c) * 0.5;
+  const double top = 150.0, base = 318.0;  // the candle's top rim and foot, picture y
+  // The holder: a dish under the candle.
+  fillEllipse(c, {cx, base + 6}, 120, 20, 0, hsv(hue, 0.8, 0.45), 0);
+  // The candle, its rim a tone lighter, and a drip running down the front.
+  const Rgb wax = hsv(hue + 0.02, 0.55, 0.75);
+  fill(c, {{cx - 40, top}, {cx + 40, top}, {cx + 40, base}, {cx - 40, base}}, wax);
+  fillEllipse(c, {cx, top}, 40, 9, 0, hsv(hue + 0.03, 0.3, 0.98), 0);
+  fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + 58}, {cx + 16, top + 70}, {cx + 8, top + 58}}, 3),
+       hsv(hue + 0.03, 0.3, 0.98));
+  // The wick in ink, then the flame: a teardrop swaying and stretching to
+  // an uneven flicker, with a dim blue root where the flame is coolest.
+  inkLine(c, {cx, top - 2}, {cx, top - 16});
+  const double sway = 7.0 * std::sin(kTau * 0.75 * beats) + 3.0 * std::sin(kTau * 1.9 * beats);
+  const double tall = 96.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
+  const P2 root = {cx, top - 22};
+  auto flame = [&](double scale) {
+    Outline shape;
+    // Tip at the top; the body a circle of radius w round root, joined to
+    // the tip by two curved flanks.
+    const double w = 22.0 * scale, h = tall * scale;
+    const P2 tip = {root.x + sway * scale, root.y - h};
+    for (int i = 0; i <= 16; ++i) {
+      const double u = i / 16.0;
+      shape.push_back({tip.x + (root.x + w - tip.x) * u - sway * scale * u * (1 - u),
+                       tip.y + (root.y - tip.y) * u * u});
+    }
+    for (int i = 1; i < 24; ++i) {
+      const double a = kPi * i / 24.0;
+      shape.push_back({root.x + w * std::cos(a), root.y + w * std::sin(a)});
+    }
+    for (int i = 16; i >= 0; --i) {
+      const double u = i / 16.0;
+      shape.push_back({tip.x + (root.x - w - tip.x) * u - sway * scale * u * (1 - u),
+                       tip.y + (root.y - tip.y) * u * u});
+    }
+    return shape;
+  };
+  fill(c, flame(1.0), hsv(hue + 0.02, 0.85, 1.0));
+  fill(c, flame(0.5), hsv(hue + 0.06, 0.45, 0.7));
+  fillEllipse(c, {root.x, root.y + 6}, 9, 8, 0, hsv(0.6, 0.6, 0.45), 0);
+  // Rays of light round the flame, their length pulsing with the flicker.
+  for (int i = 0; i < 6; ++i) {
+    const double a = -kPi / 2 + (i - 2.5) * 0.5;
+    const double r0 = 72.0, r1 = r0 + 10.0 + 6.0 * std::sin(kTau * 1.3 * beats + i);
+    const P2 from = {root.x + sway * 0.5, root.y - 44};
+    inkLine(c, {from.x + r0 * std::cos(a), from.y + r0 * std::sin(a) * 0.8},
+            {from.x + r1 * std::cos(a), from.y + r1 * std::sin(a) * 0.8});
   }
 }

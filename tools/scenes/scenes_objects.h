@@ -12,3 +12,4 @@ void helix(Canvas& c, double t, double beats);
 void clockFace(Canvas& c, double t, double beats);
 void spinningTop(Canvas& c, double t, double beats);
 void carDriving(Canvas& c, double t, double beats);
+void candle(Canvas& c, double t, double beats);

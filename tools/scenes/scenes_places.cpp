@@ -107,11 +107,18 @@ void paintRange(Canvas& c, const Range& r, Rgb rock, double snowAbove, double ca
       return P2{tip.x + (foot.x - tip.x) * s, tip.y + (foot.y - tip.y) * s};
     };
     const P2 l = onFlank(left, capDepth), rr = onFlank(right, capDepth);
+    // The flank's y at x: the hem's teeth stay a share of the cap's depth
+    // below it, so no tooth rises past the slope and shows outside the rock.
+    const auto flankY = [&](double x) {
+      const P2 foot = x >= tip.x ? rr : l;
+      return tip.y + (foot.y - tip.y) * std::clamp((x - tip.x) / (foot.x - tip.x), 0.0, 1.0);
+    };
     Outline cap = {tip, rr};
     for (int k = 1; k < 6; ++k) {
       const double u = k / 6.0;
-      const double y = l.y + (rr.y - l.y) * (1.0 - u) + (k % 2 == 1 ? -0.45 * capDepth : 0.0);
-      cap.push_back({rr.x + (l.x - rr.x) * u, y});
+      const double x = rr.x + (l.x - rr.x) * u;
+      const double hem = l.y + (rr.y - l.y) * (1.0 - u) + (k % 2 == 0 ? -0.45 : 0.2) * capDepth;
+      cap.push_back({x, std::max(hem, flankY(x) + 0.3 * capDepth)});
     }
     cap.push_back(l);
     fillPolygon(c, cap, snow);
@@ -284,10 +291,13 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void citySkyline(Canvas& c, double t, double beats) {
   const double hue = 0.7;
-  starField(c, 10, 15, beats, H(c) * 0.3);
-  crescent(c, {W(c) * 0.8, H(c) * 0.17}, 28, tone(0.14, 1.0, 0.3));
+  // Stars only in the band above the tallest antenna's tip: a star's cross
+  // over a mast read as a stray mark.
+  starField(c, 10, 15, beats, 56.0);
+  crescent(c, {W(c) * 0.68, H(c) * 0.15}, 28, tone(0.14, 1.0, 0.3));
   // Back row: tall towers shoulder to shoulder, drifting slowly.
-  const double backShift = 40.0 * t, frontShift = 130.0 * t;
+  const double frontDrift = 130.0;  // pixels over the clip
+  const double backShift = 40.0 * t, frontShift = frontDrift * t;
   const double slotBack = 58.0, slotFront = 112.0;
   // Enough towers to reach past the right side at the end of the drift.
   const int backCount = static_cast<int>(std::ceil((W(c) + backShift) / slotBack));
@@ -324,9 +334,15 @@ void citySkyline(Canvas& c, double t, double beats) {
         fillRect(c, wx, wy, wx + 16, wy + 22, tone(0.14, 1.0, 0.3));
       }
     }
-    if (key % 3 == 1) {
-      // Water tower: a tank with a pointed lid on ink legs.
-      const double tx = x0 + w * 0.5;
+    // Water tower: a tank with a pointed lid on ink legs, only on a block
+    // whose tower stays whole in the picture for the whole drift: a tower
+    // cut by a side read as sliced, where a plain block running off reads
+    // as more city. Decided from the clip's whole path, so no tower pops.
+    const double tx = x0 + w * 0.5;
+    const double txStart = tx + frontShift, txEnd = txStart - frontDrift;
+    const double towerHalf = 19.0, towerMargin = 6.0;
+    const bool towerStaysIn = txEnd - towerHalf >= towerMargin && txStart + towerHalf <= W(c) - towerMargin;
+    if (key % 3 == 1 && towerStaysIn) {
       const double legTop = top - 22;
       inkLine(c, {tx - 13, legTop}, {tx - 17, top});
       inkLine(c, {tx + 13, legTop}, {tx + 17, top});
@@ -382,11 +398,13 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.05;
   // Clouds and hills fall away below as the balloon climbs.
-  // Every cloud stays clear of the picture's sides: cut by a side it
-  // would read as something sliced open.
-  cloud(c, {W(c) * 0.2, 70 + 230 * t}, 72, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.8, -30 + 250 * t}, 70, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.74, 150 + 180 * t}, 55, tone(hue, 0.35, 0.35));
+  // Every cloud stays clear of the picture's sides and top (cut by an edge
+  // it would read as something sliced open), of the other clouds, and
+  // above the hills all the way down: a cloud sinking into the hills
+  // hooked its outline into theirs.
+  cloud(c, {W(c) * 0.2, 60 + 150 * t}, 72, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.84, 42 + 88 * t}, 70, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.74, 170 + 70 * t}, 55, tone(hue, 0.35, 0.35));
   // The hills sink as the balloon climbs, but stay in sight along the bottom.
   fillBelow(c, [&](double x) { return H(c) * 0.78 + 40 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
@@ -453,14 +471,19 @@ void sailingBoat(Canvas& c, double t, double beats) {
   }
   for (int i = 0; i <= 16; ++i) {
     const double u = i / 16.0;
-    // Bow curving down into the keel, then a flat-ish bottom to the stern.
-    hull.push_back(f.at(120 - 44 * std::sin(kPi / 2 * u), -28 + 56 * (1 - std::cos(kPi / 2 * u))));
+    // Bow: a quarter ellipse from straight down at the deck round into the
+    // keel, then a flat-ish bottom to the stern. Leaving the deck heading
+    // back along it, the bow made a hairline point that traced as a dotted
+    // break.
+    hull.push_back(f.at(120 - 44 * (1 - std::cos(kPi / 2 * u)), -28 + 56 * std::sin(kPi / 2 * u)));
   }
   hull.push_back(f.at(-82, 28));
   hull.push_back(f.at(-106, 12));
   fillPolygon(c, hull, wood);
   fillPolygon(c, f.map({{0, -196}, {0, -30}, {-104, -30}}), cloth);
-  fillPolygon(c, f.map({{0, -178}, {110, -34}, {0, -34}}), cloth);
+  // The jib's clew stands well back from the bow's point: closer, the
+  // two corners almost touched and traced as a dotted break at the bow.
+  fillPolygon(c, f.map({{0, -178}, {96, -36}, {0, -36}}), cloth);
   // Pennant at the masthead, its tail rippling.
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
@@ -472,8 +495,11 @@ void sailingBoat(Canvas& c, double t, double beats) {
     flag.push_back(f.at(1 + 36 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
   }
   fillPolygon(c, flag, cloth);
-  // The mast in ink, between the sails from the deck to the pennant.
-  inkLine(c, f.at(0, -19), f.at(0, -212));
+  // The mast in ink, between the sails from the deck to the pennant; it
+  // stops a pixel above the deck line (the deck's sheer at the mast, see the
+  // hull's top edge), so it never shows below the deck.
+  const double deckAtMast = -18.0 - 10.0 * (112.0 / 232.0) * (112.0 / 232.0);
+  inkLine(c, f.at(0, deckAtMast - 1.5), f.at(0, -212));
   // Waves rolling past in front, just below the keel: the hull keeps its
   // whole outline.
   waveBand(c, H(c) * 0.9, 8, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
@@ -514,10 +540,12 @@ void nightHills(Canvas& c, double t, double beats) {
 void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.0;
   const double railY = H(c) * 0.88;
-  // The locomotive's nose (picture x): 130 pixels a beat, so the three-beat
-  // clip carries it from the middle of the picture out past the right edge.
-  const double frontPerBeat = 130.0;
-  const double front = 230.0 + frontPerBeat * beats;
+  // The locomotive's nose (picture x): 55 pixels a beat, so over the
+  // three-beat clip the engine and its coach stay whole inside the picture,
+  // its last coach clear of the left edge at the start and the cowcatcher
+  // clear of the right at the end; the sleepers passing show the speed.
+  const double frontPerBeat = 55.0;
+  const double front = 418.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
   // Puffs leave the chimney every 0.4 beat, rise, swell and fade out.
@@ -526,8 +554,9 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double born = i * 0.4, age = beats - born;
     if (age < 0.0 || age > 2.6) continue;
     const double x = (front - frontPerBeat * (beats - born)) - chimneyBack - 34.0 * age;
-    const double y = chimneyTop - 12.0 - 62.0 * age;
-    const double r = (10.0 + 15.0 * age) * (1.0 - smooth(1.9, 2.6, age));
+    // Rising and swelling slowly enough to fade out below the picture's top.
+    const double y = chimneyTop - 12.0 - 40.0 * age;
+    const double r = (10.0 + 12.0 * age) * (1.0 - smooth(1.9, 2.6, age));
     if (r > 4.0) fillEllipse(c, {x, y}, r * 1.25, r, 0, smokeTone, 0);
   }
   // Rails and sleepers stay put.
@@ -535,9 +564,9 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (double x = 12; x < W(c); x += 36) inkLine(c, {x - 8, railY + 9}, {x + 8, railY + 9});
   const auto lx = [&](double x) { return front + x; };
   const auto ly = [&](double y) { return railY + y; };
-  // Coaches behind the locomotive.
-  for (int car = 0; car < 2; ++car) {
-    const double x1 = lx(-244 - car * 168.0), x0 = x1 - 152;
+  // A coach behind the locomotive, coupled to the cab by an ink bar.
+  {
+    const double x1 = lx(-244), x0 = x1 - 152;
     inkLine(c, {x1, ly(-36)}, {x1 + 14, ly(-36)});
     fillRect(c, x0 - 5, ly(-124), x1 + 5, ly(-110), tone(hue, 0.45, 0.6));
     fillRect(c, x0, ly(-110), x1, ly(-26), tone(hue, 0.8, 0.6));
@@ -602,16 +631,6 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkEllipse(c, hub, r, r);
   inkEllipse(c, hub, r - 14, r - 14);
   inkSpokes(c, hub, 12, r, 16, turn);
-  // Platform and the A-frame legs with a cross brace, in front of the
-  // wheel so that they hide the spokes behind them.
-  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
-  for (int side = -1; side <= 1; side += 2) {
-    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
-                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
-    fillPolygon(c, leg, frame);
-  }
-  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
-  fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
   // Gondolas hang level from the rim whatever the wheel's angle.
   for (int i = 0; i < 8; ++i) {
     const double a = turn + kTau * i / 8 + kTau / 32;
@@ -625,4 +644,16 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
       cab.push_back({pivot.x + 18 - 36 * k / 6.0, pivot.y + 38 + 5 * std::sin(kPi * k / 6)});
     fillPolygon(c, cab, tone(hue, 1.0, 0.5));
   }
+  // Platform and the A-frame legs with a cross brace, in front of the
+  // whole wheel, gondolas included, so that they hide what passes behind
+  // them: gondolas in front of the legs on a rim behind them read as the
+  // wheel showing through its frame.
+  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
+  for (int side = -1; side <= 1; side += 2) {
+    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
+                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
+    fillPolygon(c, leg, frame);
+  }
+  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
+  fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
 }

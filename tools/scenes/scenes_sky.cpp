@@ -189,3 +189,103 @@ void rocket(Canvas& c, double t, double beats) {
   fillEllipse(c, window, 20, 20, 0, hsv(hue, 0.6, 0.6), 0);
   fillEllipse(c, window, 13, 13, 0, hsv(0.55, 0.5, 0.3), 0);
 }
+
+void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.77;
+  // The umbrella rocks gently in the wind while rain streaks past.
+  const double bob = 5.0 * std::sin(kPi * beats);
+  const double cx = W(c) * 0.5, tipY = 66.0 + bob, rimY = 196.0 + bob;
+  const double rx = 176.0;
+  // Rain: short slanted streaks at fixed columns, falling 120 pixels a
+  // beat; none over or under the canopy.
+  const double fall = 120.0 * beats;
+  for (uint32_t i = 0; i < 34; ++i) {
+    const double x = 12.0 + hash01(i * 7u + 3u) * (W(c) - 24.0);
+    const double y = std::fmod(hash01(i * 7u + 4u) * 400.0 + fall, 400.0) - 30.0;
+    // Nor any streak the canopy would cut: a streak's end poking out of
+    // the dome reads as a stray tick.
+    const double across = (x - cx) / (rx + 10.0);
+    if (std::abs(across) < 1.0 &&
+        y + 20.0 > tipY - 10.0 + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across)))
+      continue;
+    if (y < 10.0 || y > H(c) - 26.0) continue;
+    inkLine(c, {x, y}, {x - 5.0, y + 16.0});
+  }
+  // The shaft first, so the canopy hides its upper part; the hooked handle.
+  inkLine(c, {cx, tipY}, {cx, 304.0 + bob});
+  std::vector<P2> hook;
+  for (int i = 0; i <= 16; ++i) {
+    const double a = kPi * i / 16.0;
+    hook.push_back({cx - 16.0 + 16.0 * std::cos(a), 304.0 + bob + 16.0 * std::sin(a)});
+  }
+  inkPolyline(c, hook);
+  // The canopy seen from the side: ribs are meridians of a half ellipsoid
+  // from the tip down to rim points spread across its width; each panel
+  // between two ribs ends in a scallop bowing up between their tips, the
+  // panels alternately light and dark so each one's edges trace.
+  const int panels = 6;
+  auto rib = [&](double u, double s) {  // u: rim point across (-1..1); s: 0 at the tip, 1 at the rim
+    const double th = s * kPi / 2;
+    return P2{cx + rx * u * std::sin(th), rimY - (rimY - tipY) * std::cos(th)};
+  };
+  for (int p = 0; p < panels; ++p) {
+    const double u0 = -1.0 + 2.0 * p / panels, u1 = -1.0 + 2.0 * (p + 1) / panels;
+    std::vector<P2> panel = {{cx, tipY}};
+    for (int i = 1; i <= 12; ++i) panel.push_back(rib(u0, i / 12.0));
+    const P2 left = rib(u0, 1.0), right = rib(u1, 1.0);
+    for (int i = 1; i < 12; ++i) {
+      const double s = i / 12.0;
+      panel.push_back({left.x + (right.x - left.x) * s, left.y - 14.0 * std::sin(kPi * s)});
+    }
+    for (int i = 12; i >= 1; --i) panel.push_back(rib(u1, i / 12.0));
+    fillPolygon(c, panel, p % 2 == 0 ? hsv(hue, 0.7, 0.95) : hsv(hue, 0.75, 0.6));
+  }
+  // The ferrule on top.
+  inkLine(c, {cx, tipY}, {cx, tipY - 16.0});
+}
+
+void kite(Canvas& c, double t, double beats) {
+  const double hue = 0.99;
+  // The kite dips and swings on the wind, once a beat.
+  const double swing = std::sin(kPi * beats);
+  const P2 centre = {W(c) * 0.5 + 20.0 * swing, 128.0 + 8.0 * std::cos(kTau * beats * 0.5)};
+  const double tilt = 0.12 * swing;
+  auto at = [&](double x, double y) {
+    const double cs = std::cos(tilt), sn = std::sin(tilt);
+    return P2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs};
+  };
+  // A few clouds drifting past behind, for the wind.
+  for (int k = 0; k < 2; ++k) {
+    const double x = W(c) * (0.16 + 0.7 * k) - 24.0 * t;
+    const double y = 70.0 + 150.0 * k;
+    const Rgb grey = hsv(hue, 0.3, 0.3);
+    fillEllipse(c, {x - 24, y + 6}, 30, 18, 0, grey, 0);
+    fillEllipse(c, {x + 18, y + 4}, 32, 20, 0, grey, 0);
+    fillEllipse(c, {x, y - 10}, 28, 22, 0, grey, 0);
+  }
+  // The tail: an ink line snaking down from the foot, with bows along it.
+  std::vector<P2> tail;
+  const P2 foot = at(0, 112);
+  for (int i = 0; i <= 30; ++i) {
+    const double s = i / 30.0;
+    tail.push_back({foot.x - 30.0 * s + 16.0 * std::sin(kTau * (1.5 * s - 0.5 * beats)), foot.y + 100.0 * s});
+  }
+  inkPolyline(c, tail);
+  for (int b = 1; b <= 3; ++b) {
+    const P2 knot = tail[static_cast<size_t>(b * 9)];
+    const std::array<P2, 3> l = {knot, P2{knot.x - 14, knot.y - 7}, P2{knot.x - 14, knot.y + 7}};
+    const std::array<P2, 3> r = {knot, P2{knot.x + 14, knot.y - 7}, P2{knot.x + 14, knot.y + 7}};
+    fillPolygon(c, l, hsv(hue, 0.8, 0.6));
+    fillPolygon(c, r, hsv(hue, 0.8, 0.6));
+  }
+  // The line down to the flyer, off the bottom right.
+  const std::array<P2, 3> string = {at(0, 20), P2{centre.x + 120, 260}, P2{W(c) * 0.8, H(c) + 4}};
+  inkPolyline(c, string);
+  // The sail in two halves of different tone, the spine where they meet,
+  // and the cross spar in ink.
+  const std::array<P2, 3> leftHalf = {at(0, -112), at(0, 112), at(-84, -28)};
+  const std::array<P2, 3> rightHalf = {at(0, -112), at(84, -28), at(0, 112)};
+  fillPolygon(c, leftHalf, hsv(hue, 0.85, 0.95));
+  fillPolygon(c, rightHalf, hsv(hue, 0.85, 0.6));
+  inkLine(c, at(-84, -28), at(84, -28));
+}

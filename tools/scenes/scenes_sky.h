@@ -6,3 +6,5 @@
 
 void planets(Canvas& c, double t, double beats);
 void rocket(Canvas& c, double t, double beats);
+void umbrella(Canvas& c, double t, double beats);
+void kite(Canvas& c, double t, double beats);

@@ -12,7 +12,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "tools/scenes/montage.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_list.h"
 #include "tools/tracer/frame_colour.h"
@@ -22,11 +21,6 @@ namespace {
 
 bool samePixels(const cv::Mat& a, const cv::Mat& b) {
   return a.size == b.size && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0.0;
-}
-
-// The montage scenes cut to another subject every quarter of their clip.
-bool isCut(uint32_t scene, uint32_t picture, uint32_t pictures) {
-  return isMontage(scene) && picture > 0 && montageCut(picture, pictures) != montageCut(picture - 1, pictures);
 }
 
 TEST(SceneClipTest, EveryPictureHasTheScenesSizeAndOutOfRangeIsEmpty) {
@@ -105,8 +99,9 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 37},  {19, 0},  {22, 37}, {23, 0},
-                        {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}};
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 50},  {19, 0},  {22, 44}, {23, 0},
+                        {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
+                        {39, 31}};
   constexpr int kMargin = 8;  // pixels
   for (const Case& c : cases) {
     for (uint32_t k : firstMiddleLast(c.scene)) {
@@ -122,6 +117,56 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
         EXPECT_LE(subject.y + subject.height, bottom - kMargin) << where;
       }
       EXPECT_GE(subject.height, picture.tone.rows / 2) << where;
+    }
+  }
+}
+
+// Pictures 0, a quarter, half, three quarters and the last of a clip:
+// enough to catch a part that drifts out through an edge during the clip.
+std::vector<uint32_t> quarters(uint32_t scene) {
+  const uint32_t last = sceneShape(scene).frameCount;
+  return {0, last / 4, last / 2, last * 3 / 4, last};
+}
+
+// Scenes whose sky things (clouds, smoke, stars, antennae) keep clear of
+// the picture's top: cut by the top edge a cloud or a puff reads as sliced
+// off. Nothing lit or inked in the top rows.
+TEST(SceneFramingTest, SkyKeepsClearOfTheTop) {
+  constexpr int kTopRows = 3;
+  for (uint32_t n : {7u, 8u, 13u, 15u, 16u, 17u, 23u, 24u, 25u, 27u, 29u, 37u, 38u, 39u, 40u, 41u}) {
+    for (uint32_t k : quarters(n)) {
+      const ScenePicture picture = paintScenePicture(n, k);
+      EXPECT_TRUE(shownExtent(picture, 0, kTopRows).empty()) << "scene " << n << " picture " << k;
+    }
+  }
+}
+
+// Ink drawn in the gaps of a solid subject (the rungs between the helix's
+// strands, the wheel's spokes and hangers behind the frame's legs) is
+// hidden wherever a part passes in front: no visible ink lies deep inside a
+// painted part, where it reads as a line showing through it. "Deep" is a
+// 5 x 5 block of painted pixels round the ink point, so ink ending at a
+// part's edge is fine.
+TEST(SceneFramingTest, GapInkNeverShowsThroughAPart) {
+  constexpr int kReach = 2;     // pixels each side of an ink point
+  constexpr uint8_t kLit = 24;  // tone above the black background
+  for (uint32_t n : {23u, 31u}) {
+    for (uint32_t k : quarters(n)) {
+      const ScenePicture picture = paintScenePicture(n, k);
+      int buried = 0;
+      for (const auto& line : picture.ink) {
+        for (const P2& p : line) {
+          const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+          if (x < kReach || y < kReach || x >= picture.tone.cols - kReach || y >= picture.tone.rows - kReach)
+            continue;
+          bool allLit = true;
+          for (int dy = -kReach; dy <= kReach && allLit; ++dy)
+            for (int dx = -kReach; dx <= kReach && allLit; ++dx)
+              allLit = picture.tone.at<uint8_t>(y + dy, x + dx) > kLit;
+          if (allLit) ++buried;
+        }
+      }
+      EXPECT_EQ(buried, 0) << "scene " << n << " picture " << k;
     }
   }
 }
@@ -171,8 +216,6 @@ TEST(SceneClipTest, EveryClipMovesSmoothlyAndItsStillPartsStayPut) {
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
     const uint32_t pictures = sceneShape(n).frameCount + 1;
     for (uint32_t k : {1u, pictures / 2, pictures - 1}) {
-      if (isCut(n, k, pictures)) ++k;
-      if (k >= pictures) continue;
       SCOPED_TRACE("scene " + std::to_string(n) + " pictures " + std::to_string(k - 1) + ".." +
                    std::to_string(k));
       const Seen before = seenOf(n, k - 1), after = seenOf(n, k);
@@ -231,6 +274,35 @@ TEST(SceneClipTest, EveryScenePaintsADominantSaturatedColour) {
 // The title must read for at least half of its scene: from 35% of the clip
 // on, all eight letters of WIRE and FOLK stand whole, apart from each other
 // (eight separate shapes) and clear of the picture's edges.
+// The five short scenes before the farewell each keep to their own family
+// of hues; the dominant colour's hue (turns) lies in the family's range
+// through the whole clip.
+TEST(SceneClipTest, ShortScenesKeepTheirHueFamilies) {
+  struct Case {
+    uint32_t scene;
+    double low, high;  // hue range in turns; low > high wraps through red
+  };
+  const Case cases[] = {{37, 0.5, 0.7},   // blue
+                        {38, 0.03, 0.15},  // orange
+                        {39, 0.2, 0.45},   // green
+                        {40, 0.7, 0.9},    // violet
+                        {41, 0.95, 0.03}};  // red
+  for (const Case& c : cases) {
+    const uint32_t last = sceneShape(c.scene).frameCount;
+    for (uint32_t k : {0u, last / 2, last}) {
+      const FrameColour colour = dominantColour(renderScenePicture(c.scene, k));
+      const double r = colour.rgb.x, g = colour.rgb.y, b = colour.rgb.z;
+      const double high = std::max({r, g, b}), low = std::min({r, g, b});
+      ASSERT_GT(high, low) << "scene " << c.scene << " picture " << k;
+      double hue = high == r ? (g - b) / (high - low) : high == g ? 2.0 + (b - r) / (high - low)
+                                                               : 4.0 + (r - g) / (high - low);
+      hue = std::fmod(hue / 6.0 + 1.0, 1.0);
+      const bool inFamily = c.low < c.high ? hue >= c.low && hue <= c.high : hue >= c.low || hue <= c.high;
+      EXPECT_TRUE(inFamily) << "scene " << c.scene << " picture " << k << " hue " << hue;
+    }
+  }
+}
+
 TEST(SceneClipTest, TitleStandsWholeForMostOfItsScene) {
   const uint32_t pictures = sceneShape(1).frameCount + 1;
   for (uint32_t k = (pictures * 35 + 99) / 100; k < pictures; ++k) {
