@@ -215,6 +215,7 @@ void resizeView(int width, int height) {
   const auto viewWidth = std::max(1, static_cast<int>(std::lround(kScreenWidth * scale)));
   const auto viewHeight = std::max(1, static_cast<int>(std::lround(kScreenHeight * scale)));
   glViewport((width - viewWidth) / 2, (height - viewHeight) / 2, viewWidth, viewHeight);
+  glScissor((width - viewWidth) / 2, (height - viewHeight) / 2, viewWidth, viewHeight);
   setViewScale(static_cast<float>(viewHeight) / static_cast<float>(kScreenHeight));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

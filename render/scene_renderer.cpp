@@ -24,7 +24,12 @@ uint32_t frameRow(double fraction, uint32_t frameCount) {
 }  // namespace
 
 void clearFrame() {
+  // The whole drawable is cleared, bars included; drawing is then held to
+  // the picture's rectangle (the view sets the scissor box to it), so that
+  // a wide line at the picture's edge does not spill into a bar.
+  glDisable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
   glLoadIdentity();
 }
 

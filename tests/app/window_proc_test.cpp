@@ -87,6 +87,10 @@ TEST_F(WindowProcTest, ResizeFitsThePictureInTheDrawableWithBars) {
     const auto viewport = glCallsNamed("glViewport");
     ASSERT_EQ(viewport.size(), 1u);
     EXPECT_EQ(viewport[0].args, c.viewport);
+    // Drawing is held to the picture: nothing spills into the bars.
+    const auto scissor = glCallsNamed("glScissor");
+    ASSERT_EQ(scissor.size(), 1u);
+    EXPECT_EQ(scissor[0].args, c.viewport);
     // Lines keep their width relative to the picture at any size.
     const auto width = glCallsNamed("glLineWidth");
     ASSERT_EQ(width.size(), 1u);

@@ -36,7 +36,12 @@ press() {
   window=$(xdotool search --name '^Wirefolk$' | head -n 1 || true)
   if [[ -z $window ]]; then echo "FAIL: no show window"; exit 1; fi
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key "$1"
+  # Held for a while: the show reads its keys once a frame, and a press and
+  # release that reach it between two frames (a slow frame, such as the
+  # first one that draws a new kind of line) would be taken as no press.
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
 }
 
 echo "playing 3 s, pausing 1.5 s, playing 2 s"

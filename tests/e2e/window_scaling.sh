@@ -27,9 +27,26 @@ wait_geometry() {
   fail "the window is at '$now', not '$1'"
 }
 
+# wait_redrawn LEFT RIGHT: until the show has presented a frame whose lit
+# pixels reach past LEFT and stay left of RIGHT, so that it draws at its new
+# size before a key is pressed (the first frames at a new size can be slow
+# enough that a short key press comes and goes between two of them).
+wait_redrawn() {
+  local count left top right bottom
+  for _ in $(seq 100); do
+    read -r count left top right bottom < <("$PROBE" litbox Wirefolk)
+    ((count > 0 && right > $1 && right < $2)) && return 0
+    sleep 0.05
+  done
+  fail "the show did not draw at its new size (lit up to x $right)"
+}
+
 # title_box: "count left top right bottom" of the lit pixels of the title,
 # joined over up to three looks in its first 1.3 s after F1 (the title lasts
-# 1.67 s), so that a letter still rising in one of them does not count.
+# 1.67 s), so that a letter still rising in one of them does not count. A
+# look that ends 1.6 s or more after F1 is dropped: on a large screen that
+# the show keeps busy, reading the screen can take long enough to catch the
+# scene after the title.
 title_box() {
   # Held for a while: a press and release that reach the show together
   # would be taken in two passes without a frame between them.
@@ -42,6 +59,7 @@ title_box() {
     sleep 0.2
     (($(now_ms) - released < 1300)) || break
     read -r count left top right bottom < <("$PROBE" litbox Wirefolk)
+    (($(now_ms) - released < 1600)) || break
     ((count > 0)) || continue
     total=$((total + count))
     ((left < l)) && l=$left
@@ -82,11 +100,13 @@ expect_picture 0 0 1023 599 600
 
 press alt+Return
 wait_geometry "0 0 1920 1080"
+wait_redrawn 1100 1920
 # 1024 x 600 scaled by 1.8: 1843 x 1080 from x 38.
 expect_picture 38 0 1880 1079 1150
 
 press alt+Return
 wait_geometry "$x $y 1024 600"
+wait_redrawn 0 1024
 expect_picture 0 0 1023 599 600
 
 xdotool windowsize --sync "$("$PROBE" find Wirefolk)" 800 800

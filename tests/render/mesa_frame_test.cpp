@@ -191,7 +191,11 @@ TEST_F(MesaFrameTest, LinesAreSmoothAndAsWideRelativeToThePictureAtAnySize) {
     // The jitter moves the vertical line's two ends sideways by a few
     // pixels at most, which tilts it by under a degree: across a row it is
     // as wide as upright.
-    edgeAnimations[0] = fixture::animation(474, 354, {{{{237, 20}, {237, 330}}, {{20, 40}, {200, 300}}}});
+    // A picture of the screen's shape: a vertical line in the middle, a
+    // slanted one, and one along the picture's left edge, half of whose
+    // width would fall outside the picture.
+    edgeAnimations[0] = fixture::animation(
+        604, 354, {{{{302, 20}, {302, 330}}, {{40, 40}, {250, 300}}, {{0, 20}, {0, 330}}}});
     palettes[0] = ScenePalette{{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     seedRandom(1);
     sceneIndex = 0;
@@ -208,17 +212,24 @@ TEST_F(MesaFrameTest, LinesAreSmoothAndAsWideRelativeToThePictureAtAnySize) {
       for (int x = centreX - 20; x < centreX + 20; ++x) across += red(x, y);
       EXPECT_NEAR(across, kLineWidth * scale, 0.35 * scale) << "row " << y;
     }
-    // Along the slanted line (the picture's left part), pixels neither
-    // black nor full: its smoothed edges.
+    // Along the slanted line (the picture's left part, clear of its edge
+    // line), pixels neither black nor full: its smoothed edges.
     int partial = 0;
     int full = 0;
     for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < centreX - 40; ++x) {
+      for (int x = centreX / 8; x < centreX - 40; ++x) {
         const double v = red(x, y);
         if (v > 0.1 && v < 0.9) ++partial;
         if (v >= 0.9) ++full;
       }
     }
+    // On the wide screen the picture starts behind a black bar, which the
+    // line along its edge must leave black.
+    const int barWidth = (c.width - static_cast<int>(std::lround(1024.0 * scale))) / 2;
+    double spilled = 0.0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < barWidth; ++x) spilled += red(x, y);
+    EXPECT_EQ(spilled, 0.0) << "the bar left of the picture is lit";
     EXPECT_GT(full, 0);
     // Each row across the line has a part-strength pixel or two on either
     // side of its full core; drawn with hard steps it would have none.

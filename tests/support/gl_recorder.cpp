@@ -122,6 +122,10 @@ void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
   record("glViewport", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
                         static_cast<double>(h)});
 }
+void glScissor(GLint x, GLint y, GLsizei w, GLsizei h) {
+  record("glScissor", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
+                       static_cast<double>(h)});
+}
 void glShadeModel(GLenum mode) { record("glShadeModel", {static_cast<double>(mode)}); }
 void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { record("glClearColor", {r, g, b, a}); }
 void glClearDepth(GLclampd depth) { record("glClearDepth", {depth}); }
