@@ -117,29 +117,31 @@ void expectSteady(const Track& track, uint32_t scene) {
   EXPECT_LT(*high, -2.0) << "scene " << scene << ": the ground moves left";
 }
 
-// Scene 2: the walker held in the middle, the ground's dashes passing; both
-// feet's tones are told apart (near at full tone, far at 0.55 of it).
-TEST(FolkMotionTest, WalkerPlantsItsFeetOnSteadilyScrollingGround) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.9));
-  const double full = fullTone(2, groundRow);
-  const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
-  const Track track = trackFeet(2, groundRow, groundRow + 16, level(0.35), level(0.65), level(1.0),
-                                level(0.55));
-  expectSteady(track, 2);
-  ASSERT_GE(track.slides.size(), 15u);
-  for (double slide : track.slides) EXPECT_LE(slide, 2.0);
-}
-
-// Scene 5: the runner's standing foot keeps pace with the dashes too.
-TEST(FolkMotionTest, RunnerPlantsItsFeetOnSteadilyScrollingGround) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.93));
-  const double full = fullTone(5, groundRow);
-  const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
-  const Track track = trackFeet(5, groundRow, groundRow + 16, level(0.2), level(0.45), level(1.0),
-                                level(0.55));
-  expectSteady(track, 5);
-  ASSERT_GE(track.slides.size(), 4u);
-  for (double slide : track.slides) EXPECT_LE(slide, 2.0);
+// The walker (scene 2) and the runner (scene 5), each held in the middle
+// with the ground's dashes passing: a planted foot keeps pace with them.
+// Both feet's tones are told apart (near at full tone, far at 0.55 of it).
+TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
+  struct Case {
+    uint32_t scene;
+    double groundShare;          // ground row as a share of the picture's height
+    double groundTone, dashTone; // as shares of the figure's full tone
+    size_t contacts;             // planted feet the clip holds at least
+  };
+  const Case cases[] = {
+      {2, 0.90, 0.35, 0.65, 15},
+      {5, 0.93, 0.20, 0.45, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scene " + std::to_string(c.scene));
+    const int groundRow = static_cast<int>(std::ceil(kSceneHeight * c.groundShare));
+    const double full = fullTone(c.scene, groundRow);
+    const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
+    const Track track = trackFeet(c.scene, groundRow, groundRow + 16, level(c.groundTone),
+                                  level(c.dashTone), level(1.0), level(0.55));
+    expectSteady(track, c.scene);
+    ASSERT_GE(track.slides.size(), c.contacts);
+    for (double slide : track.slides) EXPECT_LE(slide, 2.0);
+  }
 }
 
 // Scene 33: the ground passes as fast as the wheels roll, at one pace.
