@@ -73,8 +73,10 @@ title_box() {
 # expect_picture LEFT TOP RIGHT BOTTOM MIN_WIDTH: the lit pixels of the title
 # lie inside the picture's area (edges included), centred in it, and span
 # at least MIN_WIDTH pixels, which only a scaled picture can; the title keeps
-# the shape it has unscaled (width / height within 3 %), so the picture is
-# not stretched.
+# the shape it has unscaled, so the picture is not stretched: its width
+# against the height from the picture's top to the letters' baseline,
+# within 3 % (the letters rise as they are written on, so their own top
+# moves from look to look while their baseline does not).
 shape=""
 expect_picture() {
   local count left top right bottom
@@ -86,10 +88,10 @@ expect_picture() {
   ((middle > centre - 40 && middle < centre + 40)) ||
     fail "the title is centred at x $middle, the picture at $centre"
   ((right - left >= $5)) || fail "the title spans $((right - left)) pixels, less than $5"
-  local now=$((1000 * (right - left) / (bottom - top)))
+  local now=$((1000 * (right - left) / (bottom - $2)))
   [[ -n "$shape" ]] || shape=$now
   ((now * 100 > shape * 97 && now * 100 < shape * 103)) ||
-    fail "the title at $left,$top..$right,$bottom: width / height $now / 1000, unscaled $shape / 1000: the picture is stretched"
+    fail "the title at $left,$top..$right,$bottom: width / depth to the baseline $now / 1000, unscaled $shape / 1000: the picture is stretched"
   echo "picture $1,$2..$3,$4: title at $left,$top..$right,$bottom"
 }
 
