@@ -214,8 +214,10 @@ void resizeView(int width, int height) {
                                 static_cast<double>(height) / kScreenHeight);
   const auto viewWidth = std::max(1, static_cast<int>(std::lround(kScreenWidth * scale)));
   const auto viewHeight = std::max(1, static_cast<int>(std::lround(kScreenHeight * scale)));
-  glViewport((width - viewWidth) / 2, (height - viewHeight) / 2, viewWidth, viewHeight);
-  glScissor((width - viewWidth) / 2, (height - viewHeight) / 2, viewWidth, viewHeight);
+  const int left = (width - viewWidth) / 2;
+  const int bottom = (height - viewHeight) / 2;
+  glViewport(left, bottom, viewWidth, viewHeight);
+  glScissor(left, bottom, viewWidth, viewHeight);
   setViewScale(static_cast<float>(viewHeight) / static_cast<float>(kScreenHeight));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

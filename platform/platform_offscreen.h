@@ -21,8 +21,8 @@ int offscreenDrawableHeight();
 // with it at start-up, so it is the capture's seed.
 void offscreenSetCalendarTime(int64_t seconds);
 // The colour buffer, RGBA 8-8-8-8, offscreenDrawableHeight rows of
-// offscreenDrawableWidth pixels, bottom row first (GL's origin). Complete after platformSwapBuffers;
-// nullptr before the context was made current.
+// offscreenDrawableWidth pixels, bottom row first (GL's origin). Complete
+// after platformSwapBuffers; nullptr before the context was made current.
 const uint8_t* offscreenPixels();
 // Text of the last message box shown, empty when none was.
 const std::string& offscreenLastMessage();

@@ -88,19 +88,19 @@ bool runCaptureFrame(uint64_t k, uint32_t fps) {
 }
 
 void readCaptureFrame(std::vector<uint8_t>& rgb) {
-  const auto kRow = static_cast<size_t>(offscreenDrawableWidth());
-  const auto rows = static_cast<size_t>(offscreenDrawableHeight());
-  rgb.resize(kRow * rows * 3);
+  const auto width = static_cast<size_t>(offscreenDrawableWidth());
+  const auto height = static_cast<size_t>(offscreenDrawableHeight());
+  rgb.resize(width * height * 3);
   const uint8_t* pixels = offscreenPixels();
   if (pixels == nullptr) {
     std::fill(rgb.begin(), rgb.end(), uint8_t{0});
     return;
   }
   // The buffer's first row is the bottom of the picture.
-  for (size_t y = 0; y < rows; ++y) {
-    const uint8_t* from = pixels + (rows - 1 - y) * kRow * 4;
-    uint8_t* to = rgb.data() + y * kRow * 3;
-    for (size_t x = 0; x < kRow; ++x) {
+  for (size_t y = 0; y < height; ++y) {
+    const uint8_t* from = pixels + (height - 1 - y) * width * 4;
+    uint8_t* to = rgb.data() + y * width * 3;
+    for (size_t x = 0; x < width; ++x) {
       to[3 * x] = from[4 * x];
       to[3 * x + 1] = from[4 * x + 1];
       to[3 * x + 2] = from[4 * x + 2];
