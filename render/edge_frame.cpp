@@ -13,6 +13,7 @@
 #include "data/show_format.h"
 #include "render/edge_frame.h"
 #include "render/random.h"
+#include "render/screen_view.h"
 
 namespace {
 
@@ -171,6 +172,14 @@ void EdgeAnimation::drawFrame(uint32_t frame, float size, const Rgba& colour, fl
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(2, GL_FLOAT, 0, batch.vertices.data());
   for (size_t k = 0; k < batch.firsts.size(); ++k) glDrawArrays(GL_LINE_STRIP, batch.firsts[k], batch.counts[k]);
+  // A round dot as wide as the line on every vertex: wide segments meet
+  // with a notch at each bend and end square, and the dots round both off.
+  // Lines that fade out go without: a translucent dot over its own line
+  // would blend twice and bead every bend.
+  if (colour.alpha >= 1.0f) {
+    glPointSize(kLineWidth * viewScale);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(batch.vertices.size() / 2));
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 

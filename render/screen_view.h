@@ -12,7 +12,7 @@ inline constexpr float kJitterPeriod = 40.0f;    // milliseconds of music
 // Width of every line at the show's own size (1024 x 600 pixels); on a
 // larger screen lines widen with the picture, so the show looks the same
 // at any size.
-inline constexpr float kLineWidth = 2.75f;  // pixels at 1024 x 600
+inline constexpr float kLineWidth = 3.5f;  // pixels at 1024 x 600
 
 // Screen pixels per drawing unit: 1 at 1024 x 600, 1.8 at 1920 x 1080.
 // Written by setViewScale only, when the view is sized.

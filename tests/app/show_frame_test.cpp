@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/show_loop.h"
@@ -12,6 +13,7 @@
 #include "data/palette.h"
 #include "finale/particle_field.h"
 #include "platform/audio_null.h"
+#include "render/screen_view.h"
 #include "tests/render/animation_fixture.h"
 #include "tests/support/gl_recorder.h"
 
@@ -101,10 +103,11 @@ TEST_F(ShowFrameTest, MusicTimeChoosesSceneRowAndColour) {
     showFrame(0.0167);
     EXPECT_EQ(sceneIndex, c.scene);
     // Row k is one strip of k + 1 points, in the row's colour.
-    ASSERT_EQ(glPrimitives.size(), 1u);
-    EXPECT_EQ(glPrimitives[0].vertices.size(), c.row + 1);
+    const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].vertices.size(), c.row + 1);
     const Vec3 expected = expectedColour(c.scene, c.row);
-    EXPECT_EQ(glPrimitives[0].colour, (std::vector<double>{expected.x, expected.y, expected.z, 1.0}));
+    EXPECT_EQ(strips[0].colour, (std::vector<double>{expected.x, expected.y, expected.z, 1.0}));
   }
 }
 
@@ -161,7 +164,13 @@ TEST_F(ShowFrameTest, ShowEndsFourBeatsAfterTheLastScene) {
     musicTime = c.musicSeconds;
     showFrame(0.0167);
     EXPECT_EQ(sceneIndex, c.sceneAfter);
-    EXPECT_EQ(glCallsNamed("glPointSize").size(), c.finaleDrawn ? 1u : 0u);
+    // The finale sizes its particles (the fixture may have none to draw);
+    // the lines' round dots take the line's own width.
+    const std::vector<GlCall> sizes = glCallsNamed("glPointSize");
+    const bool finaleDrawn = std::any_of(sizes.begin(), sizes.end(), [](const GlCall& call) {
+      return static_cast<float>(call.args[0]) != kLineWidth * viewScale;
+    });
+    EXPECT_EQ(finaleDrawn, c.finaleDrawn);
     if (!c.finaleDrawn) {
       EXPECT_TRUE(glPrimitives.empty());
     }
@@ -194,8 +203,9 @@ TEST_F(ShowFrameTest, SceneWithoutPaletteDrawsWhite) {
   musicTime = 14 * kBeat;  // start of scene 5
   showFrame(0.0167);
   EXPECT_EQ(sceneIndex, 5u);
-  ASSERT_EQ(glPrimitives.size(), 1u);
-  EXPECT_EQ(glPrimitives[0].colour, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+  const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].colour, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
 }
 
 }  // namespace

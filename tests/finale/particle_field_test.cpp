@@ -140,12 +140,13 @@ TEST_F(DrawFinaleTest, LinesFadeByHalfPerBeat) {
     drawFinale(finaleMusic, 0.0167);
     // One strip of the last frame (frame 2 of the last scene) in the
     // fading colour; no particles here.
-    ASSERT_EQ(glPrimitives.size(), 1u);
-    const std::vector<double>& colour = glPrimitives[0].colour;
+    const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+    ASSERT_EQ(strips.size(), 1u);
+    const std::vector<double>& colour = strips[0].colour;
     const std::vector<double> rgb = rgbOfLastRow();
     for (size_t k = 0; k < 3; ++k) EXPECT_EQ(colour[k], rgb[k]);
     EXPECT_NEAR(colour[3], c.alpha, 1e-6);
-    EXPECT_EQ(glPrimitives[0].vertices.size(), 3u);
+    EXPECT_EQ(strips[0].vertices.size(), 3u);
   }
 }
 
@@ -157,8 +158,8 @@ TEST_F(DrawFinaleTest, PointsAreDrawnWhereTheirStepLeftThem) {
   drawFinale(finaleMusic, 0.010);
   // The last frame's strip, then all the points at once, opaque in the
   // line colour.
-  ASSERT_EQ(glPrimitives.size(), 2u);
-  const GlPrimitive& points = glPrimitives[1];
+  ASSERT_EQ(glPrimitivesOf(GL_LINE_STRIP).size(), 1u);
+  const GlPrimitive& points = glPrimitives.back();
   EXPECT_EQ(points.mode, GL_POINTS);
   std::vector<double> opaque = rgbOfLastRow();
   opaque.push_back(1.0);
@@ -210,11 +211,11 @@ TEST_F(DrawFinaleTest, ZeroElapsedTimeStillDrawsTheField) {
                {{800.0f, 450.0f, -1.0f}, {800.0f, 0.0f, -1.0f}, {}}};
   const std::vector<Particle> before = particles;
   drawFinale(finaleMusic, 0.0);
-  const std::vector<std::vector<double>> vertices = glDrawnVertices();
-  ASSERT_EQ(vertices.size(), 3u + before.size());
+  const std::vector<std::vector<double>> vertices = glPrimitives.back().vertices;
+  ASSERT_EQ(vertices.size(), before.size());
   for (size_t k = 0; k < before.size(); ++k) {
-    EXPECT_EQ(vertices[3 + k], (std::vector<double>{before[k].position.x,
-                                                     before[k].position.y, -1.0}));
+    EXPECT_EQ(vertices[k], (std::vector<double>{before[k].position.x,
+                                                 before[k].position.y, -1.0}));
     EXPECT_EQ(particles[k].velocity.x, 0.0f);
     EXPECT_EQ(particles[k].velocity.y, 0.0f);
   }
@@ -232,17 +233,22 @@ TEST_F(DrawFinaleTest, LastSceneWithoutFramesDrawsOnlyThePoints) {
 
 TEST_F(DrawFinaleTest, EmptyFieldDrawsOnlyTheLines) {
   drawFinale(finaleMusic, 0.0167);
-  ASSERT_EQ(glPrimitives.size(), 1u);
-  EXPECT_EQ(glPrimitives[0].mode, GL_LINE_STRIP);
-  EXPECT_EQ(glPrimitives[0].vertices.size(), 3u);
+  // The strip, and no points but its own round dots.
+  const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].vertices.size(), 3u);
+  for (const GlPrimitive& points : glPrimitivesOf(GL_POINTS))
+    EXPECT_EQ(points.vertices, strips[0].vertices);
 }
 
 TEST_F(DrawFinaleTest, MissingPaletteDrawsWhite) {
   palettes.clear();
   particles = {{{300.0f, 300.0f, -1.0f}, {512.0f, 300.0f, -1.0f}, {}}};
   drawFinale(finaleMusic, 0.0167);
-  ASSERT_EQ(glPrimitives.size(), 2u);
-  EXPECT_EQ(glPrimitives[1].colour, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+  ASSERT_EQ(glPrimitivesOf(GL_LINE_STRIP).size(), 1u);
+  EXPECT_EQ(glPrimitives.back().mode, GL_POINTS);
+  EXPECT_EQ(glPrimitives.back().vertices.size(), 1u);
+  EXPECT_EQ(glPrimitives.back().colour, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
 }
 
 TEST_F(DrawFinaleTest, FieldMovesOnlyInsideTheBoxOverTheFinale) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "render/random.h"
+#include "render/screen_view.h"
 #include "data/edge_animation.h"
 #include "tests/render/animation_fixture.h"
 #include "tests/support/gl_recorder.h"
@@ -69,10 +70,11 @@ TEST_F(EdgeFrameTest, VerticesOfAJitteredFrameFollowTheSeed) {
 
   // One line strip per polyline, in the frame's colour, through the
   // jittered points.
-  ASSERT_EQ(glPrimitives.size(), frame.size());
+  const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+  ASSERT_EQ(strips.size(), frame.size());
   uint32_t point = 0;
   for (size_t k = 0; k < frame.size(); ++k) {
-    const GlPrimitive& strip = glPrimitives[k];
+    const GlPrimitive& strip = strips[k];
     EXPECT_EQ(strip.mode, GL_LINE_STRIP);
     EXPECT_EQ(strip.colour, (std::vector<double>{0.25, 0.5, 0.75, 0.625}));
     ASSERT_EQ(strip.vertices.size(), frame[k].size());
@@ -110,7 +112,7 @@ TEST_F(EdgeFrameTest, PicturesAreFittedAndCentred) {
     glRecorderReset();
     EdgeAnimation a = animation(c.width, c.height, {{{{c.x, c.y}}}});
     draw(a, 0, 16.7f, 1.0f, /*amplitude=*/0.0f);
-    const std::vector<std::vector<double>> vertices = glDrawnVertices();
+    const std::vector<std::vector<double>> vertices = glDrawnVerticesOf(GL_LINE_STRIP);
     ASSERT_EQ(vertices.size(), 1u);
     EXPECT_FLOAT_EQ(static_cast<float>(vertices[0][0]), c.expectX);
     EXPECT_FLOAT_EQ(static_cast<float>(vertices[0][1]), c.expectY);
@@ -122,12 +124,42 @@ TEST_F(EdgeFrameTest, EveryPolylineIsAStripInTheFrameColour) {
   const Frame frame = {{{1, 1}, {2, 2}}, {{3, 3}}, {{4, 4}, {5, 5}, {6, 6}}};
   EdgeAnimation a = animation(474, 354, {frame});
   draw(a, 0);
-  ASSERT_EQ(glPrimitives.size(), frame.size());
+  const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+  ASSERT_EQ(strips.size(), frame.size());
   for (size_t k = 0; k < frame.size(); ++k) {
-    EXPECT_EQ(glPrimitives[k].mode, GL_LINE_STRIP) << k;
-    EXPECT_EQ(glPrimitives[k].colour, (std::vector<double>{0.25, 0.5, 0.75, 0.625})) << k;
-    EXPECT_EQ(glPrimitives[k].vertices.size(), frame[k].size()) << k;
+    EXPECT_EQ(strips[k].colour, (std::vector<double>{0.25, 0.5, 0.75, 0.625})) << k;
+    EXPECT_EQ(strips[k].vertices.size(), frame[k].size()) << k;
   }
+}
+
+TEST_F(EdgeFrameTest, OpaqueLinesGetARoundDotOnEveryVertex) {
+  // Wide segments leave a notch at each bend and a square end; a dot as
+  // wide as the line at every vertex rounds both. Translucent (fading)
+  // lines go without, or the dot and its line would blend twice.
+  const Frame frame = {{{1, 1}, {2, 2}}, {{3, 3}}, {{4, 4}, {5, 5}, {6, 6}}};
+  const struct {
+    float alpha;
+    bool dotted;
+  } cases[] = {{1.0f, true}, {0.625f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    glRecorderReset();
+    setViewScale(1.8f);
+    EdgeAnimation a = animation(474, 354, {frame});
+    draw(a, 0, 16.7f, 1.0f, 1.0f, Rgba{0.25f, 0.5f, 0.75f, c.alpha});
+    const std::vector<GlPrimitive> dots = glPrimitivesOf(GL_POINTS);
+    if (!c.dotted) {
+      EXPECT_TRUE(dots.empty());
+      continue;
+    }
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].vertices, glDrawnVerticesOf(GL_LINE_STRIP));
+    EXPECT_EQ(dots[0].colour, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+    const std::vector<GlCall> sizes = glCallsNamed("glPointSize");
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_FLOAT_EQ(static_cast<float>(sizes.back().args[0]), kLineWidth * 1.8f);
+  }
+  setViewScale(1.0f);
 }
 
 struct RevealCase {
@@ -153,8 +185,8 @@ TEST_F(EdgeFrameTest, RevealLimitsTheVerticesDrawn) {
     glRecorderReset();
     EdgeAnimation a = animation(474, 354, {frame});
     draw(a, 0, 16.7f, c.reveal);
-    EXPECT_EQ(glDrawnVertices().size(), c.vertices);
-    EXPECT_EQ(glPrimitives.size(), c.strips);
+    EXPECT_EQ(glDrawnVerticesOf(GL_LINE_STRIP).size(), c.vertices);
+    EXPECT_EQ(glPrimitivesOf(GL_LINE_STRIP).size(), c.strips);
     EXPECT_EQ(a.cursor, a.frameStarts[0] + 4 * c.valuesRead);
   }
 }
@@ -163,11 +195,12 @@ TEST_F(EdgeFrameTest, SinglePointPolylineAdvancesTheOffsetIndex) {
   EdgeAnimation a = animation(474, 354, {{{{5, 5}}, {{100, 100}, {200, 200}}}});
   seedRandom(7);
   draw(a, 0);
-  const std::vector<std::vector<double>> vertices = glDrawnVertices();
+  const std::vector<std::vector<double>> vertices = glDrawnVerticesOf(GL_LINE_STRIP);
   ASSERT_EQ(vertices.size(), 3u);
   // The lone point is a strip of its own with one vertex.
-  ASSERT_EQ(glPrimitives.size(), 2u);
-  EXPECT_EQ(glPrimitives[0].vertices.size(), 1u);
+  const std::vector<GlPrimitive> strips = glPrimitivesOf(GL_LINE_STRIP);
+  ASSERT_EQ(strips.size(), 2u);
+  EXPECT_EQ(strips[0].vertices.size(), 1u);
 
   fixture::ReferenceRandom reference{7};
   JitterOffset offsets[3];
@@ -323,7 +356,7 @@ TEST_F(EdgeFrameTest, FrameCutShortEndsAtItsBytes) {
   a.frameStarts[1] -= 4;
   a.stream.resize(a.frameStarts[1]);
   draw(a, 0);
-  EXPECT_EQ(glDrawnVertices().size(), 2u);
+  EXPECT_EQ(glDrawnVerticesOf(GL_LINE_STRIP).size(), 2u);
   EXPECT_EQ(a.cursor, a.frameStarts[1]);
 }
 

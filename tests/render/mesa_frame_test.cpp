@@ -265,17 +265,17 @@ TEST_F(MesaFrameTest, FixtureShowFramesAreThePicturesRecordedForThem) {
   // The fixture show played at a fixed seed through scenes, a cut, the
   // finale's particles and its fade: any change to how the show draws, down
   // to a single pixel, changes a hash. The hashes were recorded from the
-  // show's smooth lines, kLineWidth wide at this size.
+  // show's smooth lines, kLineWidth wide at this size, with their round dots.
   struct Shot {
     double musicSeconds;
     uint64_t hash;
   };
   const Shot shots[] = {
-      {0.50, 0xd55a5bc2ef82385cull},  {1.70, 0x4bdccf5378ac68ffull},
-      {12.00, 0xf75b427973076d6full},  {29.00, 0x10a8677bb78672ffull},
-      {50.00, 0xdcc719faf03119d2ull},  {69.90, 0xebb9dd4ac89e918bull},
-      {70.10, 0x401d374ebbee8378ull},  {70.40, 0xe05b5a2f6f6f5463ull},
-      {70.75, 0xef0ea074d081aaf1ull},  {71.20, 0x5ebde24817307dcdull},
+      {0.50, 0x6c265bad46f33d55ull},  {1.70, 0x485f203b974602b2ull},
+      {12.00, 0x8c048fdb86415b04ull},  {29.00, 0xcba766332714cca2ull},
+      {50.00, 0xcd69fb236b6b7372ull},  {69.90, 0x70fc01ff23383840ull},
+      {70.10, 0x6ca178572547a9b5ull},  {70.40, 0x65dd282b1ac0f818ull},
+      {70.75, 0x6edd4f8580436bb0ull},  {71.20, 0x5ebde24817307dcdull},
   };
   seedRandom(7);
   double previous = 0.0;

@@ -38,6 +38,19 @@ std::vector<std::vector<double>> glDrawnVertices() {
   return all;
 }
 
+std::vector<GlPrimitive> glPrimitivesOf(double mode) {
+  std::vector<GlPrimitive> found;
+  for (const GlPrimitive& p : glPrimitives)
+    if (p.mode == mode) found.push_back(p);
+  return found;
+}
+
+std::vector<std::vector<double>> glDrawnVerticesOf(double mode) {
+  std::vector<std::vector<double>> all;
+  for (const GlPrimitive& p : glPrimitivesOf(mode)) all.insert(all.end(), p.vertices.begin(), p.vertices.end());
+  return all;
+}
+
 std::vector<GlCall> glCallsNamed(const std::string& name) {
   std::vector<GlCall> found;
   for (const GlCall& call : glCalls)

@@ -31,3 +31,7 @@ void glRecorderReset();
 std::vector<GlCall> glCallsNamed(const std::string& name);
 // Every vertex of every primitive, in order.
 std::vector<std::vector<double>> glDrawnVertices();
+// The primitives drawn in `mode` (GL_LINE_STRIP, GL_POINTS, ...), in order,
+// and all their vertices.
+std::vector<GlPrimitive> glPrimitivesOf(double mode);
+std::vector<std::vector<double>> glDrawnVerticesOf(double mode);

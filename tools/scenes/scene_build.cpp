@@ -30,15 +30,20 @@ constexpr int32_t kSupersample = 3;
 // Mean HSL lightness the colour lists are stored at. The show gives every
 // line twice the mean lightness of all its colours, keeping hue and
 // saturation; every scene's mean is exactly this, so the lines are shown at
-// kShownLightness. 0.75 there lets a blue or violet line keep about half
-// its saturation and still read bright on black (the saturated ones sank
-// into it), while reds, greens and yellows keep theirs whole.
-constexpr double kStoredLightness = 0.375;
+// kShownLightness. At 0.7 a saturated line has its weakest channel at 0.4:
+// oranges, yellows, greens and cyans read vivid on black, while blues,
+// violets and reds need the nudge of storedColour to stay bright.
+constexpr double kStoredLightness = 0.35;
 constexpr double kShownLightness = 2.0 * kStoredLightness;
 // The least relative luminance a line may have on screen: a CIE lightness
 // L* of 65 is 0.34. Kept a little above, for the show's single-precision
 // conversions and the blend of neighbouring colours.
-constexpr double kMinShownLuminance = 0.36;
+constexpr double kMinShownLuminance = 0.37;
+// How far (turns) a hue may move towards a brighter neighbour before the
+// colour is paled instead: a deep blue becomes an azure, a violet a
+// magenta, a red a coral, each still of its family.
+constexpr double kMaxHueNudge = 0.09;
+constexpr double kSaturationGain = 3.0;
 
 struct Hsl {
   double hue = 0.0;  // turns
@@ -83,27 +88,48 @@ double relativeLuminance(const Vec3& c) {
   return 0.2126 * linearised(c.x) + 0.7152 * linearised(c.y) + 0.0722 * linearised(c.z);
 }
 
-// A picked colour as stored: its hue, at kStoredLightness, with as much of
-// its saturation as keeps the line, once shown at kShownLightness, at
-// kMinShownLuminance or brighter. Paler is brighter for blues and violets;
-// the hue stays.
+// The most saturation, up to hsl's own, at which hsl is bright enough.
+// Luminance falls as saturation rises at every hue whose pure colour is
+// darker than grey, so halving finds it.
+double brightSaturation(Hsl hsl) {
+  if (relativeLuminance(fromHsl(hsl)) >= kMinShownLuminance) return hsl.saturation;
+  double low = 0.0, high = hsl.saturation;
+  for (int i = 0; i < 30; ++i) {
+    const double mid = (low + high) / 2.0;
+    hsl.saturation = mid;
+    (relativeLuminance(fromHsl(hsl)) >= kMinShownLuminance ? low : high) = mid;
+  }
+  return low;
+}
+
+// A picked colour as stored: at kStoredLightness, at full strength, its hue moved by at most
+// kMaxHueNudge towards whichever neighbour lets it keep the most of its
+// saturation while the line, shown at kShownLightness, stays at
+// kMinShownLuminance or brighter; paled only as far as that still needs.
 Vec3 storedColour(const Vec3& picked) {
   Hsl hsl = toHsl(picked);
   hsl.lightness = kShownLightness;
-  // Luminance falls as saturation rises at every hue whose pure colour is
-  // darker than grey, so halving finds the most saturated colour allowed.
-  if (relativeLuminance(fromHsl(hsl)) < kMinShownLuminance) {
-    double low = 0.0, high = hsl.saturation;
-    for (int i = 0; i < 30; ++i) {
-      const double mid = (low + high) / 2.0;
+  // A picture's dominant colour comes out paler than the paint it was
+  // painted in (flat tones darkened for depth, then averaged); the line
+  // takes the paint's full strength back. A nearly grey pick stays nearly
+  // grey, since its hue means little.
+  hsl.saturation = std::min(1.0, kSaturationGain * hsl.saturation);
+  Hsl best = hsl;
+  best.saturation = brightSaturation(hsl);
+  constexpr int kSteps = 12;
+  for (int k = 1; k <= kSteps && best.saturation < hsl.saturation; ++k) {
+    for (const double sign : {-1.0, 1.0}) {
       Hsl probe = hsl;
-      probe.saturation = mid;
-      (relativeLuminance(fromHsl(probe)) >= kMinShownLuminance ? low : high) = mid;
+      probe.hue = hsl.hue + sign * kMaxHueNudge * k / kSteps;
+      probe.hue -= std::floor(probe.hue);
+      probe.saturation = brightSaturation(probe);
+      // The nearest hue that keeps nearly all the saturation wins; a
+      // further one must keep clearly more.
+      if (probe.saturation > best.saturation + 0.02) best = probe;
     }
-    hsl.saturation = low;
   }
-  hsl.lightness = kStoredLightness;
-  return fromHsl(hsl);
+  best.lightness = kStoredLightness;
+  return fromHsl(best);
 }
 
 // How far a traced edge or an ink line may stray from its points once
