@@ -59,31 +59,6 @@ void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadiu
   fillPolygon(c, can, colour);
 }
 
-// A campfire: two crossed logs and a flame of three tongues that flicker
-// with the beat.
-void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
-  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
-  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.55), 0.0);
-  for (int k = 0; k < 3; ++k) {
-    const double side = k - 1.0;
-    const double height = size * (k == 1 ? 1.6 : 1.0) *
-                          (0.85 + 0.15 * std::sin(kTau * beats * 2.0 + k * 2.1));
-    const double sway = size * 0.15 * std::sin(kTau * beats + k);
-    std::vector<P2> flame;
-    for (int i = 0; i <= 24; ++i) {
-      // A teardrop: round at the bottom, drawn out to a tip that sways.
-      const double a = kTau * i / 24.0;
-      const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
-      const double r = size * 0.32 * std::sin(a) * (1.0 - 0.7 * u);
-      flame.push_back({base.x + side * size * 0.35 + r + sway * u * u,
-                       base.y - size * 0.2 - height * u});
-    }
-    fillPolygon(c, flame, tone(hue, k == 1 ? 1.0 : 0.75));
-  }
-}
-
 // Music notes drifting up and swaying over the clip, so dancers read as
 // dancing: each note rises from startY, one beat behind the one before.
 void floatingNotes(Canvas& c, double beats, std::initializer_list<P2> starts, Rgb colour) {
@@ -128,7 +103,7 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
   const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
-  spotlight(c, {x, 18}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
+  spotlight(c, {x, 34}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
@@ -155,61 +130,84 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
+Group pairAt(double beats, double width, double height) {
+  // Partners facing each other: the taller one leads, the shorter answers
+  // each move a beat later in a manner of its own (lower arms, higher
+  // kick), so they are never caught in the same pose. One cycle every four
+  // beats, so no arm sweeps across in a picture or two.
+  const double groundY = height * 0.92;
+  const double lead = beats * 0.25;
+  Pose a = dancePose(lead, 0.0);
+  Pose b = dancePose(lead - 0.25, 0.85);
+  b.facingLeft = true;
+  // Far enough apart that their pointing hands never meet and tangle.
+  Group g;
+  g.poses = {placed(a, width * 0.3, groundY, height * 0.8), placed(b, width * 0.7, groundY, height * 0.66)};
+  g.levels = {1.0, 0.8};
+  return g;
+}
+
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
-  const double groundY = H(c) * 0.92;
-  ground(c, groundY, tone(hue, 0.35));
-  // Partners, not mirror copies: the same dance, each in a manner of its
-  // own and a little out of step with the other, one cycle every four beats
-  // so no arm sweeps across in a picture or two.
-  Pose a = dancePose(beats * 0.25, 0.0);
-  Pose b = dancePose(beats * 0.25 * 1.08 + 0.62, 0.8);
-  b.facingLeft = true;
-  floatingNotes(c, beats, {P2{W(c) * 0.44, 110}, P2{W(c) * 0.5, 190}}, tone(hue, 0.8));
-  // Far enough apart that their pointing hands never meet and tangle.
-  drawFigure(c, placed(a, W(c) * 0.3, groundY, H(c) * 0.76), tone(hue, 1.0));
-  drawFigure(c, placed(b, W(c) * 0.7, groundY, H(c) * 0.72), tone(hue - 0.03, 0.8));
+  ground(c, H(c) * 0.92, tone(hue, 0.35));
+  floatingNotes(c, beats, {P2{W(c) * 0.47, 110}, P2{W(c) * 0.5, 190}}, tone(hue, 0.8));
+  const Group g = pairAt(beats, W(c), H(c));
+  for (size_t i = 0; i < g.poses.size(); ++i)
+    drawFigure(c, g.poses[i], tone(hue - 0.03 * static_cast<double>(i), g.levels[i]));
+}
+
+namespace {
+
+struct Walker {
+  double start;   // hip's x when the clip starts, share of the width
+  double height;  // share of the picture's height
+  double cadence; // walk cycles per beat
+};
+// Two rows, all walking left to right over still ground, each walker at a
+// pace and a point of the stride of its own; a walker moves by its stride
+// for every cycle of its legs, so no foot slides. The scene is two beats
+// long: laid out so that nobody leaves the picture or reaches another
+// walker of the same row within it, the far row walking in the gaps of
+// the near one.
+constexpr std::array<Walker, 3> kFarRow = {{{0.1, 0.4, 0.5}, {0.41, 0.36, 0.45}, {0.71, 0.42, 0.4}}};
+constexpr std::array<Walker, 2> kNearRow = {{{0.18, 0.64, 0.42}, {0.6, 0.58, 0.47}}};
+// Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
+// its level) at least 0.1 from every tone of the near row, so where a near
+// walker passes in front of a far one both outlines trace.
+constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
+
+Pose walkerAt(const Walker& w, uint32_t key, double beats, double groundY, double width, double height) {
+  const double h = height * w.height;
+  const double lead = hash01(key);  // the walker's own point in its stride
+  const double cycles = beats * w.cadence + lead;
+  return placed(walkPose(cycles), width * w.start + beats * w.cadence * kWalkStride * h, groundY, h);
+}
+
+}  // namespace
+
+Group crowdAt(double beats, double width, double height) {
+  Group g;
+  for (size_t i = 0; i < kFarRow.size(); ++i) {
+    g.poses.push_back(walkerAt(kFarRow[i], static_cast<uint32_t>(110 + i), beats, height * kCrowdHorizon,
+                               width, height));
+    g.levels.push_back(kFarLevel);
+  }
+  for (size_t i = 0; i < kNearRow.size(); ++i) {
+    g.poses.push_back(walkerAt(kNearRow[i], static_cast<uint32_t>(120 + i), beats, height * kCrowdGround,
+                               width, height));
+    g.levels.push_back(kNearLevel);
+  }
+  return g;
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  const double groundY = H(c) * 0.95;
-  ground(c, groundY, tone(hue, 0.3));
-  // Three rows, the far ones smaller and darker, all walking left to right,
-  // each walker at a pace of its own; a walker moves over the still ground
-  // by its stride for every cycle of its legs, so no foot slides. Each row
-  // wraps round out of sight as a walker leaves the picture.
-  // Row levels chosen so that none of a row's three tones (1, 0.78, 0.55 of
-  // its level) comes within 0.07 of another row's: where a nearer walker
-  // crosses a farther one, every edge between them still traces, and no
-  // outline seems to run on through the walker in front.
-  constexpr std::array<double, 3> kRowLevel = {0.34, 0.86, 1.0};
-  // Walkers per row and where each row starts along its loop: laid out so
-  // that over the clip no walker's hip comes within about 35 px of one in
-  // another row, so heads never pile into one two-headed shape.
-  constexpr std::array<int, 3> kWalkers = {3, 3, 2};
-  constexpr std::array<double, 3> kRowStart = {0.0, 0.8667, 0.9};
-  for (int row = 0; row < 3; ++row) {
-    const size_t r = static_cast<size_t>(row);
-    const double scale = 0.42 + 0.2 * row;
-    const double height = H(c) * scale;
-    const double y = groundY - (2 - row) * 40.0;
-    const int walkers = kWalkers[r];
-    const double margin = height * 0.45;
-    const double loop = W(c) + 2.0 * margin;
-    const double spacing = loop / walkers;
-    for (int i = 0; i < walkers; ++i) {
-      const uint32_t key = static_cast<uint32_t>(row * 8 + i);
-      const double cadence = 0.5 * (0.95 + 0.1 * hash01(key * 3 + 1));  // cycles per beat
-      const double lead = hash01(key * 3 + 2);  // each walker's own point in its stride
-      const double cycles = beats * cadence + lead;
-      // The stride's own travel since the lead is taken off, so the walker
-      // starts where the layout puts it.
-      const double start = i * spacing + kRowStart[r] * loop - lead * kWalkStride * height;
-      const double x = std::fmod(start + cycles * kWalkStride * height + 4.0 * loop, loop) - margin;
-      drawFigure(c, placed(walkPose(cycles), x, y, height), tone(hue, kRowLevel[r]));
-    }
-  }
+  // The ground runs back to the far row's feet, so both rows stand on it;
+  // its back edge passes behind the near walkers above their hips, where
+  // the torso hides it, never between their legs.
+  ground(c, H(c) * kCrowdHorizon, tone(hue, 0.2));
+  const Group g = crowdAt(beats, W(c), H(c));
+  for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
 }
 
 namespace {
@@ -408,84 +406,167 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   drawFigure(c, rider, riderColour);
 }
 
-void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
-  const double hue = 0.18;
-  const P2 centre = {W(c) * 0.5, H(c) * 0.74};
-  const double ringX = 215.0, ringY = 58.0;
-  // The ring the dancers tread, an ink ellipse they hide where they stand.
-  inkEllipse(c, centre, ringX, ringY);
-  floatingNotes(c, beats, {P2{W(c) * 0.36, 110}, P2{W(c) * 0.58, 90}}, tone(hue, 0.8));
-  // Four dancers round a fire, each facing it and dancing on the spot in a
-  // manner and at a pace of its own; drawn back to front, so whoever stands
-  // nearer hides whoever is behind.
-  constexpr int kDancers = 4;
-  constexpr std::array<double, kDancers> kAngles = {0.35, 2.79, 4.25, 5.17};
-  std::array<std::pair<double, int>, kDancers> order{};
-  for (int i = 0; i < kDancers; ++i)
-    order[static_cast<size_t>(i)] = {std::sin(kAngles[static_cast<size_t>(i)]), i};
-  std::sort(order.begin(), order.end());
-  bool fireDrawn = false;
-  for (const auto& [depth, i] : order) {
-    // The fire stands in the middle of the ring: after the far dancers.
-    if (depth > 0.0 && !fireDrawn) {
-      campfire(c, {centre.x, H(c) * 0.76}, 58.0, beats, 0.1);
-      fireDrawn = true;
+namespace {
+
+// Where the dancers round the fire stand: the far two on the horizon
+// beyond the fire, the near two either side in front; whose back edge of
+// the ground passes behind the near dancers' torsos, above their hips.
+constexpr double kFireHorizon = 0.56, kFireGround = 0.93;
+
+struct FireDancer {
+  double x, height;  // shares of the width and of the picture's height
+  bool far;          // on the horizon beyond the fire
+  double style;      // the dance's manner (see dancePose)
+  double offset;     // its point in the dance, cycles
+  double pace;       // cycles per beat
+  double level;      // tone level
+};
+// Each faces the fire; each dances in a manner, at a pace and from a point
+// of its own. Spaced so that no reach of an arm or a kick meets another
+// dancer.
+constexpr std::array<FireDancer, 4> kFireDancers = {{
+    {0.39, 0.42, true, 0.45, 0.3, 0.24, 0.62},
+    {0.61, 0.37, true, 0.7, 0.8, 0.26, 0.55},
+    {0.135, 0.64, false, 0.0, 0.05, 0.25, 1.0},
+    {0.865, 0.59, false, 0.9, 0.55, 0.23, 0.85},
+}};
+
+// A campfire: two crossed logs and a flame of three tongues that flicker
+// with the beat, slowly enough (a flicker takes over a beat) that each
+// tongue grows and shrinks smoothly from picture to picture.
+void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
+  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
+  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.55), 0.0);
+  for (int k = 0; k < 3; ++k) {
+    const double side = k - 1.0;
+    const double height = size * (k == 1 ? 1.6 : 1.0) *
+                          (0.9 + 0.1 * std::sin(kTau * beats * 0.75 + k * 2.1));
+    const double sway = size * 0.1 * std::sin(kTau * beats * 0.5 + k);
+    std::vector<P2> flame;
+    for (int i = 0; i <= 24; ++i) {
+      // A teardrop: round at the bottom, drawn out to a tip that sways.
+      const double a = kTau * i / 24.0;
+      const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
+      const double r = size * 0.32 * std::sin(a) * (1.0 - 0.7 * u);
+      flame.push_back({base.x + side * size * 0.35 + r + sway * u * u,
+                       base.y - size * 0.2 - height * u});
     }
-    const size_t s = static_cast<size_t>(i);
-    const double a = kAngles[s];
-    const double scale = 0.5 + 0.2 * depth;
-    const double x = centre.x + std::cos(a) * ringX;
-    const double y = centre.y + depth * ringY;
-    const uint32_t key = static_cast<uint32_t>(340 + i);
-    const double pace = 0.25 * (0.92 + 0.16 * hash01(key));
-    Pose p = dancePose(beats * pace + hash01(key + 11), 0.3 * i);
-    p.facingLeft = std::cos(a) > 0;
-    drawFigure(c, placed(p, x, y, H(c) * scale), tone(hue, 0.65 + 0.35 * (depth + 1) / 2));
+    fillPolygon(c, flame, tone(hue, k == 1 ? 1.0 : 0.75));
   }
-  if (!fireDrawn) campfire(c, {centre.x, H(c) * 0.76}, 58.0, beats, 0.1);
 }
 
-// The goodbye: five folk standing whole on the ground in a row, all facing
-// the way someone left the picture, each with an open hand up at face
-// height, held out in front and rocked side to side from the elbow: a
-// goodbye, not a cheer. They differ in build, in which arm waves, in how
-// wide and how fast, and the body sways with the wave. The camera holds
-// still (no limb changes its length); the last picture is where the
-// finale's points start.
+}  // namespace
+
+Group fireDancersAt(double beats, double width, double height) {
+  Group g;
+  for (const FireDancer& d : kFireDancers) {
+    Pose p = dancePose(beats * d.pace + d.offset, d.style);
+    p.facingLeft = d.x > 0.5;
+    g.poses.push_back(placed(p, width * d.x, height * (d.far ? kFireHorizon : kFireGround), height * d.height));
+    g.levels.push_back(d.level);
+  }
+  return g;
+}
+
+void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
+  const double hue = 0.18;
+  ground(c, H(c) * kFireHorizon, tone(hue, 0.25));
+  floatingNotes(c, beats, {P2{W(c) * 0.2, 70}, P2{W(c) * 0.75, 60}}, tone(hue, 0.8));
+  // Back to front: the far dancers, the fire between them, the near ones.
+  const Group g = fireDancersAt(beats, W(c), H(c));
+  for (size_t i = 0; i < g.poses.size(); ++i) {
+    if (i == 2) campfire(c, {W(c) * 0.5, H(c) * 0.75}, 52.0, beats, 0.1);
+    drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
+  }
+}
+
+namespace {
+
+// The goodbye's places, shares of the picture: the house at the left, its
+// open door, and the ground.
+constexpr double kFarewellGround = 0.95;
+constexpr double kHouseLeft = 0.03, kHouseRight = 0.39, kWallTop = 0.24;
+constexpr double kDoorLeft = 0.2, kDoorRight = 0.34, kDoorTop = 0.28;
+// The traveller's walk: where its hip starts (share of the width), its
+// height, and its pace (walk cycles per beat), slow enough that the
+// scene's four beats take it from the house to the far side and no
+// further.
+constexpr double kTravellerStart = 0.55, kTravellerHeight = 0.74, kTravellerCadence = 0.2;
+
+// A wave of the arm raised up and back over the shoulder: the forearm
+// rocks from the elbow, wave in turns.
+void waveBack(Pose& p, int arm, double wave) {
+  const size_t s = static_cast<size_t>(arm);
+  p.upperArm[s] = -2.55;
+  p.elbow[s] = 0.7 + 0.45 * std::sin(kTau * wave);
+}
+
+}  // namespace
+
+Group farewellAt(double beats, double width, double height) {
+  const double groundY = height * kFarewellGround;
+  Group g;
+  // In the doorway, someone sees the traveller off, waving with the near
+  // hand; a child by the wall waves too, wider and quicker.
+  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.45);
+  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0, groundY, height * 0.62));
+  g.levels.push_back(1.0);
+  Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
+  g.poses.push_back(placed(child, width * 0.1, groundY, height * 0.38));
+  g.levels.push_back(0.8);
+  // The traveller walks away from the house with a suitcase in the far
+  // hand, the near arm raised back over the shoulder, waving to them.
+  const double h = height * kTravellerHeight;
+  Pose traveller = walkPose(beats * kTravellerCadence + 0.1);
+  waveBack(traveller, 1, beats * 0.9);
+  traveller.upperArm[0] = 0.05 + 0.06 * std::sin(kTau * (beats * kTravellerCadence + 0.1));
+  traveller.elbow[0] = 0.05;
+  g.poses.push_back(placed(traveller, width * kTravellerStart + beats * kTravellerCadence * kWalkStride * h,
+                           groundY, h));
+  g.levels.push_back(0.9);
+  return g;
+}
+
+// The goodbye: a traveller with a suitcase walking away from a house, the
+// arm raised back in a wave to the folk at the door, who wave back: read
+// as a farewell from any single picture. The house and the ground are
+// painted (not inked) and everyone stands whole inside the picture: the
+// last picture is where the finale's points start, gathered from what is
+// painted in it.
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
-  const double groundY = H(c) * 0.95;
-  // Painted ground, not an ink line: the finale gathers its points onto
-  // what is painted in the last picture.
+  const double groundY = H(c) * kFarewellGround;
   ground(c, groundY, tone(hue, 0.3));
-  struct Waver {
-    double place, height;  // shares of the width and of the picture's height
-    int arm;               // which arm waves: 0 far, 1 near
-    double sweep;          // how far the forearm rocks, radians each way
-  };
-  // As tall as the picture allows with the hands (about 0.9 of the height)
-  // and their wave marks inside it, so the silhouettes the finale dissolves
-  // fill much of the last picture.
-  constexpr std::array<Waver, 5> kWavers = {{
-      {0.165, 0.84, 1, 0.45},
-      {0.35, 0.78, 0, 0.35},
-      {0.54, 0.85, 1, 0.55},
-      {0.73, 0.8, 1, 0.3},
-      {0.91, 0.83, 1, 0.5},
-  }};
-  for (size_t i = 0; i < kWavers.size(); ++i) {
-    const Waver& v = kWavers[i];
-    const uint32_t key = static_cast<uint32_t>(420 + i);
-    const double pace = 0.6 + 0.45 * hash01(key);  // waves per beat
-    const double height = H(c) * v.height;
-    Pose p = wavePose(beats * pace + hash01(key + 7), v.arm, v.sweep);
-    p.facingLeft = true;
-    const Pose posed = placed(p, W(c) * v.place, groundY, height);
-    // Neighbours in different tones, so where they come close both outlines show.
-    drawFigure(c, posed, tone(hue, i % 2 == 0 ? 0.78 : 1.0));
-    // Two short arcs either side of the waving hand, as a wave is drawn.
-    const P2 hand = handOf(posed, v.arm);
-    const double r = height * 0.08;
+  const double left = W(c) * kHouseLeft, right = W(c) * kHouseRight, wallTop = H(c) * kWallTop;
+  const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
+                                  P2{(left + right) / 2.0, 14}};
+  fillPolygon(c, roof, tone(hue, 0.6));
+  const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, groundY}, P2{left, groundY}};
+  fillPolygon(c, wall, tone(hue, 0.38));
+  // The open door and a window: dark inside, lit figures in front of it.
+  const double doorLeft = W(c) * kDoorLeft, doorRight = W(c) * kDoorRight, doorTop = H(c) * kDoorTop;
+  const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, groundY},
+                                  P2{doorLeft, groundY}};
+  fillPolygon(c, door, tone(hue, 0.14));
+  const std::array<P2, 4> window = {P2{left + 22, wallTop + 40}, P2{left + 72, wallTop + 40},
+                                    P2{left + 72, wallTop + 88}, P2{left + 22, wallTop + 88}};
+  fillPolygon(c, window, tone(hue, 0.14));
+  const Group g = farewellAt(beats, W(c), H(c));
+  const Pose& traveller = g.poses[2];
+  // The suitcase hangs from the far hand, behind the legs.
+  const P2 grip = handOf(traveller, 0);
+  const double caseWidth = traveller.height * 0.26, caseHeight = traveller.height * 0.17;
+  const std::array<P2, 4> suitcase = {P2{grip.x - caseWidth / 2, grip.y + 8}, P2{grip.x + caseWidth / 2, grip.y + 8},
+                                      P2{grip.x + caseWidth / 2, grip.y + 8 + caseHeight},
+                                      P2{grip.x - caseWidth / 2, grip.y + 8 + caseHeight}};
+  fillPolygon(c, suitcase, tone(hue, 0.24));
+  for (size_t i = 0; i < g.poses.size(); ++i) {
+    drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
+    // Two short arcs either side of each waving hand, as a wave is drawn.
+    const P2 hand = handOf(g.poses[i], 1);
+    const double r = std::max(14.0, g.poses[i].height * 0.07);
     for (int side = -1; side <= 1; side += 2) {
       std::vector<P2> arc;
       for (int k = 0; k <= 6; ++k) {

@@ -2,6 +2,8 @@
 // and waving goodbye. Painters of the scene table (see scene_kit.h).
 #pragma once
 
+#include <vector>
+
 #include "tools/scenes/figure.h"
 #include "tools/scenes/raster.h"
 
@@ -25,6 +27,22 @@ struct JugglerMoment {
   bool held[3] = {};
 };
 JugglerMoment jugglerAt(double beats, double width, double height);
+
+// The figures of a group scene at a moment of it, for a picture width x
+// height, each posed and placed (hip and height set), in painting order
+// (back to front): the pair dancing (scene "two folk dancing"), the crowd
+// walking, the dancers round the fire, and the goodbye's folk.
+struct Group {
+  std::vector<Pose> poses;
+  std::vector<double> levels;  // each figure's tone level (0..1), parallel to poses
+};
+Group pairAt(double beats, double width, double height);
+Group crowdAt(double beats, double width, double height);
+Group fireDancersAt(double beats, double width, double height);
+Group farewellAt(double beats, double width, double height);
+// The crowd's two rows stand on these lines, shares of the picture's
+// height: the far row on the horizon, the near row on the ground in front.
+inline constexpr double kCrowdHorizon = 0.57, kCrowdGround = 0.95;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.
