@@ -162,24 +162,29 @@ struct Walker {
   double start;   // hip's x when the clip starts, share of the width
   double height;  // share of the picture's height
   double cadence; // walk cycles per beat
+  double lead;    // the walker's point in its stride at the clip's start, cycles
 };
-// Two rows, all walking left to right over still ground, each walker at a
-// pace and a point of the stride of its own; a walker moves by its stride
-// for every cycle of its legs, so no foot slides. The scene is two beats
-// long: laid out so that nobody leaves the picture or reaches another
-// walker of the same row within it, the far row walking in the gaps of
-// the near one.
-constexpr std::array<Walker, 3> kFarRow = {{{0.1, 0.4, 0.5}, {0.41, 0.36, 0.45}, {0.71, 0.42, 0.4}}};
-constexpr std::array<Walker, 2> kNearRow = {{{0.18, 0.64, 0.42}, {0.6, 0.58, 0.47}}};
+// Two rows, all walking left to right over still ground; a walker moves by
+// its stride for every cycle of its legs, so no foot slides. The rows
+// alternate along the street, far, near, far, near, far, and nobody leaves
+// the picture or reaches the next walker over the scene's two beats (the
+// near ones, taller, gain about 30 px on the far ones). Cadences differ by
+// at most 0.02 cycles a beat, so the leads, 0.2 cycles apart, keep every
+// walker at least 0.16 cycles from every other in its stride: none walks
+// in step with another. The far folk are at least 0.4 of the picture tall:
+// a shorter walker's swinging foot skims within two pixels of the ground,
+// where it reads as sliding into its step.
+constexpr std::array<Walker, 3> kFarRow = {
+    {{0.103, 0.42, 0.33, 0.0}, {0.45, 0.4, 0.34, 0.8}, {0.758, 0.44, 0.32, 0.6}}};
+constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.6, 0.325, 0.4}, {0.583, 0.56, 0.335, 0.2}}};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
 constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
 
-Pose walkerAt(const Walker& w, uint32_t key, double beats, double groundY, double width, double height) {
+Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
   const double h = height * w.height;
-  const double lead = hash01(key);  // the walker's own point in its stride
-  const double cycles = beats * w.cadence + lead;
+  const double cycles = beats * w.cadence + w.lead;
   return placed(walkPose(cycles), width * w.start + beats * w.cadence * kWalkStride * h, groundY, h);
 }
 
@@ -188,12 +193,12 @@ Pose walkerAt(const Walker& w, uint32_t key, double beats, double groundY, doubl
 Group crowdAt(double beats, double width, double height) {
   Group g;
   for (size_t i = 0; i < kFarRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kFarRow[i], static_cast<uint32_t>(110 + i), beats, height * kCrowdHorizon,
+    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdHorizon,
                                width, height));
     g.levels.push_back(kFarLevel);
   }
   for (size_t i = 0; i < kNearRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kNearRow[i], static_cast<uint32_t>(120 + i), beats, height * kCrowdGround,
+    g.poses.push_back(walkerAt(kNearRow[i], beats, height * kCrowdGround,
                                width, height));
     g.levels.push_back(kNearLevel);
   }
@@ -473,7 +478,6 @@ Group fireDancersAt(double beats, double width, double height) {
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   ground(c, H(c) * kFireHorizon, tone(hue, 0.25));
-  floatingNotes(c, beats, {P2{W(c) * 0.2, 70}, P2{W(c) * 0.75, 60}}, tone(hue, 0.8));
   // Back to front: the far dancers, the fire between them, the near ones.
   const Group g = fireDancersAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) {
@@ -514,6 +518,9 @@ Group farewellAt(double beats, double width, double height) {
   g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0, groundY, height * 0.62));
   g.levels.push_back(1.0);
   Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
+  // The other hand held up at the chest, eager: no copy of the host's pose.
+  child.upperArm[0] += 0.5;
+  child.elbow[0] += 0.9;
   g.poses.push_back(placed(child, width * 0.1, groundY, height * 0.38));
   g.levels.push_back(0.8);
   // The traveller walks away from the house with a suitcase in the far

@@ -13,6 +13,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "tools/scenes/figure.h"
+#include "tools/scenes/raster.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scenes_folk.h"
 #include "clock/timetable.h"
@@ -183,10 +185,11 @@ TEST(FolkMotionTest, RunnerIsHighestInTheAir) {
   EXPECT_LT(highestUp, highestDown) << "the runner's highest point is not in the air";
 }
 
-// Runs of a tone along one row at least 6 pixels long with black (nothing
-// painted, a few pixels of anti-aliasing allowed) either side: a sole
-// nothing passes in front of. Their first and last columns.
-std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int level) {
+// Runs of a tone along one row at least 6 pixels long with the background
+// (black, or the ground's tone backgroundLevel where a sole stands on
+// painted ground; a few pixels of anti-aliasing allowed) either side: a
+// sole nothing passes in front of. Their first and last columns.
+std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int level, int backgroundLevel = 0) {
   std::vector<std::pair<double, double>> ends;
   const uint8_t* row = tone.ptr<uint8_t>(y);
   int length = 0;
@@ -197,7 +200,7 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
       const auto dark = [&](int at) {
         for (int d = 0; d < 3; ++d) {
           const int c = at + (at < x - length ? -d : d);
-          if (c >= 0 && c < tone.cols && row[c] < 24) return true;
+          if (c >= 0 && c < tone.cols && (row[c] < 24 || near(row[c], backgroundLevel, 4))) return true;
         }
         return at < 0 || at >= tone.cols;
       };
@@ -209,27 +212,36 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
 }
 
 // Scene 11: the crowd walks over still ground, so a sole on the ground in
-// one picture is, in the next, either in the same place (within 2 px) or
-// gone; never a few pixels along (the "moonwalk"). Front row (feet on the
-// ground line) and middle row (40 px up), each foot tone on its own.
+// one picture is, in the next, either in the same place (within 2 px),
+// rolling on it (one end, the heel or the toe, held within 1 px while the
+// other lifts or lands), or gone; never a few pixels along, both ends
+// moved (the "moonwalk"). Near row (feet on the
+// painted ground, at 0.2 of full tone) and far row (on the horizon, at
+// 0.45), each foot tone on its own.
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.95));
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
+  const int horizonRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdHorizon));
   const double full = fullTone(11, groundRow);
+  const int groundLevel = static_cast<int>(std::lround(0.2 * full));
   const uint32_t pictures = sceneShape(11).frameCount + 1;
   int held = 0, slid = 0;
   cv::Mat before = tonePicture(11, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
     const cv::Mat after = tonePicture(11, k);
-    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{groundRow - 42, 0.86}}) {
+    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{horizonRow - 2, 0.45}}) {
       for (double share : {1.0, 0.55}) {
         const int level = static_cast<int>(std::lround(share * rowLevel * full));
-        const auto a = runEnds(before, row, level), b = runEnds(after, row, level);
+        const auto a = runEnds(before, row, level, groundLevel), b = runEnds(after, row, level, groundLevel);
         for (const auto& [left, x] : a) {
           double best = 1e9;
-          for (const auto& [otherLeft, other] : b)
-            best = std::min(best, std::max(std::abs(other - x), std::abs(otherLeft - left)));
+          bool rolled = false;
+          for (const auto& [otherLeft, other] : b) {
+            const double toe = std::abs(other - x), heel = std::abs(otherLeft - left);
+            best = std::min(best, std::max(toe, heel));
+            rolled = rolled || (std::min(toe, heel) <= 1.0 && std::max(toe, heel) <= 15.0);
+          }
           if (best <= 2.0) ++held;
-          else if (best <= 15.0) {
+          else if (!rolled && best <= 15.0) {
             ++slid;
             ADD_FAILURE() << "picture " << k << ": a sole at x " << x << " moved " << best << " px";
           }
@@ -391,3 +403,88 @@ TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+struct GroupScene {
+  uint32_t scene;
+  Group (*at)(double beats, double width, double height);
+};
+// The scenes of several folk at once, with the function that poses them.
+const GroupScene kGroupScenes[] = {{10, pairAt}, {11, crowdAt}, {34, fireDancersAt}, {42, farewellAt}};
+
+// The beat of picture k of a scene's clip, as the painters are called.
+double beatsOfPicture(uint32_t scene, uint32_t k) {
+  return kSceneBeats[scene - 1] * k / sceneShape(scene).frameCount;
+}
+
+// Where one figure alone paints, as a mask over the picture.
+cv::Mat figureMask(const Pose& pose) {
+  Canvas canvas = makeCanvas(kSceneWidth, kSceneHeight);
+  drawFigure(canvas, pose, Rgb{1.0, 1.0, 1.0});
+  cv::Mat mask;
+  cv::compare(toTonePicture(canvas), 24, mask, cv::CMP_GT);
+  return mask;
+}
+
+double largestJointGap(const Pose& a, const Pose& b) {
+  double gap = 0.0;
+  for (size_t s = 0; s < 2; ++s)
+    for (const auto member : {&Pose::upperArm, &Pose::elbow, &Pose::upperLeg, &Pose::knee})
+      gap = std::max(gap, std::abs((a.*member)[s] - (b.*member)[s]));
+  return gap;
+}
+
+}  // namespace
+
+// No clones: in every picture of a group scene, any two of its folk differ
+// in some joint by a clear angle (a tenth of a right angle at least), so
+// none is a copy of another, mirrored or not.
+TEST(FolkGroupTest, NoTwoFolkOfAGroupShareAPose) {
+  for (const GroupScene& g : kGroupScenes) {
+    for (uint32_t k = 0; k <= sceneShape(g.scene).frameCount; ++k) {
+      const Group group = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+      ASSERT_GE(group.poses.size(), 2u) << "scene " << g.scene;
+      ASSERT_EQ(group.levels.size(), group.poses.size()) << "scene " << g.scene;
+      for (size_t i = 0; i < group.poses.size(); ++i)
+        for (size_t j = i + 1; j < group.poses.size(); ++j)
+          EXPECT_GT(largestJointGap(group.poses[i], group.poses[j]), 0.16)
+              << "scene " << g.scene << " picture " << k << ": folk " << i << " and " << j;
+    }
+  }
+}
+
+// Every figure of a group stands whole inside every picture, 8 px clear of
+// its sides and top; folk painted in close tones (levels less than 0.3
+// apart, whose outlines would run together) keep 4 px apart, so no two
+// merge into one shape. Folk in clearly different tones may pass in front
+// of one another (a near walker before a far one).
+TEST(FolkGroupTest, FolkStandWholeAndApart) {
+  constexpr int kMargin = 8;
+  const cv::Mat gap = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
+  for (const GroupScene& g : kGroupScenes) {
+    const uint32_t last = sceneShape(g.scene).frameCount;
+    for (uint32_t k = 0; k <= last; ++k) {
+      const Group group = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+      std::vector<cv::Mat> masks;
+      for (const Pose& pose : group.poses) {
+        masks.push_back(figureMask(pose));
+        const cv::Rect box = cv::boundingRect(masks.back());
+        const std::string where = "scene " + std::to_string(g.scene) + " picture " + std::to_string(k);
+        ASSERT_FALSE(box.empty()) << where;
+        EXPECT_GE(box.x, kMargin) << where;
+        EXPECT_GE(box.y, kMargin) << where;
+        EXPECT_LE(box.x + box.width, kSceneWidth - kMargin) << where;
+        cv::dilate(masks.back(), masks.back(), gap);
+      }
+      for (size_t i = 0; i < masks.size(); ++i)
+        for (size_t j = i + 1; j < masks.size(); ++j) {
+          if (std::abs(group.levels[i] - group.levels[j]) >= 0.3) continue;
+          cv::Mat both;
+          cv::bitwise_and(masks[i], masks[j], both);
+          EXPECT_EQ(cv::countNonZero(both), 0)
+              << "scene " << g.scene << " picture " << k << ": folk " << i << " and " << j << " touch";
+        }
+    }
+  }
+}
