@@ -103,14 +103,16 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
   const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
-  spotlight(c, {x, 34}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
+  // The lamp's top 12 px below the picture's; the dancer short enough that
+  // a raised hand stays well under the lamp's mouth.
+  spotlight(c, {x, 28}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
   // One dance cycle (two steps) every four beats: no limb sweeps across in
   // a picture or two.
   Pose pose = dancePose(beats * 0.25 + 0.1);
-  drawFigure(c, placed(pose, x, groundY, H(c) * 0.78), tone(hue, 1.0));
+  drawFigure(c, placed(pose, x, groundY, H(c) * 0.68), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -142,7 +144,7 @@ Group pairAt(double beats, double width, double height) {
   b.facingLeft = true;
   // Far enough apart that their pointing hands never meet and tangle.
   Group g;
-  g.poses = {placed(a, width * 0.3, groundY, height * 0.8), placed(b, width * 0.7, groundY, height * 0.66)};
+  g.poses = {placed(a, width * 0.25, groundY, height * 0.8), placed(b, width * 0.75, groundY, height * 0.66)};
   g.levels = {1.0, 0.8};
   return g;
 }
@@ -150,7 +152,8 @@ Group pairAt(double beats, double width, double height) {
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
   ground(c, H(c) * 0.92, tone(hue, 0.35));
-  floatingNotes(c, beats, {P2{W(c) * 0.47, 110}, P2{W(c) * 0.5, 190}}, tone(hue, 0.8));
+  // In the gap between the partners' reaching hands.
+  floatingNotes(c, beats, {P2{W(c) * 0.48, 120}, P2{W(c) * 0.485, 200}}, tone(hue, 0.8));
   const Group g = pairAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i)
     drawFigure(c, g.poses[i], tone(hue - 0.03 * static_cast<double>(i), g.levels[i]));
@@ -494,10 +497,10 @@ constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.39, kWallTop = 0.24;
 constexpr double kDoorLeft = 0.2, kDoorRight = 0.34, kDoorTop = 0.28;
 // The traveller's walk: where its hip starts (share of the width), its
-// height, and its pace (walk cycles per beat), slow enough that the
-// scene's four beats take it from the house to the far side and no
-// further.
-constexpr double kTravellerStart = 0.55, kTravellerHeight = 0.74, kTravellerCadence = 0.2;
+// height, and its pace (walk cycles per beat): starting with the hand it
+// waves back clear of the house's eaves, slow enough that the scene's four
+// beats take it to the far side and no further.
+constexpr double kTravellerStart = 0.6, kTravellerHeight = 0.7, kTravellerCadence = 0.17;
 
 // A wave of the arm raised up and back over the shoulder: the forearm
 // rocks from the elbow, wave in turns.
