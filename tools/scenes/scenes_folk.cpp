@@ -243,11 +243,14 @@ JuggleLayout juggleLayout(double width, double height) {
   const double h = l.height;
   const double handY = l.groundY - h * 0.7;
   // The far hand nearer the chest, the near hand further out, so the two
-  // hands' arcs cross in the picture; all within the arms' reach.
-  l.inner[0] = {l.x + 0.2 * h, handY};
-  l.outer[0] = {l.x + 0.12 * h, handY};
-  l.inner[1] = {l.x + 0.21 * h, handY};
-  l.outer[1] = {l.x + 0.29 * h, handY};
+  // hands' arcs cross in the picture; all within the arms' reach. Catches
+  // land wide of the throws (more than a ball's width and a gap), since a
+  // ball lands in one hand just as the other throws the next along the
+  // same arc, and where a rising ball meets a falling one they pass apart.
+  l.inner[0] = {l.x + 0.23 * h, handY};
+  l.outer[0] = {l.x + 0.1 * h, handY};
+  l.inner[1] = {l.x + 0.22 * h, handY};
+  l.outer[1] = {l.x + 0.36 * h, handY};
   l.apex = 0.36 * h;
   return l;
 }
