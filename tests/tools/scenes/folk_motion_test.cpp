@@ -421,9 +421,14 @@ namespace {
 struct GroupScene {
   uint32_t scene;
   Group (*at)(double beats, double width, double height);
+  // Folk whose tone levels differ by this much may pass in front of one
+  // another (their outlines stay apart in tone); closer ones never touch.
+  double overlapGap;
 };
-// The scenes of several folk at once, with the function that poses them.
-const GroupScene kGroupScenes[] = {{10, pairAt}, {11, crowdAt}, {34, fireDancersAt}, {42, farewellAt}};
+// The scenes of several folk at once, with the function that poses them:
+// only the crowd's near row may walk in front of its far row.
+const GroupScene kGroupScenes[] = {
+    {10, pairAt, 2.0}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
 
 // The beat of picture k of a scene's clip, as the painters are called.
 double beatsOfPicture(uint32_t scene, uint32_t k) {
@@ -467,10 +472,9 @@ TEST(FolkGroupTest, NoTwoFolkOfAGroupShareAPose) {
 }
 
 // Every figure of a group stands whole inside every picture, 8 px clear of
-// its sides and top; folk painted in close tones (levels less than 0.3
-// apart, whose outlines would run together) keep 4 px apart, so no two
-// merge into one shape. Folk in clearly different tones may pass in front
-// of one another (a near walker before a far one).
+// its sides and top, and no two touch (4 px apart at least), so none
+// merges with another into one shape; only the crowd's rows, painted in
+// clearly different tones, may pass one in front of the other.
 TEST(FolkGroupTest, FolkStandWholeAndApart) {
   constexpr int kMargin = 8;
   const cv::Mat gap = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
@@ -491,7 +495,7 @@ TEST(FolkGroupTest, FolkStandWholeAndApart) {
       }
       for (size_t i = 0; i < masks.size(); ++i)
         for (size_t j = i + 1; j < masks.size(); ++j) {
-          if (std::abs(group.levels[i] - group.levels[j]) >= 0.3) continue;
+          if (std::abs(group.levels[i] - group.levels[j]) >= g.overlapGap) continue;
           cv::Mat both;
           cv::bitwise_and(masks[i], masks[j], both);
           EXPECT_EQ(cv::countNonZero(both), 0)
