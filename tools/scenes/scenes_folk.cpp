@@ -551,21 +551,24 @@ Group farewellAt(double beats, double width, double height) {
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * kFarewellGround;
-  ground(c, groundY, tone(hue, 0.3));
+  // Levels at least 0.1 apart wherever two meet: ground 0.22, wall 0.34,
+  // door and window 0.12, roof 0.6; the child's far arm (0.44) crosses the
+  // wall, the host stands in the door.
+  ground(c, groundY, tone(hue, 0.22));
   const double left = W(c) * kHouseLeft, right = W(c) * kHouseRight, wallTop = H(c) * kWallTop;
   const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
                                   P2{(left + right) / 2.0, 14}};
   fillPolygon(c, roof, tone(hue, 0.6));
   const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, groundY}, P2{left, groundY}};
-  fillPolygon(c, wall, tone(hue, 0.38));
+  fillPolygon(c, wall, tone(hue, 0.34));
   // The open door and a window: dark inside, lit figures in front of it.
   const double doorLeft = W(c) * kDoorLeft, doorRight = W(c) * kDoorRight, doorTop = H(c) * kDoorTop;
   const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, groundY},
                                   P2{doorLeft, groundY}};
-  fillPolygon(c, door, tone(hue, 0.14));
+  fillPolygon(c, door, tone(hue, 0.12));
   const std::array<P2, 4> window = {P2{left + 22, wallTop + 40}, P2{left + 72, wallTop + 40},
                                     P2{left + 72, wallTop + 88}, P2{left + 22, wallTop + 88}};
-  fillPolygon(c, window, tone(hue, 0.14));
+  fillPolygon(c, window, tone(hue, 0.12));
   const Group g = farewellAt(beats, W(c), H(c));
   const Pose& traveller = g.poses[2];
   // The suitcase hangs from the far hand, behind the legs.
