@@ -487,7 +487,7 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   // Back to front: the far dancers, the fire between them, the near ones.
   const Group g = fireDancersAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    if (i == 2) campfire(c, {W(c) * 0.5, H(c) * 0.75}, 52.0, beats, 0.1);
+    if (i == 2) campfire(c, {W(c) * 0.5, H(c) * 0.77}, 62.0, beats, 0.1);
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   }
 }
