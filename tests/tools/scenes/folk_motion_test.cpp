@@ -504,3 +504,14 @@ TEST(FolkGroupTest, FolkStandWholeAndApart) {
     }
   }
 }
+
+// Scene 4: the stage lamp hangs clear of the picture's top, in every
+// picture (it follows the dancer across), so its outline is never cut by
+// the edge.
+TEST(FolkMotionTest, StageLampHangsClearOfTheTop) {
+  constexpr int kMargin = 8;
+  for (uint32_t k = 0; k <= sceneShape(4).frameCount; ++k) {
+    const cv::Mat top = tonePicture(4, k).rowRange(0, kMargin);
+    EXPECT_EQ(cv::countNonZero(top > 24), 0) << "picture " << k;
+  }
+}
