@@ -419,9 +419,10 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
-// Where the dancers round the fire stand: the far two on the horizon
-// beyond the fire, the near two either side in front; whose back edge of
-// the ground passes behind the near dancers' torsos, above their hips.
+// Where the dancers round the fire stand (shares of the picture's height):
+// the far two on the horizon beyond the fire, the near two either side in
+// front, low enough that the ground's back edge passes behind their
+// torsos, above their hips, never between their legs.
 constexpr double kFireHorizon = 0.56, kFireGround = 0.93;
 
 struct FireDancer {
