@@ -313,11 +313,15 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   // and behind it).
   Pose pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
   // The head follows the balls: it tips back as the highest ball rises.
+  // In a three-ball cascade some ball is always well up (above about half
+  // the apex), so the gaze is spread over the top half of the rise, where
+  // the highest ball's height really changes; the torso leans back a
+  // little too, keeping the face behind the falling balls.
   double highest = l.inner[0].y;
   for (const P2& b : m.balls) highest = std::min(highest, b.y);
-  const double look = (l.inner[0].y - highest) / l.apex;  // 0 to about 1
-  pose.headTilt = -0.15 - 0.3 * look;
-  pose.lean = 0.03 - 0.04 * look;
+  const double look = smooth(0.5, 1.0, (l.inner[0].y - highest) / l.apex);
+  pose.headTilt = -0.05 - 0.5 * look;
+  pose.lean = -0.02 - 0.04 * look;
   for (int i = 0; i < 2; ++i) {
     const P2 ball = m.hands[static_cast<size_t>(i)];
     const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
