@@ -433,9 +433,18 @@ FootPlace footAt(const Stepping& g, double q) {
   f.ankle.y = hermite(off.ankle.y, rate(before.ankle.y, off.ankle.y), land.ankle.y,
                       rate(land.ankle.y, after.ankle.y), u) -
               g.clearance * std::pow(std::sin(kPi * w), g.liftPower);
-  // The toes come up through the swing and are level again to land.
-  f.pitch = hermite(off.pitch, rate(before.pitch, off.pitch), 0.0, 0.0, u) -
-            0.15 * std::pow(std::sin(kPi * u), 2.0);
+  // The foot keeps turning toes-down off the push and trails the heel kick
+  // pointed (the push's pitch and its rate carried into a decay, continuous
+  // at lift-off), flexes toes-up as the leg reaches forward, then eases
+  // into a landing that meets the ground's pace with the toes a touch down,
+  // level as it plants.
+  constexpr double kDecay = 4.0, kFlex = 0.4;
+  const double offRate = rate(before.pitch, off.pitch);
+  const double push = off.pitch + (offRate + kDecay * off.pitch) * u;
+  const double kick = push * std::pow(1.0 - u, kDecay) - kFlex * u * std::pow(std::sin(kPi * u), 4.0);
+  const double reach = hermite(off.pitch, offRate, 0.0, 0.0, u) - 0.15 * std::pow(std::sin(kPi * u), 2.0);
+  const double toLanding = smoothStep((u - 0.6) / 0.35);
+  f.pitch = kick * (1.0 - toLanding) + reach * toLanding;
   return f;
 }
 
