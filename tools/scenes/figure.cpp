@@ -186,7 +186,7 @@ void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side
   // Three fingers from the palm's middle: their tips stand apart by more
   // than a finger's width, so the gaps trace as notches, not slits.
   for (int f = -1; f <= 1; ++f) {
-    const double angle = arm.forearmAngle - 0.1 * o + 0.42 * o * f;
+    const double angle = arm.forearmAngle - 0.1 * o + 0.55 * o * f;
     const P2 tip = offset(palm, dir(angle, side), (0.046 + 0.012 * o - 0.008 * std::abs(f)) * h);
     fillCapsule(canvas, palm, tip, fingerRadius, r(0.0105), c, 0.0);
   }
