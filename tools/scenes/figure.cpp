@@ -656,14 +656,21 @@ Pose wavePose(double wave, int arm, double sweep) {
 
 Pose jugglePose(double phase) {
   // Forearms forward, each hand dipping to catch and rising to throw half a
-  // cycle after the other; the knees give a little with every throw.
+  // cycle after the other; the knees give a little with every throw. The
+  // head is tipped back to watch the balls' tops and nods with each throw;
+  // the throwing hand's shoulder comes forward, the chest leaning over the
+  // hands.
   static const std::array<Key, 4> keys = {{
-      {0.04, 0.05, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
-      {0.05, 0.02, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
-      {0.04, 0.05, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
-      {0.05, 0.02, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
+      {0.04, -0.26, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
+      {0.05, -0.34, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
+      {0.04, -0.26, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
+      {0.05, -0.34, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
   }};
-  return poseAt(keys, phase);
+  Pose p = poseAt(keys, phase);
+  p.twist = -0.1 * std::cos(kTau * (phase - 0.05));
+  p.bend += 0.04;
+  p.headTilt -= 0.04;
+  return p;
 }
 
 P2 handOf(const Pose& pose, int i) {

@@ -290,6 +290,38 @@ TEST(FigureTest, HipShowsNoSeamAcrossTheBody) {
   }
 }
 
+// Two legs at every phase: where the legs pass each other the far leg still
+// shows beside the near one (a good part of it, not a sliver along its
+// edge), so each keeps an outline of its own. Measured below the reach of
+// the hands.
+TEST(FigureTest, FarLegShowsBesideTheNearOne) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  for (const GaitCase& gait : kGaits) {
+    for (int s = 0; s < 40; ++s) {
+      const double phase = s / 40.0;
+      Pose pose = gait.gait(phase);
+      pose.height = kHeight;
+      pose.hip = {200.0, 360.0 - hipHeight(pose)};
+      const int32_t below = static_cast<int32_t>(pose.hip.y + 0.14 * kHeight);
+      Canvas whole = makeCanvas(400, 400), far = makeCanvas(400, 400);
+      drawFigure(whole, pose, colour);
+      drawFigure(far, pose, colour, FigureLayer::kFar);
+      size_t farAlone = 0, farShowing = 0;
+      for (int32_t y = below; y < 400; ++y)
+        for (int32_t x = 0; x < 400; ++x) {
+          const size_t i = static_cast<size_t>(y * 400 + x);
+          if (!painted(far.pixels[i])) continue;
+          ++farAlone;
+          farShowing += std::abs(whole.pixels[i].g - far.pixels[i].g) < 1e-9 ? 1u : 0u;
+        }
+      ASSERT_GT(farAlone, 0u) << gait.name << " at " << phase;
+      EXPECT_GT(static_cast<double>(farShowing) / static_cast<double>(farAlone), 0.25)
+          << gait.name << " at " << phase;
+    }
+  }
+}
+
 // Runs of pixels of the arm's tone (green component `level`) met going once
 // round a circle: how many separate parts of that arm cross it.
 int partsCrossing(const Canvas& canvas, P2 centre, double radius, double level) {
