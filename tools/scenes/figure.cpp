@@ -136,7 +136,8 @@ double shoulderShift(const Pose& pose, int i) {
 Arm armOf(const Pose& pose, int i, double h, double side) {
   Arm arm;
   arm.shoulder = onTorso(pose, h, side,
-                         {i == 1 ? kNearShoulderRise : kShoulderRise, -0.005 + shoulderShift(pose, i)});
+                         {(i == 1 ? kNearShoulderRise : kShoulderRise) - nearForward(i) * pose.shoulderDrop,
+                          -0.005 + shoulderShift(pose, i)});
   arm.forearmAngle = pose.upperArm[i] + pose.elbow[i];
   arm.elbow = offset(arm.shoulder, dir(pose.upperArm[i], side), kUpperArm * h);
   arm.wrist = offset(arm.elbow, dir(arm.forearmAngle, side), kForearm * h);
@@ -234,7 +235,9 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   const double topShift = shoulderShift(pose, 1);
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
-    local.y += topShift * smoothStep((local.x - 0.2) / 0.07);
+    const double top = smoothStep((local.x - 0.2) / 0.07);
+    local.y += topShift * top;
+    local.x -= pose.shoulderDrop * top;
     torso[k] = onTorso(pose, h, side, local);
   }
   fillPolygon(canvas, torso, body);
@@ -497,6 +500,8 @@ Pose walkPose(double phase) {
   p.lean = 0.04 + 0.012 * std::cos(kTau * 2.0 * (phase - 0.05));
   p.bend = 0.035 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.08));
   p.headTilt = -0.05 + 0.05 * std::cos(kTau * 2.0 * (phase - 0.14));
+  // The near shoulder sinks while the near foot bears the weight.
+  p.shoulderDrop = 0.012 * std::cos(kTau * (phase - 0.25));
   return p;
 }
 
@@ -514,6 +519,7 @@ Pose runPose(double phase) {
   p.lean = 0.16 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.1));
   p.bend = 0.08 + 0.06 * std::cos(kTau * 2.0 * (phase - 0.12));
   p.headTilt = -0.2 + 0.06 * std::cos(kTau * 2.0 * (phase - 0.2));
+  p.shoulderDrop = 0.016 * std::cos(kTau * (phase - 0.15));
   return p;
 }
 
