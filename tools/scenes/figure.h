@@ -1,7 +1,7 @@
 // The folk: a profile figure of flat-toned parts (head and neck, a torso
-// that bends at the waist, tapering limbs, fists or open hands, shoes) posed by joint angles, and the
-// gaits the scenes animate (walk, run, dance, jump, wave, juggle), each
-// blended from key poses.
+// that bends at the waist, tapering limbs, fists or open hands, shoes)
+// posed by joint angles, and the gaits the scenes animate (walk, run,
+// dance, jump, wave, juggle), each blended from key poses.
 #pragma once
 
 #include "tools/scenes/raster.h"
