@@ -524,7 +524,7 @@ Pose runPose(double phase) {
 }
 
 Pose dancePose(double phase) {
-  // A step-touch, one step per half cycle, the legs at least 0.25 rad
+  // A step-touch, one step per half cycle, the legs at least 0.3 rad
   // apart at every key (they pass each other only mid-step, as in a walk,
   // instead of standing as one): down on the beat with the near foot
   // stepped forward and the near arm pointing high, up, the near heel
@@ -532,11 +532,11 @@ Pose dancePose(double phase) {
   // it on the far side.
   static const std::array<Key, kGaitKeys> keys = alternating(
       {{{0.45, 0.55, 0.00, 2.10, 0.20},
-        {0.30, 0.20, 0.00, 1.78, 0.45},
+        {0.36, 0.22, 0.00, 1.78, 0.45},
         {-0.20, 0.80, 0.20, 1.00, 1.10},
         {-0.15, 0.45, 0.10, 0.22, 1.35},
         {0.15, 0.50, 0.00, -0.10, 1.70},
-        {0.05, 0.15, 0.30, 0.22, 1.55},
+        {-0.01, 0.15, 0.30, 0.22, 1.55},
         {0.10, 0.25, 0.00, 1.00, 1.35},
         {0.20, 0.15, 0.00, 1.78, 0.80}}},
       {{{0.12, 0.10, 0.0},
