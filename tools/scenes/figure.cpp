@@ -18,14 +18,16 @@ constexpr double kPi = std::numbers::pi;
 // thicknesses.
 constexpr double kThigh = 0.24, kShin = 0.23;
 constexpr double kUpperArm = 0.165, kForearm = 0.14;
-constexpr double kShoulderRise = 0.275;  // hip joint to shoulder joint, along the torso
+constexpr double kShoulderRise = 0.275;  // hip joint to the far shoulder joint, along the torso
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
 constexpr double kHeadHalfWidth = 0.06, kHeadHalfHeight = 0.074;
 constexpr double kNeckRadius = 0.024;
 constexpr double kHipRadius = 0.04, kKneeRadius = 0.026, kAnkleRadius = 0.018;
 constexpr double kShoulderRadius = 0.029, kElbowRadius = 0.021, kWristRadius = 0.017;
-constexpr double kHandLength = 0.04, kHandWidth = 0.026;  // half sizes of the mitten
+// Wrist to the open palm's centre along the forearm: where a hand holds
+// things (handOf).
+constexpr double kPalmReach = 0.032;
 // The shoe in the foot's own frame (forward along the sole, down below the
 // ankle): heel and toe centres and radii.
 constexpr double kHeelBack = 0.012, kHeelDown = 0.025, kHeelRadius = 0.021;
@@ -141,7 +143,7 @@ Arm armOf(const Pose& pose, int i, double h, double side) {
   arm.forearmAngle = pose.upperArm[i] + pose.elbow[i];
   arm.elbow = offset(arm.shoulder, dir(pose.upperArm[i], side), kUpperArm * h);
   arm.wrist = offset(arm.elbow, dir(arm.forearmAngle, side), kForearm * h);
-  arm.hand = offset(arm.wrist, dir(arm.forearmAngle, side), kHandLength * 0.8 * h);
+  arm.hand = offset(arm.wrist, dir(arm.forearmAngle, side), kPalmReach * h);
   return arm;
 }
 
@@ -165,7 +167,6 @@ double soleDepth(const Pose& pose, double minRadius) {
   return depth;
 }
 
-
 // A hand at the end of arm: a fist (a rounded palm with the thumb folded
 // along it) at open 0, fingers fanned out from the palm and the thumb
 // spread at open 1. The fingers are drawn only where they can stand a
@@ -175,7 +176,7 @@ void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const double o = std::clamp(open, 0.0, 1.0);
   const P2 along = dir(arm.forearmAngle, side);
-  const P2 palm = offset(arm.wrist, along, (0.026 + 0.006 * o) * h);
+  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.006 * (1.0 - o)) * h);
   fillEllipse(canvas, palm, r(0.034 + 0.004 * o), r(0.025 + 0.004 * o), ellipseAngle(along), c, 0.0);
   // The thumb on the palm's front (towards the way the forearm bends),
   // folded along the fist, swinging out as the hand opens.
