@@ -584,17 +584,18 @@ Pose jumpPose(double phase) {
   // swinging through, the stretch of the take-off (toes pointed, arms flung
   // up, clear of the face so the head keeps its outline), a tuck at the
   // top, legs reaching down, touch-down. The crouch and the drive each take
-  // a key, so the push eases out of the crouch over a few pictures. On the
+  // a key, so the push eases out of the crouch over a few pictures, and
+  // the arms' swing down, back and up is spread evenly over the keys. On the
   // ground the ankle turns the foot back by the shin's slant: heels down.
   static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
-      {{{1.15, 2.00, -0.85, -0.80, 0.25},
-        {0.95, 1.70, -0.60, 0.50, 0.25},
+      {{{1.15, 2.00, -0.85, -0.60, 0.25},
+        {0.95, 1.70, -0.60, 0.80, 0.25},
         {-0.05, 0.05, 0.55, 2.15, 0.20},
         {0.35, 0.70, 0.40, 2.20, 0.15},
         {0.70, 1.40, 0.30, 2.10, 0.20},
         {0.35, 0.60, 0.35, 1.80, 0.30},
         {0.25, 0.30, 0.10, 1.30, 0.35},
-        {0.85, 1.55, -0.70, 0.40, 0.45}}},
+        {0.85, 1.55, -0.70, 0.60, 0.45}}},
       {{{0.55, -0.15, 0.0},
         {0.40, -0.05, 0.0},
         {0.08, 0.0, 0.0},
