@@ -18,14 +18,16 @@ constexpr double kPi = std::numbers::pi;
 // thicknesses.
 constexpr double kThigh = 0.24, kShin = 0.23;
 constexpr double kUpperArm = 0.165, kForearm = 0.14;
-constexpr double kShoulderRise = 0.275;  // hip joint to shoulder joint, along the torso
+constexpr double kShoulderRise = 0.275;  // hip joint to the far shoulder joint, along the torso
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
 constexpr double kHeadHalfWidth = 0.06, kHeadHalfHeight = 0.074;
 constexpr double kNeckRadius = 0.024;
 constexpr double kHipRadius = 0.04, kKneeRadius = 0.026, kAnkleRadius = 0.018;
 constexpr double kShoulderRadius = 0.029, kElbowRadius = 0.021, kWristRadius = 0.017;
-constexpr double kHandLength = 0.04, kHandWidth = 0.026;  // half sizes of the mitten
+// Wrist to the open palm's centre along the forearm: where a hand holds
+// things (handOf).
+constexpr double kPalmReach = 0.032;
 // The shoe in the foot's own frame (forward along the sole, down below the
 // ankle): heel and toe centres and radii.
 constexpr double kHeelBack = 0.012, kHeelDown = 0.025, kHeelRadius = 0.021;
@@ -35,18 +37,27 @@ constexpr double kToeForward = 0.095, kToeDown = 0.029, kToeRadius = 0.016;
 constexpr double kMinRadius = 3.0;
 
 // The torso's outline in its own frame: (rise along the torso from the hip
-// joint, offset forward), shares of the height. Up the front (belly, chest,
-// throat), then down the back (shoulder blade, the small of the back,
-// seat). The chest is deeper than the waist and the hips in between.
-constexpr std::array<P2, 19> kTorsoOutline = {{
+// joint, offset forward), shares of the height. Up the front (belly, chest),
+// then down the back (shoulder blade, the small of the back, seat). The
+// chest is deeper than the waist and the hips in between; its top stays
+// under the near shoulder's round cap, so the cap is the body's outline
+// there and the arm's edges start from it.
+constexpr std::array<P2, 18> kTorsoOutline = {{
     {-0.045, 0.042}, {0.0, 0.062}, {0.07, 0.058}, {0.13, 0.052}, {0.19, 0.067},
-    {0.235, 0.079}, {0.27, 0.072}, {0.30, 0.055}, {0.318, 0.026}, {0.322, -0.024},
-    {0.306, -0.058}, {0.26, -0.07}, {0.19, -0.061}, {0.13, -0.052}, {0.07, -0.063},
+    {0.235, 0.079}, {0.265, 0.07}, {0.288, 0.045}, {0.298, 0.012}, {0.296, -0.03},
+    {0.275, -0.062}, {0.23, -0.07}, {0.13, -0.052}, {0.07, -0.063},
     {0.01, -0.073}, {-0.035, -0.064}, {-0.062, -0.037}, {-0.066, 0.0},
 }};
+// Where the spine bends: below it the pelvis keeps the lean, above it the
+// chest adds the bend (share of the height, along the torso from the hip).
+constexpr double kWaistRise = 0.12;
+// The near shoulder's cap: its joint and radius, shares of the height; the
+// cap reaches above the torso's top wherever the twist carries it.
+constexpr double kNearShoulderRise = 0.282, kNearShoulderRadius = 0.037;
 
-// Tones of the figure's colour: the near limbs at full colour in front, the
-// torso and head a step darker, the far limbs clearly darker behind, so
+// Tones of the figure's colour: the near arm at full colour in front, the
+// torso, head and near leg a step darker (the leg and the body one
+// silhouette, no seam at the hip), the far limbs clearly darker behind, so
 // every overlap shows as one outline.
 constexpr double kBodyTone = 0.78, kFarTone = 0.55;
 
@@ -96,23 +107,43 @@ Leg legOf(const Pose& pose, int i, double h, double side) {
 }
 
 // The torso's frame: up along the spine, forward across it; both turn
-// forward with the lean.
-P2 torsoUp(const Pose& pose, double side) { return dir(kPi - pose.lean, side); }
-P2 torsoForward(const Pose& pose, double side) { return dir(kPi / 2 - pose.lean, side); }
+// forward with the lean, and above the waist with the bend too.
+P2 torsoUp(double angle, double side) { return dir(kPi - angle, side); }
+P2 torsoForward(double angle, double side) { return dir(kPi / 2 - angle, side); }
 
+double smoothStep(double x) {
+  const double t = std::clamp(x, 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// A point of the torso (rise, forward) in canvas pixels: the pelvis rigid
+// up to the waist, the chest turned by the bend above it, the outline's
+// sides easing from one frame to the other over the belly and the small of
+// the back.
 P2 onTorso(const Pose& pose, double h, double side, P2 local) {
-  return offset(offset(pose.hip, torsoUp(pose, side), local.x * h), torsoForward(pose, side),
-                local.y * h);
+  const double below = std::min(local.x, kWaistRise), above = std::max(0.0, local.x - kWaistRise);
+  const double across = pose.lean + pose.bend * smoothStep((local.x - 0.05) / 0.14);
+  const P2 waist = offset(pose.hip, torsoUp(pose.lean, side), below * h);
+  return offset(offset(waist, torsoUp(pose.lean + pose.bend, side), above * h),
+                torsoForward(across, side), local.y * h);
+}
+
+// How far the chest's top is carried forward by the twist (share of the
+// height): the near shoulder's shift, which the torso's top follows so the
+// cap keeps covering it.
+double shoulderShift(const Pose& pose, int i) {
+  return nearForward(i) * std::sin(pose.twist) * kShoulderHalfWidth;
 }
 
 Arm armOf(const Pose& pose, int i, double h, double side) {
   Arm arm;
   arm.shoulder = onTorso(pose, h, side,
-                         {kShoulderRise, -0.005 + nearForward(i) * std::sin(pose.twist) * kShoulderHalfWidth});
+                         {(i == 1 ? kNearShoulderRise : kShoulderRise) - nearForward(i) * pose.shoulderDrop,
+                          -0.005 + shoulderShift(pose, i)});
   arm.forearmAngle = pose.upperArm[i] + pose.elbow[i];
   arm.elbow = offset(arm.shoulder, dir(pose.upperArm[i], side), kUpperArm * h);
   arm.wrist = offset(arm.elbow, dir(arm.forearmAngle, side), kForearm * h);
-  arm.hand = offset(arm.wrist, dir(arm.forearmAngle, side), kHandLength * 0.8 * h);
+  arm.hand = offset(arm.wrist, dir(arm.forearmAngle, side), kPalmReach * h);
   return arm;
 }
 
@@ -136,33 +167,59 @@ double soleDepth(const Pose& pose, double minRadius) {
   return depth;
 }
 
+// A hand at the end of arm: a fist (a rounded palm with the thumb folded
+// along it) at open 0, fingers fanned out from the palm and the thumb
+// spread at open 1. The fingers are drawn only where they can stand a
+// finger's width apart; on a small figure the open hand stays a mitten
+// with its thumb out.
+void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side, Rgb c) {
+  const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
+  const double o = std::clamp(open, 0.0, 1.0);
+  const P2 along = dir(arm.forearmAngle, side);
+  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.006 * (1.0 - o)) * h);
+  fillEllipse(canvas, palm, r(0.034 + 0.004 * o), r(0.025 + 0.004 * o), ellipseAngle(along), c, 0.0);
+  // The thumb on the palm's front (towards the way the forearm bends),
+  // folded along the fist, swinging out as the hand opens.
+  const P2 thumbBase = offset(arm.wrist, along, 0.014 * h);
+  const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.5 + 0.8 * o, side), (0.036 + 0.01 * o) * h);
+  fillCapsule(canvas, thumbBase, thumbTip, r(0.014), r(0.011), c, 0.0);
+  const double fingerRadius = 0.012 * h;
+  if (o <= 0.0 || fingerRadius < kMinRadius) return;
+  // Three fingers from the palm's middle: their tips stand apart by more
+  // than a finger's width, so the gaps trace as notches, not slits.
+  for (int f = -1; f <= 1; ++f) {
+    const double angle = arm.forearmAngle - 0.1 * o + 0.55 * o * f;
+    const P2 tip = offset(palm, dir(angle, side), (0.046 + 0.012 * o - 0.008 * std::abs(f)) * h);
+    fillCapsule(canvas, palm, tip, fingerRadius, r(0.0105), c, 0.0);
+  }
+}
+
 }  // namespace
 
 void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer) {
   const double h = pose.height;
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
-  const Rgb tones[2] = {scaled(colour, kFarTone), colour};
   const Rgb body = scaled(colour, kBodyTone);
+  const Rgb legTones[2] = {scaled(colour, kFarTone), body};
+  // The near shoe stands out from the leg at full colour, as the near arm
+  // does: a shoe, not a stump.
+  const Rgb limbTones[2] = {scaled(colour, kFarTone), colour};
 
   auto drawLeg = [&](int i) {
     const Leg leg = legOf(pose, i, h, side);
-    const Rgb c = tones[i];
+    const Rgb c = legTones[i];
     fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
     fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
-    fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), c, 0.0);
+    fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), limbTones[i], 0.0);
   };
   auto drawArm = [&](int i) {
     const Arm arm = armOf(pose, i, h, side);
-    const Rgb c = tones[i];
-    fillCapsule(canvas, arm.shoulder, arm.elbow, r(kShoulderRadius), r(kElbowRadius), c, 0.0);
+    const Rgb c = limbTones[i];
+    fillCapsule(canvas, arm.shoulder, arm.elbow, r(i == 1 ? kNearShoulderRadius : kShoulderRadius),
+                r(kElbowRadius), c, 0.0);
     fillCapsule(canvas, arm.elbow, arm.wrist, r(kElbowRadius), r(kWristRadius), c, 0.0);
-    fillEllipse(canvas, arm.hand, r(kHandLength), r(kHandWidth),
-                ellipseAngle(dir(arm.forearmAngle, side)), c, 0.0);
-    // A thumb standing off the palm side: a hand, not a mitten blob.
-    const P2 thumbBase = offset(arm.wrist, dir(arm.forearmAngle, side), 0.012 * h);
-    const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.75, side), 0.042 * h);
-    fillCapsule(canvas, thumbBase, thumbTip, r(0.014), r(0.011), c, 0.0);
+    drawHand(canvas, arm, pose.openHand[i], h, side, c);
   };
 
   // Painter's order, back to front.
@@ -171,16 +228,26 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     drawLeg(0);
   }
   if (layer == FigureLayer::kFar) return;
+  // The near leg first, in the body's tone: the torso paints over its top,
+  // so thigh and seat are one shape and only the leg's edges below the hip
+  // show.
+  drawLeg(1);
   std::array<P2, kTorsoOutline.size()> torso{};
-  for (size_t k = 0; k < kTorsoOutline.size(); ++k)
-    torso[k] = onTorso(pose, h, side, kTorsoOutline[k]);
+  const double topShift = shoulderShift(pose, 1);
+  for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
+    P2 local = kTorsoOutline[k];
+    const double top = smoothStep((local.x - 0.2) / 0.07);
+    local.y += topShift * top;
+    local.x -= pose.shoulderDrop * top;
+    torso[k] = onTorso(pose, h, side, local);
+  }
   fillPolygon(canvas, torso, body);
   const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.005});
   const P2 neckTop = onTorso(pose, h, side, {kNeckTop, 0.004});
   fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius), r(kNeckRadius), body, 0.0);
-  // The head turns with the torso and nods on top of it; a jaw set forward
+  // The head turns with the chest and nods on top of it; a jaw set forward
   // and down makes the skull an egg that shows which way the figure faces.
-  const double headAngle = pose.lean + pose.headTilt;
+  const double headAngle = pose.lean + pose.bend + pose.headTilt;
   const P2 headUp = dir(kPi - headAngle, side);
   const P2 headForward = dir(kPi / 2 - headAngle, side);
   const P2 head = offset(offset(neckTop, headUp, kHeadRise * h), headForward, 0.008 * h);
@@ -188,7 +255,6 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
               body, 0.0);
   const P2 jaw = offset(offset(head, headUp, -0.03 * h), headForward, 0.02 * h);
   fillEllipse(canvas, jaw, r(0.045), r(0.042), ellipseAngle(headForward), body, 0.0);
-  drawLeg(1);
   drawArm(1);
 }
 
@@ -207,7 +273,9 @@ using Key = std::array<double, kChannels>;
 
 // Follow-through, in turns of the cycle: the upper arms trail the body, the
 // forearms trail the upper arms, the head trails the torso's lean.
-constexpr double kArmLag = 0.02, kForearmLag = 0.06, kHeadLag = 0.05;
+constexpr double kArmLag = 0.02, kForearmLag = 0.06, kHeadLag = 0.05, kChestLag = 0.03;
+// The share of a key's lean the pelvis takes; the chest's bend gives the rest.
+constexpr double kPelvisShare = 0.6;
 
 // One side's limbs in one key.
 struct LimbKey {
@@ -280,9 +348,13 @@ double elbowFloor(double bend) {
 Pose poseAt(std::span<const Key> keys, double phase) {
   const auto at = [&](size_t channel, double lag) { return sample(keys, channel, phase - lag); };
   Pose p;
-  p.lean = at(kLean, 0.0);
-  // The head keeps the lean the torso had a moment ago.
-  p.headTilt = at(kHead, kHeadLag) + at(kLean, kHeadLag) - p.lean;
+  // The pelvis takes a share of the lean at once; the chest bends the rest
+  // a moment later, so the spine curls into a crouch and uncurls after the
+  // push, and the head keeps the tilt the chest had a moment before.
+  const double lean = at(kLean, 0.0);
+  p.lean = kPelvisShare * lean;
+  p.bend = at(kLean, kChestLag) - p.lean;
+  p.headTilt = at(kHead, kHeadLag) + at(kLean, kHeadLag + kChestLag) - p.lean - p.bend;
   p.lift = std::max(0.0, at(kLift, 0.0));
   for (size_t i = 0; i < 2; ++i) {
     p.upperArm[i] = at(kArm0 + i, kArmLag);
@@ -365,9 +437,18 @@ FootPlace footAt(const Stepping& g, double q) {
   f.ankle.y = hermite(off.ankle.y, rate(before.ankle.y, off.ankle.y), land.ankle.y,
                       rate(land.ankle.y, after.ankle.y), u) -
               g.clearance * std::pow(std::sin(kPi * w), g.liftPower);
-  // The toes come up through the swing and are level again to land.
-  f.pitch = hermite(off.pitch, rate(before.pitch, off.pitch), 0.0, 0.0, u) -
-            0.15 * std::pow(std::sin(kPi * u), 2.0);
+  // The foot keeps turning toes-down off the push and trails the heel kick
+  // pointed (the push's pitch and its rate carried into a decay, continuous
+  // at lift-off), flexes toes-up as the leg reaches forward, then eases
+  // into a landing that meets the ground's pace with the toes a touch down,
+  // level as it plants.
+  constexpr double kDecay = 4.0, kFlex = 0.4;
+  const double offRate = rate(before.pitch, off.pitch);
+  const double push = off.pitch + (offRate + kDecay * off.pitch) * u;
+  const double kick = push * std::pow(1.0 - u, kDecay) - kFlex * u * std::pow(std::sin(kPi * u), 4.0);
+  const double reach = hermite(off.pitch, offRate, 0.0, 0.0, u) - 0.15 * std::pow(std::sin(kPi * u), 2.0);
+  const double toLanding = smoothStep((u - 0.6) / 0.35);
+  f.pitch = kick * (1.0 - toLanding) + reach * toLanding;
   return f;
 }
 
@@ -414,10 +495,14 @@ Pose walkPose(double phase) {
     p.upperArm[s] = -0.3 * std::cos(kTau * q);
     p.elbow[s] = 0.3 - 0.12 * std::cos(kTau * q);
   }
-  // The torso pitches a little at each push-off; the head stays level,
-  // nodding against the bob.
-  p.lean = 0.05 + 0.012 * std::cos(kTau * 2.0 * (phase - 0.05));
-  p.headTilt = -0.02 - 0.012 * std::cos(kTau * 2.0 * (phase - 0.1));
+  // The weight drops onto each heel strike (the hip lowest just after it):
+  // the chest folds a little over the push-off and rises back as the body
+  // passes over the foot, and the head nods with the drop, a beat behind.
+  p.lean = 0.04 + 0.012 * std::cos(kTau * 2.0 * (phase - 0.05));
+  p.bend = 0.035 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.08));
+  p.headTilt = -0.05 + 0.05 * std::cos(kTau * 2.0 * (phase - 0.14));
+  // The near shoulder sinks while the near foot bears the weight.
+  p.shoulderDrop = 0.012 * std::cos(kTau * (phase - 0.25));
   return p;
 }
 
@@ -430,13 +515,17 @@ Pose runPose(double phase) {
     p.upperArm[s] = 0.1 - 0.55 * std::cos(kTau * q);
     p.elbow[s] = 1.5 + 0.2 * std::cos(kTau * q);
   }
-  p.lean = 0.22 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.1));
-  p.headTilt = -0.12 - 0.02 * std::cos(kTau * 2.0 * (phase - 0.15));
+  // The chest curls over each landing and opens up in the flight; the
+  // head, held on the road ahead, dips with the landing after the chest.
+  p.lean = 0.16 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.1));
+  p.bend = 0.08 + 0.06 * std::cos(kTau * 2.0 * (phase - 0.12));
+  p.headTilt = -0.2 + 0.06 * std::cos(kTau * 2.0 * (phase - 0.2));
+  p.shoulderDrop = 0.016 * std::cos(kTau * (phase - 0.15));
   return p;
 }
 
 Pose dancePose(double phase) {
-  // A step-touch, one step per half cycle, the legs at least 0.25 rad
+  // A step-touch, one step per half cycle, the legs at least 0.3 rad
   // apart at every key (they pass each other only mid-step, as in a walk,
   // instead of standing as one): down on the beat with the near foot
   // stepped forward and the near arm pointing high, up, the near heel
@@ -444,11 +533,11 @@ Pose dancePose(double phase) {
   // it on the far side.
   static const std::array<Key, kGaitKeys> keys = alternating(
       {{{0.45, 0.55, 0.00, 2.10, 0.20},
-        {0.30, 0.20, 0.00, 1.78, 0.45},
+        {0.36, 0.22, 0.00, 1.78, 0.45},
         {-0.20, 0.80, 0.20, 1.00, 1.10},
         {-0.15, 0.45, 0.10, 0.22, 1.35},
         {0.15, 0.50, 0.00, -0.10, 1.70},
-        {0.05, 0.15, 0.30, 0.22, 1.55},
+        {-0.01, 0.15, 0.30, 0.22, 1.55},
         {0.10, 0.25, 0.00, 1.00, 1.35},
         {0.20, 0.15, 0.00, 1.78, 0.80}}},
       {{{0.12, 0.10, 0.0},
@@ -464,15 +553,20 @@ Pose dancePose(double phase) {
 
 Pose dancePose(double phase, double style) {
   Pose p = dancePose(phase);
-  // Another dancer's manner: arms held lower and wider apart in their swing,
-  // a higher kick of the heel, a deeper lean into the step.
+  // Another dancer's manner: arms that come a little behind the step, held
+  // lower and wider apart in their swing with the elbows rounder and the
+  // hands open, a higher kick of the heel, a deeper curl of the spine into
+  // the step, the head thrown back against it.
+  const Pose late = dancePose(phase - 0.06 * style);
   for (size_t i = 0; i < 2; ++i) {
-    p.upperArm[i] = p.upperArm[i] * (1.0 - 0.3 * style) + 0.35 * style;
-    p.elbow[i] += 0.25 * style;
+    p.upperArm[i] = late.upperArm[i] * (1.0 - 0.3 * style) + 0.35 * style;
+    p.elbow[i] = late.elbow[i] + 0.3 * style;
+    p.openHand[i] = style;
     p.knee[i] += 0.15 * style * std::max(0.0, p.knee[i] - 0.3);
   }
-  p.lean += 0.06 * style;
-  p.headTilt -= 0.05 * style;
+  p.lean += 0.03 * style;
+  p.bend += 0.6 * style * (p.bend + 0.05);
+  p.headTilt -= 0.08 * style + 0.4 * style * p.bend;
   return p;
 }
 
@@ -480,40 +574,56 @@ namespace {
 
 constexpr double kTakeOff = 0.25, kTouchDown = 0.75;  // jump phases, turns
 constexpr double kJumpHeight = 0.12;                  // top of the flight, share of the height
+constexpr double kJumpFarLegBack = 0.17;              // far leg's turn behind the near one, radians
 
 }  // namespace
 
 Pose jumpPose(double phase) {
-  // Sinking after the last landing with the arms swinging back, the deep
-  // crouch, the stretch of the take-off (toes pointed, arms flung forward
-  // and up, clear of the face so the head keeps its outline), a
-  // tuck at the top, legs reaching down, touch-down and the knees giving.
+  // The knees giving after the last landing as the arms come down, the
+  // deepest crouch with the arms swung back, the drive up with the arms
+  // swinging through, the stretch of the take-off (toes pointed, arms flung
+  // up, clear of the face so the head keeps its outline), a tuck at the
+  // top, legs reaching down, touch-down. The crouch and the drive each take
+  // a key, so the push eases out of the crouch over a few pictures, and
+  // the arms' swing down, back and up is spread evenly over the keys. On the
+  // ground the ankle turns the foot back by the shin's slant: heels down.
   static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
-      {{{0.75, 1.30, 0.00, -0.30, 0.30},
-        {1.15, 2.00, 0.00, -0.90, 0.20},
+      {{{1.15, 2.00, -0.85, -0.60, 0.25},
+        {0.95, 1.70, -0.60, 0.80, 0.25},
         {-0.05, 0.05, 0.55, 2.15, 0.20},
         {0.35, 0.70, 0.40, 2.20, 0.15},
         {0.70, 1.40, 0.30, 2.10, 0.20},
         {0.35, 0.60, 0.35, 1.80, 0.30},
         {0.25, 0.30, 0.10, 1.30, 0.35},
-        {1.00, 1.80, 0.00, 1.00, 0.50}}},
-      {{{0.30, -0.05, 0.0},
-        {0.55, -0.15, 0.0},
+        {0.85, 1.55, -0.70, 0.60, 0.45}}},
+      {{{0.55, -0.15, 0.0},
+        {0.40, -0.05, 0.0},
         {0.08, 0.0, 0.0},
         {0.02, 0.05, 0.0},
         {0.05, 0.05, 0.0},
         {0.08, 0.0, 0.0},
         {0.15, 0.0, 0.0},
-        {0.45, -0.10, 0.0}}},
+        {0.40, -0.05, 0.0}}},
       {0.0, 0.0, 0.0, 0.3, 0.05});
-  Pose p = poseAt(keys, phase);
+  // The far leg the near one turned back about the hip, the foot kept at
+  // the near foot's pitch: two legs, each with its own outline, bending and
+  // stretching together, the far foot a little behind on the ground and in
+  // the air alike.
+  const auto keyed = [](double at) {
+    Pose k = poseAt(keys, at);
+    k.upperLeg[0] = k.upperLeg[1] - kJumpFarLegBack;
+    k.knee[0] = k.knee[1];
+    k.ankle[0] = k.ankle[1] - kJumpFarLegBack;
+    return k;
+  };
+  Pose p = keyed(phase);
   // The flight: a parabola for the hip between take-off and touch-down, plus
   // whatever the legs fold up in the air (hipHeight sets the lowest sole on
   // the ground, so a tuck would otherwise pull the hip down).
   const double t = phase - std::floor(phase);
   if (t > kTakeOff && t < kTouchDown) {
     const double x = (t - kTakeOff) / (kTouchDown - kTakeOff);
-    Pose start = poseAt(keys, kTakeOff), end = poseAt(keys, kTouchDown);
+    Pose start = keyed(kTakeOff), end = keyed(kTouchDown);
     start.height = end.height = p.height = 1.0;
     const double reach = soleDepth(start, 0.0) * (1.0 - x) + soleDepth(end, 0.0) * x;
     p.lift = 4.0 * kJumpHeight * x * (1.0 - x) + reach - soleDepth(p, 0.0);
@@ -544,20 +654,31 @@ Pose wavePose(double wave, int arm, double sweep) {
   p.knee[0] = 0.06 + 0.08 * rock + 0.1 * give;
   p.knee[1] = 0.06 - 0.08 * rock + 0.1 * give;
   p.lean = 0.04 * rock + 0.03 * give;
-  p.headTilt = -0.12 + 0.06 * std::sin(w - 0.6);
+  // The chest leans into the wave a little behind the arm; the head tilts
+  // after the hand.
+  p.bend = 0.04 * std::sin(w - 0.8);
+  p.headTilt = -0.12 + 0.06 * std::sin(w - 0.6) - 0.5 * p.bend;
+  p.openHand[a] = 1.0;
   return p;
 }
 
 Pose jugglePose(double phase) {
   // Forearms forward, each hand dipping to catch and rising to throw half a
-  // cycle after the other; the knees give a little with every throw.
+  // cycle after the other; the knees give a little with every throw. The
+  // head is tipped back to watch the balls' tops and nods with each throw;
+  // the throwing hand's shoulder comes forward, the chest leaning over the
+  // hands.
   static const std::array<Key, 4> keys = {{
-      {0.04, 0.05, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
-      {0.05, 0.02, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
-      {0.04, 0.05, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
-      {0.05, 0.02, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
+      {0.04, -0.26, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
+      {0.05, -0.34, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
+      {0.04, -0.26, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
+      {0.05, -0.34, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
   }};
-  return poseAt(keys, phase);
+  Pose p = poseAt(keys, phase);
+  p.twist = -0.1 * std::cos(kTau * (phase - 0.05));
+  p.bend += 0.04;
+  p.headTilt -= 0.04;
+  return p;
 }
 
 P2 handOf(const Pose& pose, int i) {

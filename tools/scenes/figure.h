@@ -1,7 +1,7 @@
-// The folk: a profile figure of flat-toned parts (head and neck, a shaped
-// torso, tapering limbs, mitten hands, shoes) posed by joint angles, and the
-// gaits the scenes animate (walk, run, dance, jump, wave, juggle), each
-// blended from key poses.
+// The folk: a profile figure of flat-toned parts (head and neck, a torso
+// that bends at the waist, tapering limbs, fists or open hands, shoes)
+// posed by joint angles, and the gaits the scenes animate (walk, run,
+// dance, jump, wave, juggle), each blended from key poses.
 #pragma once
 
 #include "tools/scenes/raster.h"
@@ -24,6 +24,17 @@ struct Pose {
   // shoulders and hip joints shifting along the body): positive brings the
   // near shoulder forward and the near hip back.
   double twist = 0;
+  // The chest bent against the pelvis at the waist, radians, positive
+  // forward: the spine curling over a push-off or arching back on a
+  // landing. Shoulders, neck and head ride on the chest.
+  double bend = 0;
+  // The near shoulder lowered (the far one raised) along the torso, share
+  // of the height: the shoulders tipping against the hips as the weight
+  // passes from foot to foot.
+  double shoulderDrop = 0;
+  // How open each hand is, 0 a fist with its thumb along the fingers, 1
+  // spread with the fingers fanned (a wave).
+  double openHand[2] = {0, 0};
   double upperArm[2] = {0, 0};
   double elbow[2] = {0, 0};  // forward bend of the forearm, relative to the upper arm
   double upperLeg[2] = {0, 0};
@@ -34,9 +45,11 @@ struct Pose {
   bool facingLeft = false;   // mirrors the pose about the hip
 };
 
-// Paints the figure in three tones of colour: near limbs at full colour, torso
-// and head darker, far limbs darker still, so overlapping parts keep one
-// outline each. Every part is flat (no shading bands) and no limb is drawn
+// Paints the figure in three tones of colour: the near arm and the near shoe
+// at full colour, the torso, head and near leg darker (one silhouette: the
+// near thigh grows out of the hip with no seam, the near shoulder's round
+// top is the body's own outline), the far limbs darker still, so
+// overlapping parts keep one outline each. Every part is flat (no shading bands) and no limb is drawn
 // thinner than about 6 pixels, whatever the height.
 // Layers let something stand between the far limbs and the rest (a bicycle
 // frame between the rider's legs): kFar paints the far arm and leg only,

@@ -259,6 +259,124 @@ TEST(FigureTest, TracesWithoutDoubledLines) {
   }
 }
 
+// The near thigh grows out of the seat: whatever the legs do, the body
+// above the hip joint is one shape in one tone, with no seam or cap of the
+// thigh drawn across it. The arms are held overhead, out of the way.
+TEST(FigureTest, HipShowsNoSeamAcrossTheBody) {
+  constexpr double kHeight = 280.0;
+  const GaitCase legs[] = {kGaits[0], kGaits[1], kGaits[2], kGaits[3]};
+  for (const GaitCase& gait : legs) {
+    for (double phase : {0.0, 0.125, 0.3, 0.5, 0.625, 0.8}) {
+      Pose pose = gait.gait(phase);
+      pose.upperArm[0] = pose.upperArm[1] = 2.6;
+      pose.elbow[0] = pose.elbow[1] = 0.2;
+      pose.height = kHeight;
+      pose.hip = {200.0, 200.0};
+      Canvas canvas = makeCanvas(400, 400);
+      drawFigure(canvas, pose, {0.2, 0.6, 0.9});
+      // The half disc above the hip, 0.05 of the height across: belly,
+      // seat and the top of the thigh.
+      const double radius = 0.05 * kHeight;
+      std::vector<double> tones;
+      for (int32_t y = 185; y < 200; ++y)
+        for (int32_t x = 185; x < 215; ++x) {
+          if (std::hypot(x + 0.5 - 200.0, y + 0.5 - 200.0) > radius) continue;
+          const double g = canvas.pixels[static_cast<size_t>(y * canvas.width + x)].g;
+          if (std::none_of(tones.begin(), tones.end(), [&](double t) { return std::abs(t - g) < 1e-9; }))
+            tones.push_back(g);
+        }
+      EXPECT_EQ(tones.size(), 1u) << gait.name << " at " << phase;
+    }
+  }
+}
+
+// Two legs at every phase: where the legs pass each other the far leg still
+// shows beside the near one (a good part of it, not a sliver along its
+// edge), so each keeps an outline of its own. Measured below the reach of
+// the hands.
+TEST(FigureTest, FarLegShowsBesideTheNearOne) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  for (const GaitCase& gait : kGaits) {
+    for (int s = 0; s < 40; ++s) {
+      const double phase = s / 40.0;
+      Pose pose = gait.gait(phase);
+      pose.height = kHeight;
+      pose.hip = {200.0, 360.0 - hipHeight(pose)};
+      const int32_t below = static_cast<int32_t>(pose.hip.y + 0.14 * kHeight);
+      Canvas whole = makeCanvas(400, 400), far = makeCanvas(400, 400);
+      drawFigure(whole, pose, colour);
+      drawFigure(far, pose, colour, FigureLayer::kFar);
+      size_t farAlone = 0, farShowing = 0;
+      for (int32_t y = below; y < 400; ++y)
+        for (int32_t x = 0; x < 400; ++x) {
+          const size_t i = static_cast<size_t>(y * 400 + x);
+          if (!painted(far.pixels[i])) continue;
+          ++farAlone;
+          farShowing += std::abs(whole.pixels[i].g - far.pixels[i].g) < 1e-9 ? 1u : 0u;
+        }
+      ASSERT_GT(farAlone, 0u) << gait.name << " at " << phase;
+      EXPECT_GT(static_cast<double>(farShowing) / static_cast<double>(farAlone), 0.25)
+          << gait.name << " at " << phase;
+    }
+  }
+}
+
+// Runs of pixels of the arm's tone (green component `level`) met going once
+// round a circle: how many separate parts of that arm cross it.
+int partsCrossing(const Canvas& canvas, P2 centre, double radius, double level) {
+  constexpr int kSamples = 720;
+  int runs = 0;
+  bool first = false, previous = false;
+  for (int k = 0; k < kSamples; ++k) {
+    const double a = 2.0 * 3.141592653589793 * k / kSamples;
+    const int32_t x = static_cast<int32_t>(std::floor(centre.x + radius * std::cos(a)));
+    const int32_t y = static_cast<int32_t>(std::floor(centre.y + radius * std::sin(a)));
+    const bool on = std::abs(canvas.pixels[static_cast<size_t>(y * canvas.width + x)].g - level) < 1e-9;
+    if (k == 0) first = on;
+    if (on && !previous) ++runs;
+    previous = on;
+  }
+  // A run through the starting angle was counted twice.
+  return runs - (first && previous && runs > 1 ? 1 : 0);
+}
+
+// A waving hand is open, its fingers and thumb spread apart: a circle round
+// the hand crosses the wrist and at least three of them. A hand at rest is
+// a fist: the circle crosses only the wrist. The near arm is the one part
+// at full colour; the far arm is painted alone.
+TEST(FigureTest, WavingHandOpensItsFingers) {
+  constexpr double kHeight = 300.0;
+  struct Case {
+    const char* name;
+    Pose pose;
+    int arm;
+    int fewest, most;
+  };
+  const Case cases[] = {
+      {"waving near hand", wavePose(0.3, 1), 1, 4, 5},
+      {"waving far hand", wavePose(0.7, 0, 0.55), 0, 4, 5},
+      {"walker's hand", walkPose(0.3), 1, 1, 1},
+      {"runner's hand", runPose(0.6), 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Pose pose = c.pose;
+    pose.height = kHeight;
+    pose.hip = {250.0, 260.0};
+    Canvas canvas = makeCanvas(500, 500);
+    drawFigure(canvas, pose, {1, 1, 1}, c.arm == 0 ? FigureLayer::kFar : FigureLayer::kAll);
+    // Only the far limbs painted: their tone is the brightest there is.
+    double armLevel = 1.0;
+    if (c.arm == 0) {
+      armLevel = 0.0;
+      for (const Rgb& p : canvas.pixels) armLevel = std::max(armLevel, p.g);
+    }
+    const int parts = partsCrossing(canvas, handOf(pose, c.arm), 0.05 * kHeight, armLevel);
+    EXPECT_GE(parts, c.fewest) << c.name;
+    EXPECT_LE(parts, c.most) << c.name;
+  }
+}
+
 // Facing left paints the mirror image about the hip.
 TEST(FigureTest, FacingLeftMirrorsAboutTheHip) {
   for (const GaitCase& gait : kGaits) {
