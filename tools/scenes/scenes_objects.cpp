@@ -106,7 +106,9 @@ P2 project(V3 p, P2 centre, double scale) { return {centre.x + p.x * scale, cent
 
 // How far meshing gears' centres stand beyond the sum of their pitch radii,
 // in modules: a black gap all round the teeth that the tracer keeps apart.
-constexpr double kMeshClearance = 0.5;
+constexpr double kMeshClearance = 0.6;
+// How far teeth reach beyond the pitch circle and root below it, in modules.
+constexpr double kToothReach = 0.75;
 
 struct GearSpec {
   int teeth = 12;
@@ -123,10 +125,14 @@ struct GearSpec {
 Outline gearOutline(const GearSpec& g, double angle) {
   const double pitch = kTau / g.teeth;               // radians per tooth
   const double module = 2.0 * g.pitchRadius / g.teeth;  // pixels
-  const double tipR = g.pitchRadius + module, rootR = g.pitchRadius - module;
+  const double tipR = g.pitchRadius + kToothReach * module, rootR = g.pitchRadius - kToothReach * module;
   const double arcPitch = pitch * g.pitchRadius;     // pixels per tooth at the pitch circle
-  const double tipHalf = 0.12 * arcPitch / tipR;     // half-widths as angles
-  const double rootHalf = 0.3 * arcPitch / rootR;
+  // Teeth a third of the pitch wide, so a meshing tooth has a black gap
+  // of about 8 pixels on either flank (fine teeth left 3 or 4, and the
+  // two gears' outlines ran together into one zigzag), and tips no
+  // narrower than 8 pixels, which trace as one line.
+  const double tipHalf = 0.09 * arcPitch / tipR;     // half-widths as angles
+  const double rootHalf = 0.22 * arcPitch / rootR;
   Outline points;
   for (int k = 0; k < g.teeth; ++k) {
     const double mid = angle + k * pitch;
@@ -147,7 +153,7 @@ Outline gearOutline(const GearSpec& g, double angle) {
 void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
   fill(c, gearOutline(g, angle), g.body);
   const double module = 2.0 * g.pitchRadius / g.teeth;
-  const double rootR = g.pitchRadius - module;
+  const double rootR = g.pitchRadius - kToothReach * module;
   // Without lightening holes the hub takes their room.
   const double hubR = (holes > 0 ? 0.36 : 0.5) * g.pitchRadius;
   // Lightening holes between the hub and the teeth turn with the gear.
@@ -291,9 +297,10 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
 void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.1;
   const Rgb bright = hsv(hue, 0.85, 0.98), dim = hsv(hue, 0.85, 0.6);
-  GearSpec big{20, 100.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 15.0}, bright, dim};
-  GearSpec upper{12, 60.0, {}, dim, bright};
-  GearSpec lower{10, 50.0, {}, dim, bright};
+  // One module of 14 pixels for all three: few, stout teeth.
+  GearSpec big{14, 98.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 15.0}, bright, dim};
+  GearSpec upper{9, 63.0, {}, dim, bright};
+  GearSpec lower{7, 49.0, {}, dim, bright};
   const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
   const double clearance = kMeshClearance * 2.0 * big.pitchRadius / big.teeth;
   const double dUpper = big.pitchRadius + upper.pitchRadius + clearance;
