@@ -245,15 +245,18 @@ void flock(Canvas& c, double t, double beats) {
   const double hue = 0.58;
   const Rgb wingTone = hsv(hue, 0.75, 0.95);
   // The V crosses from left to right over the clip, leader in front.
-  const double drift = -50.0 + 100.0 * t;
-  const P2 leader = {W(c) * 0.5 + 75.0 + drift, H(c) * 0.5 + 12.0};
+  const double drift = -40.0 + 80.0 * t;
+  const P2 leader = {W(c) * 0.5 + 115.0 + drift, H(c) * 0.5 + 12.0};
+  // Each rank stands further back than the half spans of its bird and the
+  // one ahead together, with room for their sway: wings reaching into the
+  // next rank's column crossed a neighbour's wing at some flap.
   const std::array<std::pair<double, double>, 5> slots = {
-      {{0, 0}, {-84, -56}, {-84, 56}, {-168, -110}, {-168, 110}}};
+      {{0, 0}, {-130, -58}, {-130, 58}, {-260, -112}, {-260, 112}}};
   for (size_t i = 0; i < slots.size(); ++i) {
     const double k = static_cast<double>(i);
-    const double span = 132.0 - 10.0 * static_cast<double>((i + 1) / 2);
+    const double span = 116.0 - 8.0 * static_cast<double>((i + 1) / 2);
     const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
-    const P2 at = {leader.x + slots[i].first + 4.0 * std::sin(kPi * beats + k),
+    const P2 at = {leader.x + slots[i].first + 3.0 * std::sin(kPi * beats + k),
                    leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
     // Wing tip height: high in a V on the upstroke, lower on the downstroke,
     // where the elbow stays higher and bends the wing into an M. The tips
@@ -546,11 +549,14 @@ void snail(Canvas& c, double t, double beats) {
   const double stretch = 8.0 * (0.5 - 0.5 * std::cos(kTau * beats));
   const double x = W(c) * 0.47 + 30.0 * t;
   const Rgb leaf = hsv(hue, 0.7, 0.3), body = hsv(hue - 0.05, 0.55, 0.95), shell = hsv(hue + 0.05, 0.8, 0.6);
-  ground(c, groundY, leaf);
-  // The foot along the ground and the neck rising to the head.
-  fillCapsule(c, {x - 140, groundY - 16}, {x + 70 + stretch, groundY - 16}, 14, 18, body, 0);
+  // The foot along the ground and the neck rising to the head. The foot
+  // reaches below the ground line and the leaf is painted over it, so its
+  // sole is the ground line itself: a rounded sole resting a pixel or two
+  // above the line traced as a ragged second line along it.
+  fillCapsule(c, {x - 140, groundY - 12}, {x + 70 + stretch, groundY - 12}, 16, 20, body, 0);
   const P2 head = {x + 104 + stretch, groundY - 68};
-  fillCapsule(c, {x + 70 + stretch, groundY - 16}, head, 18, 17, body, 0);
+  fillCapsule(c, {x + 70 + stretch, groundY - 12}, head, 20, 17, body, 0);
+  ground(c, groundY, leaf);
   // Eye stalks in ink with the eyes at their tips, waving a little.
   for (int k = 0; k < 2; ++k) {
     const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
