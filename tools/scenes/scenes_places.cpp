@@ -167,6 +167,28 @@ void pine(Canvas& c, double x, double groundY, double h, Rgb colour) {
   }
 }
 
+// Stars like the kit's star field (fixed places, twinkling ink crosses,
+// above maxY), but only where blocked(place) is false: blocked says where a
+// star's cross, at its longest arm, would touch something in the sky at
+// any picture of the clip. Stars also stand 40 pixels apart, so two
+// crosses never run into each other. Candidate places are tried in a fixed
+// order until count stars stand, so the layout is the same in every picture.
+template <typename Blocked>
+void starsClearOf(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY, Blocked blocked) {
+  std::vector<P2> placed;
+  for (uint32_t i = 0; placed.size() < count && i < 40 * count; ++i) {
+    const uint32_t key = seed * 7919u + i * 3u;
+    const P2 at = {14.0 + hash01(key) * (W(c) - 28.0), 14.0 + hash01(key + 1) * (maxY - 28.0)};
+    if (blocked(at)) continue;
+    const auto tooClose = [&](P2 other) { return std::hypot(at.x - other.x, at.y - other.y) < 40.0; };
+    if (std::any_of(placed.begin(), placed.end(), tooClose)) continue;
+    placed.push_back(at);
+    const double arm = 4.75 + 2.5 * hash01(key + 2) + 0.75 * std::cos(kTau * (beats + hash01(key + 3)));
+    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
+    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+  }
+}
+
 // Spokes of a wheel turned by angle, from hub radius r0 to rim radius r1.
 void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double angle) {
   for (int i = 0; i < count; ++i) {
@@ -241,9 +263,16 @@ void aeroplane(Canvas& c, double t, double beats) {
 
 void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.56;
-  starField(c, 6, 14, beats, H(c) * 0.5);
   const double cx = W(c) * 0.5;
   const P2 lamp = {cx, 66};
+  // No star within 16 pixels of the tower and its roof's finial, or of
+  // either beam at its longest and widest (215 pixels out, the spread
+  // growing 0.16 pixels per pixel out).
+  starsClearOf(c, 6, 14, beats, H(c) * 0.5, [&](P2 at) {
+    const double out = std::abs(at.x - cx);
+    if (out < 45.0 + 16.0) return true;
+    return out < 215.0 + 16.0 && std::abs(at.y - lamp.y) < 6.0 + 0.16 * out + 16.0;
+  });
   // Two beams from the lamp, sweeping round once every four beats: seen
   // from the side each reaches out as far as it points across the picture.
   const double sweep = std::cos(kTau * beats / 4.0);
@@ -507,11 +536,17 @@ void sailingBoat(Canvas& c, double t, double beats) {
 
 void nightHills(Canvas& c, double t, double beats) {
   const double hue = 0.64;
-  starField(c, 7, 26, beats, H(c) * 0.45);
-  // The moon rises from behind the far hills over the whole clip.
+  // The moon rises from behind the far hills over the whole clip; no star
+  // stands within 16 pixels of any place it passes.
+  const double moonX = W(c) * 0.7, moonR = 34.0;
   const double moonY = H(c) * (0.56 - 0.4 * t);
-  fillDisc(c, {W(c) * 0.7, moonY}, 34, tone(0.14, 1.0, 0.25));
   const auto farTop = [&](double x) { return H(c) * 0.56 + 20 * std::sin(x / 70.0) + 12 * std::sin(x / 31.0 + 2.0); };
+  // Nor over the far hills' pines (34 pixels tall).
+  starsClearOf(c, 7, 26, beats, H(c) * 0.45, [&](P2 at) {
+    const double nearestY = std::clamp(at.y, H(c) * 0.16, H(c) * 0.56);
+    return std::hypot(at.x - moonX, at.y - nearestY) < moonR + 16.0 || at.y > farTop(at.x) - 34.0 - 16.0;
+  });
+  fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
   const auto nearTop = [&](double x) { return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0); };
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
   fillBelow(c, farTop, far);
@@ -631,11 +666,27 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkEllipse(c, hub, r, r);
   inkEllipse(c, hub, r - 14, r - 14);
   inkSpokes(c, hub, 12, r, 16, turn);
-  // Gondolas hang level from the rim whatever the wheel's angle.
+  // Platform and the A-frame legs with a cross brace, in front of the
+  // wheel's rims and spokes, so that they hide what passes behind them.
+  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
+  for (int side = -1; side <= 1; side += 2) {
+    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
+                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
+    fillPolygon(c, leg, frame);
+  }
+  // The brace well inside the rim: level with the rim's foot, it hid the
+  // lowest gondolas' pivots and they seemed to hang from the brace.
+  const double braceY = hub.y + 0.55 * r;
+  const double braceHalf = 5.0 + 115.0 * (braceY - hub.y) / (platformY - hub.y);  // the legs' middle there
+  fillRect(c, hub.x - braceHalf, braceY - 5, hub.x + braceHalf, braceY + 5, frame);
+  // Gondolas hang level from the rim whatever the wheel's angle, each from
+  // a painted hanger of its own tone (one silhouette with it), and in front
+  // of the frame: behind it, the brace hid the lowest ones' hangers and
+  // they seemed to float.
   for (int i = 0; i < 8; ++i) {
     const double a = turn + kTau * i / 8 + kTau / 32;
     const P2 pivot = {hub.x + r * std::cos(a), hub.y + r * std::sin(a)};
-    inkLine(c, pivot, {pivot.x, pivot.y + 10});
+    fillCapsule(c, pivot, {pivot.x, pivot.y + 14}, 4.0, 4.0, tone(hue, 1.0, 0.5), 0.0);
     Outline cab;
     for (int k = 0; k <= 10; ++k)
       cab.push_back({pivot.x - 20 * std::cos(kPi * k / 10), pivot.y + 20 - 10 * std::sin(kPi * k / 10)});
@@ -644,16 +695,5 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
       cab.push_back({pivot.x + 18 - 36 * k / 6.0, pivot.y + 38 + 5 * std::sin(kPi * k / 6)});
     fillPolygon(c, cab, tone(hue, 1.0, 0.5));
   }
-  // Platform and the A-frame legs with a cross brace, in front of the
-  // whole wheel, gondolas included, so that they hide what passes behind
-  // them: gondolas in front of the legs on a rim behind them read as the
-  // wheel showing through its frame.
-  fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
-  for (int side = -1; side <= 1; side += 2) {
-    const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
-                                   P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
-    fillPolygon(c, leg, frame);
-  }
-  fillRect(c, hub.x - 74, platformY - 62, hub.x + 74, platformY - 52, frame);
   fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
 }
