@@ -218,15 +218,22 @@ void flowerOpening(Canvas& c, double t, double beats) {
   // Petals: a back ring darker, a front ring bright, so each petal's edge
   // shows where it overlaps another. Closed, they all point up in a bud;
   // open, they fan out all round.
+  // The back ring stays smaller than the front one, hidden behind it, until
+  // the front petals have parted, and then grows out between them: the
+  // same size in the bud, its rim showed a few pixels outside the front
+  // petals' and the head traced with a doubled outline.
   const int petals = 5;
+  const double backGrow = smooth(0.45, 0.95, open);
   for (int ring = 0; ring < 2; ++ring) {
     const Rgb colour = ring == 0 ? hsv(hue, 0.7, 0.6) : hsv(hue, 0.6, 0.97);
-    const double length = (ring == 0 ? 100.0 : 92.0) * (0.55 + 0.45 * open);
-    const double width = (ring == 0 ? 58.0 : 56.0) * (0.55 + 0.45 * open);
+    const double frontScale = 0.55 + 0.45 * open;
+    const double scale = ring == 0 ? frontScale * (0.6 + 0.4 * backGrow) : frontScale;
+    const double length = (ring == 0 ? 100.0 : 92.0) * scale;
+    const double width = (ring == 0 ? 58.0 : 56.0) * scale;
     for (int i = 0; i < petals; ++i) {
       // Slot in the open flower; the back ring sits between the front petals.
       const double slot = (i + 0.5 * ring) / petals - 0.5 + 0.5 / petals;
-      const double budAngle = slot * (ring == 0 ? 0.9 : 0.7);
+      const double budAngle = slot * 0.7;
       const double a = -kPi / 2 + budAngle + (slot * kTau - budAngle) * open;
       // In the bud the petals start below the head; open, at its centre.
       const P2 base = {head.x, head.y + 12.0 * (1.0 - open)};
@@ -235,7 +242,7 @@ void flowerOpening(Canvas& c, double t, double beats) {
   }
   // The centre disc appears as the petals part, with a ring of seeds in ink.
   const double disc = 28.0 * smooth(0.25, 0.8, open);
-  if (disc > 4.0) {
+  if (disc > 8.0) {  // smaller, it traced as a speck
     fillEllipse(c, head, disc, disc, 0, hsv(0.13, 0.85, 0.7), 0);
     if (disc > 16.0) inkEllipse(c, head, disc * 0.55, disc * 0.55);
   }
