@@ -566,19 +566,27 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   fill(c, body, bodyTone);
 
   // Swirled stripes on the near half of the body, painted in slices 3
-  // pixels tall (slices of one tone join without a seam). A stripe edge
-  // closer than a painted part may be thin to the rim snaps to it, so no
-  // sliver survives there.
+  // pixels tall (slices of one tone join without a seam), each slice's
+  // corners on the body's outline or inside it. A stripe edge near the rim
+  // bends smoothly onto it: where the gap to the rim would be thinner than
+  // a part may be, it closes, narrowing continuously from twice that, so
+  // the edge meets the outline as a line meets another, with no sliver of
+  // body left along the rim and no step where a slice snapped to it.
   const int stripes = 5;
   const double width = kPi / stripes;           // each stripe's share of the turn, radians
   const double spin = kTau * 0.45 * beats;      // a fifth of a stripe period per picture
   const double twist = 1.5 / 130.0;             // radians of swirl per pixel of height
-  const double belt0 = 36.0, belt1 = hTop - 6.0;
-  auto snap = [](double a, double h) {
-    // Distance to the outline square to it: the gap across, shortened where the outline slopes.
+  const double belt0 = 36.0, belt1 = hTop;
+  constexpr double kRimGap = 9.0;  // pixels: gaps to the rim below this close
+  auto edgeX = [](double a, double h) {
+    const double r = topRadius(h);
+    const double x = r * std::sin(std::clamp(a, -kPi / 2, kPi / 2));
+    // The gap square to the outline: the gap across, shortened where the outline slopes.
     const double slope = 0.5 * (topRadius(h + 1.0) - topRadius(h - 1.0));
-    if (topRadius(h) * (1.0 - std::sin(std::abs(a))) / std::sqrt(1.0 + slope * slope) > 9.0) return a;
-    return a > 0.0 ? kPi / 2 : -kPi / 2;
+    const double stretch = std::sqrt(1.0 + slope * slope);
+    const double gap = (r - std::abs(x)) / stretch;
+    const double closed = gap < kRimGap ? 0.0 : (gap < 2.0 * kRimGap ? 2.0 * (gap - kRimGap) : gap);
+    return std::copysign(r - closed * stretch, x);
   };
   for (double h = belt0; h < belt1; h += 3.0) {
     const double h1 = std::min(h + 3.0, belt1);
@@ -588,13 +596,13 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
       const double wrap = kTau * std::round(start / kTau);
       const double a0 = start - wrap, b0 = a0 + twist * (h1 - h);
       for (const double shift : {-kTau, 0.0, kTau}) {
-        const double lo0 = snap(std::max(a0 + shift, -kPi / 2), h);
-        const double hi0 = snap(std::min(a0 + shift + width, kPi / 2), h);
-        const double lo1 = snap(std::max(b0 + shift, -kPi / 2), h1);
-        const double hi1 = snap(std::min(b0 + shift + width, kPi / 2), h1);
+        const double lo0 = edgeX(std::max(a0 + shift, -kPi / 2), h);
+        const double hi0 = edgeX(std::min(a0 + shift + width, kPi / 2), h);
+        const double lo1 = edgeX(std::max(b0 + shift, -kPi / 2), h1);
+        const double hi1 = edgeX(std::min(b0 + shift + width, kPi / 2), h1);
+        if (a0 + shift + width <= -kPi / 2 || a0 + shift >= kPi / 2) continue;
         if (hi0 - lo0 <= 0.0 && hi1 - lo1 <= 0.0) continue;
-        const Outline slice = {at(topRadius(h) * std::sin(lo0), h), at(topRadius(h) * std::sin(std::max(lo0, hi0)), h),
-                               at(topRadius(h1) * std::sin(std::max(lo1, hi1)), h1), at(topRadius(h1) * std::sin(lo1), h1)};
+        const Outline slice = {at(lo0, h), at(std::max(lo0, hi0), h), at(std::max(lo1, hi1), h1), at(lo1, h1)};
         fill(c, slice, stripeTone);
       }
     }
