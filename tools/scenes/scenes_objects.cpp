@@ -72,8 +72,13 @@ double thump(double x, double at, double decay) {
 }
 
 // How far the floor under the die and the ball reaches behind the spot
-// they touch down on, in pixels: room for their shadows to lie on it.
-constexpr double kFloorDepth = 14.0;
+// they touch down on, in pixels: room for their shadows to lie on it, well
+// inside the floor. A narrow band left the shadow hanging from the floor's
+// back edge, and it read as pasted under the floor rather than on it.
+constexpr double kFloorDepth = 24.0;
+// How much of a shadow's darkness is gone at the top of a hop: it fades
+// as well as shrinks while the thing that casts it rises.
+constexpr double kShadowFade = 0.55;
 
 // ---- teapot ----
 
@@ -332,7 +337,7 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Mat3 view = rotateX(0.5) * rotateY(-0.62);
   const Mat3 pose = view * turn;
 
-  const double scale = 66.0;  // pixels per half side
+  const double scale = 69.0;  // pixels per half side
   const double floorY = H(c) * 0.9;
   const double lift = 4.0 * p * (1.0 - p) * 95.0;
   // Rest the lowest corner on the floor, then lift.
@@ -347,8 +352,9 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double spread = 1.0 - 0.35 * lift / 95.0;
   // The floor a clear step darker than the die's darkest face (0.4), so
   // the die's lower edges trace where they stand in front of it.
-  floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread,
-                  hsv(hue, 0.5, 0.2), Rgb{});
+  const Rgb floorTone = hsv(hue, 0.5, 0.2);
+  floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, floorTone,
+                  mix(Rgb{}, floorTone, kShadowFade * lift / 95.0));
 
   struct Face {
     V3 normal, u, v;
@@ -384,7 +390,7 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   // part is first painted in the tone of the face turned most to the
   // viewer, so a sliver merges into its neighbour and only broad faces get
   // their own tone.
-  constexpr double kSliver = 0.25;  // n.z below which a face is a sliver
+  constexpr double kSliver = 0.1;  // n.z below which a face is a sliver
   const Face* broadest = &faces[0];
   for (const Face& f : faces)
     if ((pose * f.normal).z > (pose * broadest->normal).z) broadest = &f;
@@ -413,7 +419,7 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double floorY = H(c) * 0.92;
   // A ball over half the picture's height, bouncing no higher than keeps
   // its top clear of the picture's top edge.
-  const double r = 104.0, bounce = 100.0;
+  const double r = 108.0, bounce = 96.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
@@ -423,8 +429,9 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 centre = {W(c) * 0.5, floorY - ry - height};
 
   const double spread = 1.0 - 0.45 * height / bounce;
-  floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread,
-                  hsv(hue, 0.6, 0.4), hsv(hue, 0.7, 0.14));
+  const Rgb floorTone = hsv(hue, 0.6, 0.4);
+  floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread, floorTone,
+                  mix(hsv(hue, 0.7, 0.14), floorTone, kShadowFade * height / bounce));
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
   // The seams as the ball is always drawn: a line across each way through

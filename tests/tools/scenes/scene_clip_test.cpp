@@ -99,7 +99,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 50},  {19, 0},  {22, 44}, {23, 0},
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 60},  {19, 0},  {22, 53}, {23, 0},
                         {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
@@ -167,6 +167,29 @@ TEST(SceneFramingTest, GapInkNeverShowsThroughAPart) {
         }
       }
       EXPECT_EQ(buried, 0) << "scene " << n << " picture " << k;
+    }
+  }
+}
+
+// Things of a group that must never touch (meshing gears, birds of a
+// flock) stay separate shapes in every picture of the clip: the lit
+// pixels, grown by a pixel each way so that a gap of two pixels or less
+// counts as touching, fall into exactly the expected number of pieces.
+TEST(SceneFramingTest, GroupedThingsNeverTouch) {
+  struct Case {
+    uint32_t scene;
+    int pieces;
+  };
+  const Case cases[] = {{8, 3}, {18, 5}};
+  const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+  for (const Case& c : cases) {
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      cv::Mat lit, labels;
+      cv::compare(picture.tone, 24, lit, cv::CMP_GT);
+      cv::dilate(lit, lit, grow);
+      EXPECT_EQ(cv::connectedComponents(lit, labels, 8) - 1, c.pieces)
+          << "scene " << c.scene << " picture " << k;
     }
   }
 }
