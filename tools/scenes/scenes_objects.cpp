@@ -645,13 +645,16 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Rgb treeTone = hsv(0.35, 0.6, 0.42);
   inkLine(c, {0.0, farY}, {W(c), farY});
   inkLine(c, {0.0, horizonY}, {W(c), horizonY});
+  // Over the clip's four beats they drift about 210 pixels, starting where
+  // both stay whole with a margin to the picture's sides; their crowns
+  // (tree scale kTree) end well below its top.
+  constexpr double kTree = 0.75;
   for (int i = 0; i < 2; ++i) {
-    const double treeX =
-        W(c) + 60.0 - std::fmod(0.35 * travelled + 90.0 + 260.0 * i, W(c) + 120.0);
-    fillCapsule(c, {treeX, horizonY}, {treeX, horizonY - 45.0}, 6.0, 5.0, treeTone, 0.0);
-    disc(c, {treeX - 14.0, horizonY - 52.0}, 18.0, treeTone);
-    disc(c, {treeX + 14.0, horizonY - 53.0}, 19.0, treeTone);
-    disc(c, {treeX, horizonY - 70.0}, 21.0, treeTone);
+    const double treeX = 280.0 + 260.0 * i - 0.35 * travelled;
+    fillCapsule(c, {treeX, horizonY}, {treeX, horizonY - 45.0 * kTree}, 6.0, 5.0, treeTone, 0.0);
+    disc(c, {treeX - 14.0 * kTree, horizonY - 52.0 * kTree}, 18.0 * kTree, treeTone);
+    disc(c, {treeX + 14.0 * kTree, horizonY - 53.0 * kTree}, 19.0 * kTree, treeTone);
+    disc(c, {treeX, horizonY - 70.0 * kTree}, 21.0 * kTree, treeTone);
   }
 
   // The near edge and the centre dashes scrolling back.

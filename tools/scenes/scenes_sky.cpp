@@ -263,12 +263,13 @@ void kite(Canvas& c, double t, double beats) {
     fillEllipse(c, {x + 18, y + 4}, 32, 20, 0, grey, 0);
     fillEllipse(c, {x, y - 10}, 28, 22, 0, grey, 0);
   }
-  // The tail: an ink line snaking down from the foot, with bows along it.
+  // The tail: an ink line snaking down from the foot, with bows along it,
+  // its end well clear of the picture's bottom.
   std::vector<P2> tail;
   const P2 foot = at(0, 112);
   for (int i = 0; i <= 30; ++i) {
     const double s = i / 30.0;
-    tail.push_back({foot.x - 30.0 * s + 16.0 * std::sin(kTau * (1.5 * s - 0.5 * beats)), foot.y + 100.0 * s});
+    tail.push_back({foot.x - 30.0 * s + 16.0 * std::sin(kTau * (1.5 * s - 0.5 * beats)), foot.y + 72.0 * s});
   }
   inkPolyline(c, tail);
   for (int b = 1; b <= 3; ++b) {
