@@ -509,10 +509,12 @@ void sailingBoat(Canvas& c, double t, double beats) {
   hull.push_back(f.at(-82, 28));
   hull.push_back(f.at(-106, 12));
   fillPolygon(c, hull, wood);
-  fillPolygon(c, f.map({{0, -196}, {0, -30}, {-104, -30}}), cloth);
+  // The sails' feet stand well clear of the deck: a foot a few pixels above
+  // it traced as a ragged second line along the deck line.
+  fillPolygon(c, f.map({{0, -196}, {0, -46}, {-100, -46}}), cloth);
   // The jib's clew stands well back from the bow's point: closer, the
   // two corners almost touched and traced as a dotted break at the bow.
-  fillPolygon(c, f.map({{0, -178}, {96, -36}, {0, -36}}), cloth);
+  fillPolygon(c, f.map({{0, -178}, {88, -50}, {0, -50}}), cloth);
   // Pennant at the masthead, its tail rippling.
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
