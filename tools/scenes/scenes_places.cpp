@@ -643,9 +643,12 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   std::array<P2, 2> pins{};
   for (int w = 0; w < 2; ++w) {
     const P2 wheel = {lx(-112 - w * 66.0), ly(-29)};
+    // Six spokes round a painted hub: ten meeting at one point, crossed by
+    // the rods, traced as a scribble.
     fillDisc(c, wheel, 29, mid);
-    inkSpokes(c, wheel, 0, 24, 10, roll);
+    inkSpokes(c, wheel, 0, 24, 6, roll);
     inkEllipse(c, wheel, 24, 24);
+    fillDisc(c, wheel, 7, light);
     pins[static_cast<size_t>(w)] = {wheel.x + 15 * std::cos(roll), wheel.y + 15 * std::sin(roll)};
   }
   inkLine(c, pins[1], pins[0]);
