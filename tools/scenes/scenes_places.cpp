@@ -79,8 +79,15 @@ struct Range {
   // Where the valley after peak i lies (share of the way to peak i + 1) and
   // its height.
   double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
+  // Valleys no deeper than keeps both flanks at most kMaxFlank pixels of
+  // rise per pixel across: a tall peak after a deep, narrow valley rose in
+  // a near-vertical stroke, which at the picture's side read as the ridge
+  // ending in an abrupt upstroke.
+  static constexpr double kMaxFlank = 1.25;
   double valley(double i) const {
-    return (valleyLow + valleySpread * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
+    const double m = valleyAt(i);
+    const double v = (valleyLow + valleySpread * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
+    return std::max({v, peak(i) - kMaxFlank * m * spacing, peak(i + 1.0) - kMaxFlank * (1.0 - m) * spacing});
   }
   double height(double screenX) const {
     const double u = (screenX + shift) / spacing;
@@ -102,8 +109,10 @@ void paintRange(Canvas& c, const Range& r, Rgb rock, double snowAbove, double ca
     const P2 tip = {i * r.spacing - r.shift, r.baseY - h};
     const P2 left = {(i - 1.0 + r.valleyAt(i - 1.0)) * r.spacing - r.shift, r.baseY - r.valley(i - 1.0)};
     const P2 right = {(i + r.valleyAt(i)) * r.spacing - r.shift, r.baseY - r.valley(i)};
+    // The cap reaches at most 40% of the way down a flank: on a shallow
+    // flank capDepth alone ran it almost to the valley.
     const auto onFlank = [&](P2 foot, double depth) {
-      const double s = depth / (foot.y - tip.y);
+      const double s = std::min(depth / (foot.y - tip.y), 0.4);
       return P2{tip.x + (foot.x - tip.x) * s, tip.y + (foot.y - tip.y) * s};
     };
     const P2 l = onFlank(left, capDepth), rr = onFlank(right, capDepth);
