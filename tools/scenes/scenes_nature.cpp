@@ -189,7 +189,7 @@ void flowerOpening(Canvas& c, double t, double beats) {
   const double groundY = H(c) - 18.0;
   // Greens pale enough that the petals' pink stays the picture's colour
   // from the bud on: the line colour is the picture's dominant hue.
-  const Rgb green = hsv(0.3, 0.3, 0.55);
+  const Rgb green = hsv(0.3, 0.2, 0.5);
   const double sway = 4.0 * std::sin(kPi * beats / 2.0);
   const P2 head = {W(c) * 0.5 + sway, 128.0};
   // The stem bends gently from the ground to the head.
