@@ -423,28 +423,41 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
-// Where the dancers round the fire stand (shares of the picture's height):
-// the far two on the horizon beyond the fire, the near two either side in
-// front, low enough that the ground's back edge passes behind their
-// torsos, above their hips, never between their legs.
-constexpr double kFireHorizon = 0.56, kFireGround = 0.93;
+// The ring of dancers round the fire: an ellipse on the ground seen from a
+// little above, its centre (the fire's base) and radii shares of the
+// picture's width and height. A dancer at angle a stands at x = centre +
+// rx cos a, feet at y = centre + ry sin a: sin a > 0 is the near side of
+// the fire (lower in the picture, larger, brighter), sin a < 0 the far
+// side. The ground's back edge is well above the far dancers' feet, so
+// they stand on ground, not on its edge.
+constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
+constexpr double kFireHorizon = 0.47;
+// The ring turns this many radians a beat. Four dancers evenly spaced meet
+// in line (one in front of another) every eighth of a turn, and need a
+// good share of that stretch clear of it to keep apart; the scene's four
+// beats turn the ring through that part, the near dancers travelling some
+// 40 px along it.
+constexpr double kRingTurn = 0.05;
+constexpr double kRingStart = kPi * 0.125 - 2.0 * kRingTurn - 0.06;
 
 struct FireDancer {
-  double x, height;  // shares of the width and of the picture's height
-  bool far;          // on the horizon beyond the fire
+  double angle;      // place on the ring at the scene's start, radians
   double style;      // the dance's manner (see dancePose)
   double offset;     // its point in the dance, cycles
   double pace;       // cycles per beat
-  double level;      // tone level
+  double armRaise;   // both arms carried this much higher, radians
+  double elbowBend;  // and the elbows bent this much more
 };
-// Each faces the fire; each dances in a manner, at a pace and from a point
-// of its own. Spaced so that no reach of an arm or a kick meets another
-// dancer.
+// Each dances in a manner, at a pace and from a point of its own, its
+// arms carried its own way (one high, one low with elbows out, one with
+// the near arm up): no two are copies, mirrored or not. Offsets a quarter
+// cycle apart or more, never a half (a step-touch half a cycle on,
+// mirrored, is the same picture).
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {0.39, 0.42, true, 0.45, 0.3, 0.24, 0.62},
-    {0.61, 0.37, true, 0.7, 0.8, 0.26, 0.55},
-    {0.135, 0.64, false, 0.0, 0.05, 0.25, 1.0},
-    {0.865, 0.59, false, 0.9, 0.55, 0.23, 0.85},
+    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.24, 0.55, 0.2},
+    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.26, -0.25, 0.9},
+    {kRingStart + 0.0, 0.0, 0.05, 0.25, 0.0, 0.0},
+    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.23, 0.35, -0.2},
 }};
 
 // A campfire: two crossed logs and a flame of three tongues that flicker
@@ -452,9 +465,9 @@ constexpr std::array<FireDancer, 4> kFireDancers = {{
 // tongue grows and shrinks smoothly from picture to picture.
 void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
   fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
+              size * 0.13, size * 0.13, tone(0.07, 0.35), 0.0);
   fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.55), 0.0);
+              size * 0.13, size * 0.13, tone(0.07, 0.65), 0.0);
   for (int k = 0; k < 3; ++k) {
     const double side = k - 1.0;
     const double height = size * (k == 1 ? 1.6 : 1.0) *
@@ -475,26 +488,63 @@ void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
 
 }  // namespace
 
+namespace {
+
+struct RingPlace {
+  P2 feet;
+  double depth;  // -1 furthest from the viewer .. 1 nearest
+};
+
+RingPlace ringPlace(double angle, double width, double height) {
+  return {{width * (kRingX + kRingRx * std::cos(angle)), height * (kRingY + kRingRy * std::sin(angle))},
+          std::sin(angle)};
+}
+
+}  // namespace
+
 Group fireDancersAt(double beats, double width, double height) {
+  // Back to front, so the nearer dancer is painted over the further.
+  std::array<std::pair<double, size_t>, 4> order;
+  for (size_t i = 0; i < kFireDancers.size(); ++i)
+    order[i] = {std::sin(kFireDancers[i].angle + kRingTurn * beats), i};
+  std::sort(order.begin(), order.end());
   Group g;
-  for (const FireDancer& d : kFireDancers) {
+  for (const auto& [depth, i] : order) {
+    const FireDancer& d = kFireDancers[i];
+    const double angle = d.angle + kRingTurn * beats;
+    const RingPlace at = ringPlace(angle, width, height);
     Pose p = dancePose(beats * d.pace + d.offset, d.style);
-    p.facingLeft = d.x > 0.5;
-    g.poses.push_back(placed(p, width * d.x, height * (d.far ? kFireHorizon : kFireGround), height * d.height));
-    g.levels.push_back(d.level);
+    for (size_t s = 0; s < 2; ++s) {
+      p.upperArm[s] += d.armRaise;
+      p.elbow[s] += d.elbowBend;
+    }
+    // Travelling round the ring (the near side moving left, the far side
+    // right), each faces the way it goes.
+    p.facingLeft = at.depth > 0.0;
+    // Nearer is larger: the far side of the ring about half the near's size.
+    const double scale = 0.48 + 0.15 * at.depth;
+    g.poses.push_back(placed(p, at.feet.x, at.feet.y, height * scale));
+    g.levels.push_back(0.8 + 0.2 * at.depth);
   }
   return g;
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
-  ground(c, H(c) * kFireHorizon, tone(hue, 0.25));
-  // Back to front: the far dancers, the fire between them, the near ones.
+  ground(c, H(c) * kFireHorizon, tone(hue, 0.15));
+  // In depth order: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
+  const P2 fire = {W(c) * kRingX, H(c) * kRingY};
+  bool fireDone = false;
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    if (i == 2) campfire(c, {W(c) * 0.5, H(c) * 0.77}, 62.0, beats, 0.1);
+    // A level above the ring's middle one (0.8) is a dancer on the near side.
+    if (!fireDone && g.levels[i] > 0.8) {
+      campfire(c, fire, 58.0, beats, 0.1);
+      fireDone = true;
+    }
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   }
+  if (!fireDone) campfire(c, fire, 58.0, beats, 0.1);
 }
 
 namespace {
@@ -505,10 +555,15 @@ constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.39, kWallTop = 0.24;
 constexpr double kDoorLeft = 0.2, kDoorRight = 0.34, kDoorTop = 0.28;
 // The traveller's walk: where its hip starts (share of the width), its
-// height, and its pace (walk cycles per beat): starting with the hand it
-// waves back clear of the house's eaves, slow enough that the scene's four
-// beats take it to the far side and no further.
-constexpr double kTravellerStart = 0.6, kTravellerHeight = 0.7, kTravellerCadence = 0.17;
+// height, and its pace (walk cycles per beat): a step every one and a half
+// beats or so, so each picture shows the legs really changing, and the
+// scene's four beats take him from just past the house to near the right
+// edge, his raised hand never reaching back to the doorway.
+constexpr double kTravellerStart = 0.5, kTravellerHeight = 0.62, kTravellerCadence = 0.3;
+// The suitcase, shares of the traveller's height: its size, and where its
+// handle hangs from the hip (forward, down), within the hanging arm's reach.
+constexpr double kCaseWidth = 0.24, kCaseHeight = 0.16;
+constexpr double kCaseForward = 0.05, kCaseDrop = 0.06;
 
 // A wave of the arm raised up and back over the shoulder: the forearm
 // rocks from the elbow, wave in turns.
@@ -518,31 +573,65 @@ void waveBack(Pose& p, int arm, double wave) {
   p.elbow[s] = 0.7 + 0.45 * std::sin(kTau * wave);
 }
 
+double travellerHeight(double height) { return height * kTravellerHeight; }
+
+// The traveller's hip at a moment: he moves by his stride for every cycle
+// of his legs over still ground, so the standing foot stays planted.
+double travellerX(double beats, double width, double height) {
+  return width * kTravellerStart + beats * kTravellerCadence * kWalkStride * travellerHeight(height);
+}
+
 }  // namespace
+
+P2 suitcaseHandleAt(double beats, double width, double height) {
+  const double h = travellerHeight(height);
+  const Pose walk = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height),
+                           height * kFarewellGround, h);
+  // The case swings a little with the step, against the stride, as a
+  // weight held at arm's length does.
+  const double swing = 0.02 * h * std::sin(kTau * (beats * kTravellerCadence + 0.1) + 0.6);
+  return {walk.hip.x + kCaseForward * h + swing, walk.hip.y + kCaseDrop * h};
+}
 
 Group farewellAt(double beats, double width, double height) {
   const double groundY = height * kFarewellGround;
   Group g;
   // In the doorway, someone sees the traveller off, waving with the near
-  // hand; a child by the wall waves too, wider and quicker.
-  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.45);
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0, groundY, height * 0.62));
+  // hand, the weight shifting slowly from foot to foot; the forearm rocks
+  // in front of the face (its widest swing back stops short of it). A
+  // child by the wall waves too, wider and quicker, bobbing on its knees.
+  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.25);
+  host.upperArm[1] += 0.12;
+  host.elbow[1] -= 0.6;
+  const double shift = std::sin(kTau * beats * 0.35);
+  host.lean += 0.05 * shift;
+  host.shoulderDrop += 0.012 * shift;
+  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0 + 5.0 * shift, groundY,
+                           height * 0.62));
   g.levels.push_back(1.0);
   Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
   // The other hand held up at the chest, eager: no copy of the host's pose.
   child.upperArm[0] += 0.5;
   child.elbow[0] += 0.9;
-  g.poses.push_back(placed(child, width * 0.1, groundY, height * 0.38));
+  const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 1.3);
+  child.knee[0] += 0.25 * bob;
+  child.knee[1] += 0.25 * bob;
+  child.upperLeg[0] += 0.12 * bob;
+  child.upperLeg[1] += 0.12 * bob;
+  child.lean += 0.06 * bob;
+  g.poses.push_back(placed(child, width * 0.1 - 3.0 * shift, groundY, height * 0.38));
   g.levels.push_back(0.8);
-  // The traveller walks away from the house with a suitcase in the far
-  // hand, the near arm raised back over the shoulder, waving to them.
-  const double h = height * kTravellerHeight;
-  Pose traveller = walkPose(beats * kTravellerCadence + 0.1);
-  waveBack(traveller, 1, beats * 0.9);
-  traveller.upperArm[0] = 0.05 + 0.06 * std::sin(kTau * (beats * kTravellerCadence + 0.1));
-  traveller.elbow[0] = 0.05;
-  g.poses.push_back(placed(traveller, width * kTravellerStart + beats * kTravellerCadence * kWalkStride * h,
-                           groundY, h));
+  // The traveller walks away from the house, the suitcase in the near
+  // hand, the far arm raised back over the shoulder, waving to them, the
+  // head turned up and back towards them.
+  const double h = travellerHeight(height);
+  Pose traveller = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height), groundY, h);
+  waveBack(traveller, 0, beats * 0.9);
+  traveller.headTilt = -0.35;
+  const P2 handle = suitcaseHandleAt(beats, width, height);
+  // The wrist above the handle by the palm's length, so the fist closes on it.
+  reachWithArm(traveller, 1, {handle.x, handle.y - 0.045 * h});
+  g.poses.push_back(traveller);
   g.levels.push_back(0.9);
   return g;
 }
@@ -574,19 +663,28 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 4> window = {P2{left + 22, wallTop + 40}, P2{left + 72, wallTop + 40},
                                     P2{left + 72, wallTop + 88}, P2{left + 22, wallTop + 88}};
   fillPolygon(c, window, tone(hue, 0.12));
+  // A path from the door off to the right, the way he is going.
+  const std::array<P2, 4> path = {P2{doorLeft + 6, groundY}, P2{doorRight - 6, groundY}, P2{W(c) + 4, H(c) + 1},
+                                  P2{doorLeft + 40, H(c) + 1}};
+  fillPolygon(c, path, tone(hue, 0.4));
   const Group g = farewellAt(beats, W(c), H(c));
   const Pose& traveller = g.poses[2];
-  // The suitcase hangs from the far hand, behind the legs.
-  const P2 grip = handOf(traveller, 0);
-  const double caseWidth = traveller.height * 0.26, caseHeight = traveller.height * 0.17;
-  const std::array<P2, 4> suitcase = {P2{grip.x - caseWidth / 2, grip.y + 8}, P2{grip.x + caseWidth / 2, grip.y + 8},
-                                      P2{grip.x + caseWidth / 2, grip.y + 8 + caseHeight},
-                                      P2{grip.x - caseWidth / 2, grip.y + 8 + caseHeight}};
-  fillPolygon(c, suitcase, tone(hue, 0.24));
+  // The suitcase hangs from its handle in the near hand; painted before
+  // him, so the near fist closes over the handle in front of it.
+  const P2 handle = suitcaseHandleAt(beats, W(c), H(c));
+  const double caseWidth = traveller.height * kCaseWidth, caseHeight = traveller.height * kCaseHeight;
+  const double caseTop = handle.y + 9;
+  const std::array<P2, 4> suitcase = {P2{handle.x - caseWidth / 2, caseTop}, P2{handle.x + caseWidth / 2, caseTop},
+                                      P2{handle.x + caseWidth / 2, caseTop + caseHeight},
+                                      P2{handle.x - caseWidth / 2, caseTop + caseHeight}};
+  fillPolygon(c, suitcase, tone(hue, 0.62));
+  const std::array<P2, 4> grip = {P2{handle.x - 12, caseTop}, P2{handle.x - 9, handle.y - 2},
+                                  P2{handle.x + 9, handle.y - 2}, P2{handle.x + 12, caseTop}};
+  inkPolyline(c, grip);
   for (size_t i = 0; i < g.poses.size(); ++i) {
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
     // Two short arcs either side of each waving hand, as a wave is drawn.
-    const P2 hand = handOf(g.poses[i], 1);
+    const P2 hand = handOf(g.poses[i], i == 2 ? 0 : 1);  // the traveller waves with the far hand
     const double r = std::max(14.0, g.poses[i].height * 0.07);
     for (int side = -1; side <= 1; side += 2) {
       std::vector<P2> arc;

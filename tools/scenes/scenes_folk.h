@@ -41,6 +41,10 @@ Group pairAt(double beats, double width, double height);
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
 Group farewellAt(double beats, double width, double height);
+// Where the goodbye's traveller carries his suitcase by its handle (the
+// handle's top, canvas pixels) at a moment of the scene: his near hand
+// holds it there.
+P2 suitcaseHandleAt(double beats, double width, double height);
 // The crowd's two rows stand on these lines, shares of the picture's
 // height: the far row on the horizon, the near row on the ground in front.
 inline constexpr double kCrowdHorizon = 0.57, kCrowdGround = 0.95;
