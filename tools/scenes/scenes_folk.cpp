@@ -53,7 +53,7 @@ void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadiu
   const std::array<P2, 4> beam = {P2{lamp.x - mouth / 2, lamp.y + 12}, P2{lamp.x + mouth / 2, lamp.y + 12},
                                   P2{lamp.x + poolRadius, floorY}, P2{lamp.x - poolRadius, floorY}};
   fillPolygon(c, beam, beamColour);
-  fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.12, 0.0, beamColour, 0.0);
+  fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.08, 0.0, beamColour, 0.0);
   const std::array<P2, 4> can = {P2{lamp.x - mouth / 2 - 6, lamp.y + 14}, P2{lamp.x + mouth / 2 + 6, lamp.y + 14},
                                  P2{lamp.x + mouth / 2 - 8, lamp.y - 16}, P2{lamp.x - mouth / 2 + 8, lamp.y - 16}};
   fillPolygon(c, can, colour);
@@ -88,13 +88,15 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.85;
   const double groundY = H(c) * 0.93;
-  ground(c, groundY, tone(hue, 0.35));
+  const double height = H(c) * 0.7;
   // One jump every two beats; the pose carries its own flight.
-  const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.7);
-  const double rise = std::max(0.0, groundY - hipHeight(pose) - pose.hip.y);
-  // The shadow shrinks as the jumper rises.
-  fillEllipse(c, {W(c) * 0.5, groundY + 8}, std::max(20.0, 75.0 - rise * 0.5), 7.0, 0.0,
-              tone(hue, 0.7), 0.0);
+  const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, height);
+  // The shadow lies on the floor round the feet' contact line and shrinks
+  // (and fades in width faster than in depth) as the jumper rises: at the
+  // top of the flight (about 0.12 of the height) it is under half its width.
+  const double rise = std::clamp(pose.lift / 0.12, 0.0, 1.0);
+  floorWithShadow(c, groundY, 24.0, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
+                  tone(hue, 0.32), tone(hue, 0.12));
   drawFigure(c, pose, tone(hue, 1.0));
 }
 
@@ -102,10 +104,13 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.07;
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
-  const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
+  // The dancer dances on the spot (a figure carried across while its
+  // steps stay in place reads as sliding), in the middle of the pool.
+  const double x = W(c) * 0.5;
   // The lamp's top 12 px below the picture's; the dancer short enough that
-  // a raised hand stays well under the lamp's mouth.
-  spotlight(c, {x, 28}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
+  // a raised hand stays well under the lamp's mouth. The pool's front edge
+  // stays 10 px clear of the picture's bottom.
+  spotlight(c, {x, 28}, 130, groundY + 6, 235, tone(hue, 0.6), tone(hue, 0.2));
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
@@ -184,6 +189,7 @@ constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.6, 0.325, 0.4}, {0.583, 0
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
 constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
+constexpr double kCrowdGroundLevel = 0.1;
 
 Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
   const double h = height * w.height;
@@ -196,7 +202,7 @@ Pose walkerAt(const Walker& w, double beats, double groundY, double width, doubl
 Group crowdAt(double beats, double width, double height) {
   Group g;
   for (size_t i = 0; i < kFarRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdHorizon,
+    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdFarRow,
                                width, height));
     g.levels.push_back(kFarLevel);
   }
@@ -210,10 +216,11 @@ Group crowdAt(double beats, double width, double height) {
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  // The ground runs back to the far row's feet, so both rows stand on it;
-  // its back edge passes behind the near walkers above their hips, where
-  // the torso hides it, never between their legs.
-  ground(c, H(c) * kCrowdHorizon, tone(hue, 0.2));
+  // The ground runs back past the far row's feet, so both rows stand on
+  // it; its back edge passes behind the near walkers above their hips,
+  // where the torso hides it, never between their legs. Dark, so the far
+  // row's darkest limbs (0.25) stand out from it.
+  ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel));
   const Group g = crowdAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
 }
@@ -431,7 +438,6 @@ namespace {
 // side. The ground's back edge is well above the far dancers' feet, so
 // they stand on ground, not on its edge.
 constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
-constexpr double kFireHorizon = 0.47;
 // The ring turns this many radians a beat. Four dancers evenly spaced meet
 // in line (one in front of another) every eighth of a turn, and need a
 // good share of that stretch clear of it to keep apart; the scene's four

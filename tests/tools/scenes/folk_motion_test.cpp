@@ -215,20 +215,19 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
 // one picture is, in the next, either in the same place (within 2 px),
 // rolling on it (one end, the heel or the toe, held within 1 px while the
 // other lifts or lands), or gone; never a few pixels along, both ends
-// moved (the "moonwalk"). Near row (feet on the
-// painted ground, at 0.2 of full tone) and far row (on the horizon, at
-// 0.45), each foot tone on its own.
+// moved (the "moonwalk"). Near row and far row (at 0.45), both on the
+// painted ground (at 0.1 of full tone), each foot tone on its own.
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
   const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
-  const int horizonRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdHorizon));
+  const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
   const double full = fullTone(11, groundRow);
-  const int groundLevel = static_cast<int>(std::lround(0.2 * full));
+  const int groundLevel = static_cast<int>(std::lround(0.1 * full));
   const uint32_t pictures = sceneShape(11).frameCount + 1;
   int held = 0, slid = 0;
   cv::Mat before = tonePicture(11, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
     const cv::Mat after = tonePicture(11, k);
-    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{horizonRow - 2, 0.45}}) {
+    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{farRow - 2, 0.45}}) {
       for (double share : {1.0, 0.55}) {
         const int level = static_cast<int>(std::lround(share * rowLevel * full));
         const auto a = runEnds(before, row, level, groundLevel), b = runEnds(after, row, level, groundLevel);
@@ -515,3 +514,93 @@ TEST(FolkMotionTest, StageLampHangsClearOfTheTop) {
     EXPECT_EQ(cv::countNonZero(top > 24), 0) << "picture " << k;
   }
 }
+
+namespace {
+
+// The lower of a figure's two soles, canvas pixels.
+double soleY(const Pose& pose) { return std::max(footBallOf(pose, 0).y, footBallOf(pose, 1).y); }
+
+}  // namespace
+
+// Scene 42: in every picture the traveller's near hand is on the
+// suitcase's handle (the case never floats beside him), the handle hangs
+// below his hip, and the case clears the ground.
+TEST(FolkMotionTest, TravellerHoldsTheSuitcase) {
+  const uint32_t last = sceneShape(42).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const double beats = beatsOfPicture(42, k);
+    const Pose traveller = farewellAt(beats, kSceneWidth, kSceneHeight).poses.back();
+    const P2 handle = suitcaseHandleAt(beats, kSceneWidth, kSceneHeight);
+    const P2 hand = handOf(traveller, 1);
+    EXPECT_LT(std::hypot(hand.x - handle.x, hand.y - handle.y), 0.03 * traveller.height) << "picture " << k;
+    EXPECT_GT(handle.y, traveller.hip.y) << "picture " << k;
+    EXPECT_LT(handle.y + 0.25 * traveller.height, soleY(traveller)) << "picture " << k;
+  }
+}
+
+// Scene 42: the traveller really walks over still ground: a foot on the
+// ground (its ball within 2 px of the lowest sole) in two pictures running
+// moves at most 2 px along it (it may still settle as the heel lands), and
+// over the scene he covers a good part of the
+// picture, away from the house (rightwards).
+TEST(FolkMotionTest, TravellerStepsWithPlantedFeet) {
+  const uint32_t last = sceneShape(42).frameCount;
+  const auto travellerAt = [](uint32_t k) {
+    return farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight).poses.back();
+  };
+  int planted = 0;
+  for (uint32_t k = 1; k <= last; ++k) {
+    const Pose a = travellerAt(k - 1), b = travellerAt(k);
+    for (int i = 0; i < 2; ++i) {
+      const P2 before = footBallOf(a, i), after = footBallOf(b, i);
+      if (soleY(a) - before.y > 2.0 || soleY(b) - after.y > 2.0) continue;
+      ++planted;
+      EXPECT_LE(std::abs(after.x - before.x), 2.0) << "picture " << k << " foot " << i;
+    }
+  }
+  EXPECT_GE(planted, static_cast<int>(last) / 2);
+  EXPECT_GT(travellerAt(last).hip.x - travellerAt(0).hip.x, 0.25 * kSceneWidth);
+}
+
+// Scene 11: every far walker's soles stand on the ground, well below its
+// back edge, never on the horizon line itself.
+TEST(FolkMotionTest, FarWalkersStandBelowTheHorizon) {
+  const double horizon = kSceneHeight * kCrowdHorizon;
+  for (uint32_t k = 0; k <= sceneShape(11).frameCount; ++k) {
+    const Group g = crowdAt(beatsOfPicture(11, k), kSceneWidth, kSceneHeight);
+    for (const Pose& walker : g.poses)
+      EXPECT_GT(soleY(walker), horizon + 20.0) << "picture " << k;
+  }
+}
+
+// Scene 34: the ring round the fire is seen in depth: in every picture the
+// dancers are painted back to front (each one's feet lower than the one
+// before), the nearer ones taller, every one standing on the ground well
+// below its back edge; and over the scene the ring turns (each dancer
+// travels along it).
+TEST(FolkMotionTest, FireDancersCircleInDepth) {
+  const double horizon = kSceneHeight * kFireHorizon;
+  const uint32_t last = sceneShape(34).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      EXPECT_GT(soleY(g.poses[i]), horizon + 20.0) << "picture " << k << " dancer " << i;
+      if (i == 0) continue;
+      const Pose& behind = g.poses[i - 1];
+      const Pose& front = g.poses[i];
+      EXPECT_GT(front.hip.y + hipHeight(front), behind.hip.y + hipHeight(behind)) << "picture " << k;
+      EXPECT_GT(front.height, behind.height) << "picture " << k;
+    }
+  }
+  // The dancers keep their depth order over the scene (none passes
+  // another), so the i-th furthest at its start and at its end is one
+  // dancer: each travels along the ring.
+  const Group first = fireDancersAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = fireDancersAt(kSceneBeats[33], kSceneWidth, kSceneHeight);
+  ASSERT_EQ(first.poses.size(), end.poses.size());
+  for (size_t i = 0; i < first.poses.size(); ++i) {
+    const P2 a = first.poses[i].hip, b = end.poses[i].hip;
+    EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
+  }
+}
+
