@@ -189,7 +189,7 @@ constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.6, 0.325, 0.4}, {0.583, 0
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
 constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
-constexpr double kCrowdGroundLevel = 0.1;
+constexpr double kCrowdGroundLevel = 0.14;
 
 Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
   const double h = height * w.height;
@@ -363,7 +363,9 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   rider.height = 240.0;
   rider.lean = 0.55;
   const double h = rider.height;
-  const double pedalRadius = 20.0;
+  // Long enough cranks that the far leg, on the other pedal, stands clear
+  // of the near one for most of the turn.
+  const double pedalRadius = 26.0;
   m.crank = {width * 0.48, m.groundY - m.wheelRadius + 6};
   rider.hip = {m.crank.x - 50.0, m.crank.y - 99.0};
   m.seat = {rider.hip.x - 2, rider.hip.y + 10};
@@ -373,12 +375,18 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   m.head = {grip.x + 24, grip.y + 24};
   m.back = {m.crank.x - 118.0, m.groundY - m.wheelRadius};
   m.front = {m.head.x + 0.4 * (m.groundY - m.wheelRadius - m.head.y), m.groundY - m.wheelRadius};
+  // A higher gear turns the crank slower than the wheels.
+  const double crankTurn = m.spin * 0.75;
+  // The body works with the pedals: the hip rocks a little on the saddle and
+  // the back dips and rises twice a turn, each push of a foot pulling the
+  // shoulders down over the bars; the hands stay on the grips.
+  rider.lean += 0.05 * std::sin(2.0 * crankTurn);
+  rider.hip.y += 1.5 * std::sin(2.0 * crankTurn + 0.5);
+  rider.headTilt = 0.08 * std::sin(2.0 * crankTurn - 0.6);
   reachWithArm(rider, 0, {grip.x - 4, grip.y});
   reachWithArm(rider, 1, grip);
   // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
-  // working a little through the turn; a higher gear turns the crank slower
-  // than the wheels.
-  const double crankTurn = m.spin * 0.75;
+  // working a little through the turn.
   for (int i = 0; i < 2; ++i) {
     const double a = crankTurn + (i == 0 ? kPi : 0.0);
     const size_t s = static_cast<size_t>(i);

@@ -216,12 +216,12 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
 // rolling on it (one end, the heel or the toe, held within 1 px while the
 // other lifts or lands), or gone; never a few pixels along, both ends
 // moved (the "moonwalk"). Near row and far row (at 0.45), both on the
-// painted ground (at 0.1 of full tone), each foot tone on its own.
+// painted ground (at 0.14 of full tone), each foot tone on its own.
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
   const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
   const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
   const double full = fullTone(11, groundRow);
-  const int groundLevel = static_cast<int>(std::lround(0.1 * full));
+  const int groundLevel = static_cast<int>(std::lround(0.14 * full));
   const uint32_t pictures = sceneShape(11).frameCount + 1;
   int held = 0, slid = 0;
   cv::Mat before = tonePicture(11, 0);
