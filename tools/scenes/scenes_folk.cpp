@@ -71,6 +71,32 @@ void floatingNotes(Canvas& c, double beats, std::initializer_list<P2> starts, Rg
   }
 }
 
+// How far to move a figure dancing on the spot (pose(beats) a gait posed
+// with the hip held still) so that the foot bearing its weight stays
+// planted: the lower foot is the standing one (the other takes over once
+// it is half a pixel lower, before it can slide with the hip), and
+// while it stands the figure moves by whatever its own swing would slide
+// it. Followed from the clip's start in steps of 1/64 beat, so a picture
+// needs no memory of the one before.
+template <typename PoseAt>
+double plantedShift(const PoseAt& poseAt, double beats) {
+  constexpr double kStep = 1.0 / 64.0, kTakeOver = 0.5;
+  Pose p = poseAt(0.0);
+  int stance = footBallOf(p, 1).y >= footBallOf(p, 0).y ? 1 : 0;
+  double anchor = footBallOf(p, stance).x, shift = 0.0;
+  for (double b = 0.0; b <= beats; b = std::min(beats, b + kStep)) {
+    p = poseAt(b);
+    const int other = 1 - stance;
+    if (footBallOf(p, other).y > footBallOf(p, stance).y + kTakeOver) {
+      stance = other;
+      anchor = footBallOf(p, stance).x + shift;
+    }
+    shift = anchor - footBallOf(p, stance).x;
+    if (b >= beats) break;
+  }
+  return shift;
+}
+
 }  // namespace
 
 void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -104,8 +130,10 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.07;
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
-  // The dancer dances on the spot (a figure carried across while its
-  // steps stay in place reads as sliding), in the middle of the pool.
+  // The lamp stands still over the middle of the stage; the dancer starts
+  // under it (a raised hand further right would meet the beam's edge near
+  // the lamp) and its steps carry it some 70 px to the left over the clip,
+  // its feet planted (see plantedShift), inside the beam throughout.
   const double x = W(c) * 0.5;
   // The lamp's top 12 px below the picture's; the dancer short enough that
   // a raised hand stays well under the lamp's mouth. The pool's front edge
@@ -116,8 +144,12 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
   // One dance cycle (two steps) every four beats: no limb sweeps across in
   // a picture or two.
-  Pose pose = dancePose(beats * 0.25 + 0.1);
-  drawFigure(c, placed(pose, x, groundY, H(c) * 0.68), tone(hue, 1.0));
+  const double height = H(c) * 0.68;
+  const auto at = [&](double b) { return placed(dancePose(b * 0.25 + 0.1), x, groundY, height); };
+  Pose pose = at(beats);
+  const double shift = plantedShift(at, beats);
+  pose.hip.x += shift;
+  drawFigure(c, pose, tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {

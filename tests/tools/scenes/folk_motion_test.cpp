@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,26 +212,28 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
   return ends;
 }
 
-// Scene 11: the crowd walks over still ground, so a sole on the ground in
-// one picture is, in the next, either in the same place (within 2 px),
-// rolling on it (one end, the heel or the toe, held within 1 px while the
-// other lifts or lands), or gone; never a few pixels along, both ends
-// moved (the "moonwalk"). Near row and far row (at 0.45), both on the
-// painted ground (at 0.14 of full tone), each foot tone on its own.
-TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
-  const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
-  const double full = fullTone(11, groundRow);
-  const int groundLevel = static_cast<int>(std::lround(0.14 * full));
-  const uint32_t pictures = sceneShape(11).frameCount + 1;
+// Soles on still ground, picture to picture: a sole in one picture is, in
+// the next, either in the same place (within 2 px: held), rolling on it
+// (one end, the heel or the toe, held within 1 px while the other lifts or
+// lands), or gone; never a few pixels along with both ends moved (slid:
+// the "moonwalk"). Each row is a sole row with the figure's tone level
+// there (a share of full tone); each foot tone (the near shoe at the
+// level, the far one at 0.55 of it) is followed on its own, on painted
+// ground of backgroundLevel.
+struct SoleMoves {
   int held = 0, slid = 0;
-  cv::Mat before = tonePicture(11, 0);
+};
+SoleMoves soleMoves(uint32_t scene, std::initializer_list<std::pair<int, double>> rows, double full,
+                    int backgroundLevel) {
+  SoleMoves moves;
+  const uint32_t pictures = sceneShape(scene).frameCount + 1;
+  cv::Mat before = tonePicture(scene, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
-    const cv::Mat after = tonePicture(11, k);
-    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{farRow - 2, 0.45}}) {
+    const cv::Mat after = tonePicture(scene, k);
+    for (const auto& [row, rowLevel] : rows) {
       for (double share : {1.0, 0.55}) {
         const int level = static_cast<int>(std::lround(share * rowLevel * full));
-        const auto a = runEnds(before, row, level, groundLevel), b = runEnds(after, row, level, groundLevel);
+        const auto a = runEnds(before, row, level, backgroundLevel), b = runEnds(after, row, level, backgroundLevel);
         for (const auto& [left, x] : a) {
           double best = 1e9;
           bool rolled = false;
@@ -239,18 +242,42 @@ TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
             best = std::min(best, std::max(toe, heel));
             rolled = rolled || (std::min(toe, heel) <= 1.0 && std::max(toe, heel) <= 15.0);
           }
-          if (best <= 2.0) ++held;
+          if (best <= 2.0) ++moves.held;
           else if (!rolled && best <= 15.0) {
-            ++slid;
-            ADD_FAILURE() << "picture " << k << ": a sole at x " << x << " moved " << best << " px";
+            ++moves.slid;
+            ADD_FAILURE() << "scene " << scene << " picture " << k << ": a sole at x " << x << " moved " << best
+                          << " px";
           }
         }
       }
     }
     before = after;
   }
-  EXPECT_GE(held, 20);
-  EXPECT_EQ(slid, 0);
+  return moves;
+}
+
+// Scene 11: the crowd walks over still ground, its soles held or rolling,
+// never sliding. Near row and far row (at 0.45), both on the painted ground
+// (at 0.14 of full tone).
+TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
+  const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
+  const double full = fullTone(11, groundRow);
+  const SoleMoves moves = soleMoves(11, {{groundRow - 2, 1.0}, {farRow - 2, 0.45}}, full,
+                                    static_cast<int>(std::lround(0.14 * full)));
+  EXPECT_GE(moves.held, 20);
+  EXPECT_EQ(moves.slid, 0);
+}
+
+// Scene 4: the dancer under the spotlight steps without shuffling: its
+// soles on the pool of light (at 0.2 of full tone) are held or rolling,
+// never sliding.
+TEST(FolkMotionTest, SpotlitDancersFeetStayPut) {
+  const int floorRow = static_cast<int>(std::ceil(kSceneHeight * 0.9));
+  const double full = fullTone(4, floorRow);
+  const SoleMoves moves = soleMoves(4, {{floorRow - 4, 1.0}}, full, static_cast<int>(std::lround(0.2 * full)));
+  EXPECT_GE(moves.held, 5);  // the soles were found at all
+  EXPECT_EQ(moves.slid, 0);
 }
 
 // Scene 12: each ball flies on one parabola from the hand that throws it to
@@ -603,4 +630,3 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
     EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
   }
 }
-
