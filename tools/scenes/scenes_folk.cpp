@@ -53,7 +53,7 @@ void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadiu
   const std::array<P2, 4> beam = {P2{lamp.x - mouth / 2, lamp.y + 12}, P2{lamp.x + mouth / 2, lamp.y + 12},
                                   P2{lamp.x + poolRadius, floorY}, P2{lamp.x - poolRadius, floorY}};
   fillPolygon(c, beam, beamColour);
-  fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.12, 0.0, beamColour, 0.0);
+  fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.08, 0.0, beamColour, 0.0);
   const std::array<P2, 4> can = {P2{lamp.x - mouth / 2 - 6, lamp.y + 14}, P2{lamp.x + mouth / 2 + 6, lamp.y + 14},
                                  P2{lamp.x + mouth / 2 - 8, lamp.y - 16}, P2{lamp.x - mouth / 2 + 8, lamp.y - 16}};
   fillPolygon(c, can, colour);
@@ -69,6 +69,32 @@ void floatingNotes(Canvas& c, double beats, std::initializer_list<P2> starts, Rg
     musicNote(c, at, 7.0, colour, k % 2 == 1);
     ++k;
   }
+}
+
+// How far to move a figure dancing on the spot (pose(beats) a gait posed
+// with the hip held still) so that the foot bearing its weight stays
+// planted: the lower foot is the standing one (the other takes over once
+// it is half a pixel lower, before it can slide with the hip), and
+// while it stands the figure moves by whatever its own swing would slide
+// it. Followed from the clip's start in steps of 1/64 beat, so a picture
+// needs no memory of the one before.
+template <typename PoseAt>
+double plantedShift(const PoseAt& poseAt, double beats) {
+  constexpr double kStep = 1.0 / 64.0, kTakeOver = 0.5;
+  Pose p = poseAt(0.0);
+  int stance = footBallOf(p, 1).y >= footBallOf(p, 0).y ? 1 : 0;
+  double anchor = footBallOf(p, stance).x, shift = 0.0;
+  for (double b = 0.0; b <= beats; b = std::min(beats, b + kStep)) {
+    p = poseAt(b);
+    const int other = 1 - stance;
+    if (footBallOf(p, other).y > footBallOf(p, stance).y + kTakeOver) {
+      stance = other;
+      anchor = footBallOf(p, stance).x + shift;
+    }
+    shift = anchor - footBallOf(p, stance).x;
+    if (b >= beats) break;
+  }
+  return shift;
 }
 
 }  // namespace
@@ -88,13 +114,15 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.85;
   const double groundY = H(c) * 0.93;
-  ground(c, groundY, tone(hue, 0.35));
+  const double height = H(c) * 0.7;
   // One jump every two beats; the pose carries its own flight.
-  const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, H(c) * 0.7);
-  const double rise = std::max(0.0, groundY - hipHeight(pose) - pose.hip.y);
-  // The shadow shrinks as the jumper rises.
-  fillEllipse(c, {W(c) * 0.5, groundY + 8}, std::max(20.0, 75.0 - rise * 0.5), 7.0, 0.0,
-              tone(hue, 0.7), 0.0);
+  const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, height);
+  // The shadow lies on the floor round the feet' contact line and shrinks
+  // (and fades in width faster than in depth) as the jumper rises: at the
+  // top of the flight (about 0.12 of the height) it is under half its width.
+  const double rise = std::clamp(pose.lift / 0.12, 0.0, 1.0);
+  floorWithShadow(c, groundY, 24.0, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
+                  tone(hue, 0.32), tone(hue, 0.12));
   drawFigure(c, pose, tone(hue, 1.0));
 }
 
@@ -102,17 +130,26 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.07;
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
-  const double x = W(c) * 0.5 + 40.0 * std::sin(kTau * beats / 8.0);
+  // The lamp stands still over the middle of the stage; the dancer starts
+  // under it (a raised hand further right would meet the beam's edge near
+  // the lamp) and its steps carry it some 70 px to the left over the clip,
+  // its feet planted (see plantedShift), inside the beam throughout.
+  const double x = W(c) * 0.5;
   // The lamp's top 12 px below the picture's; the dancer short enough that
-  // a raised hand stays well under the lamp's mouth.
-  spotlight(c, {x, 28}, 130, groundY + 12, 235, tone(hue, 0.6), tone(hue, 0.2));
+  // a raised hand stays well under the lamp's mouth. The pool's front edge
+  // stays 10 px clear of the picture's bottom.
+  spotlight(c, {x, 28}, 130, groundY + 6, 235, tone(hue, 0.6), tone(hue, 0.2));
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
   // One dance cycle (two steps) every four beats: no limb sweeps across in
   // a picture or two.
-  Pose pose = dancePose(beats * 0.25 + 0.1);
-  drawFigure(c, placed(pose, x, groundY, H(c) * 0.68), tone(hue, 1.0));
+  const double height = H(c) * 0.68;
+  const auto at = [&](double b) { return placed(dancePose(b * 0.25 + 0.1), x, groundY, height); };
+  Pose pose = at(beats);
+  const double shift = plantedShift(at, beats);
+  pose.hip.x += shift;
+  drawFigure(c, pose, tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -184,6 +221,7 @@ constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.6, 0.325, 0.4}, {0.583, 0
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
 constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
+constexpr double kCrowdGroundLevel = 0.14;
 
 Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
   const double h = height * w.height;
@@ -196,7 +234,7 @@ Pose walkerAt(const Walker& w, double beats, double groundY, double width, doubl
 Group crowdAt(double beats, double width, double height) {
   Group g;
   for (size_t i = 0; i < kFarRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdHorizon,
+    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdFarRow,
                                width, height));
     g.levels.push_back(kFarLevel);
   }
@@ -210,10 +248,11 @@ Group crowdAt(double beats, double width, double height) {
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  // The ground runs back to the far row's feet, so both rows stand on it;
-  // its back edge passes behind the near walkers above their hips, where
-  // the torso hides it, never between their legs.
-  ground(c, H(c) * kCrowdHorizon, tone(hue, 0.2));
+  // The ground runs back past the far row's feet, so both rows stand on
+  // it; its back edge passes behind the near walkers above their hips,
+  // where the torso hides it, never between their legs. Dark, so the far
+  // row's darkest limbs (0.25) stand out from it.
+  ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel));
   const Group g = crowdAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
 }
@@ -356,7 +395,9 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   rider.height = 240.0;
   rider.lean = 0.55;
   const double h = rider.height;
-  const double pedalRadius = 20.0;
+  // Long enough cranks that the far leg, on the other pedal, stands clear
+  // of the near one for most of the turn.
+  const double pedalRadius = 26.0;
   m.crank = {width * 0.48, m.groundY - m.wheelRadius + 6};
   rider.hip = {m.crank.x - 50.0, m.crank.y - 99.0};
   m.seat = {rider.hip.x - 2, rider.hip.y + 10};
@@ -366,12 +407,18 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   m.head = {grip.x + 24, grip.y + 24};
   m.back = {m.crank.x - 118.0, m.groundY - m.wheelRadius};
   m.front = {m.head.x + 0.4 * (m.groundY - m.wheelRadius - m.head.y), m.groundY - m.wheelRadius};
+  // A higher gear turns the crank slower than the wheels.
+  const double crankTurn = m.spin * 0.75;
+  // The body works with the pedals: the hip rocks a little on the saddle and
+  // the back dips and rises twice a turn, each push of a foot pulling the
+  // shoulders down over the bars; the hands stay on the grips.
+  rider.lean += 0.05 * std::sin(2.0 * crankTurn);
+  rider.hip.y += 1.5 * std::sin(2.0 * crankTurn + 0.5);
+  rider.headTilt = 0.08 * std::sin(2.0 * crankTurn - 0.6);
   reachWithArm(rider, 0, {grip.x - 4, grip.y});
   reachWithArm(rider, 1, grip);
   // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
-  // working a little through the turn; a higher gear turns the crank slower
-  // than the wheels.
-  const double crankTurn = m.spin * 0.75;
+  // working a little through the turn.
   for (int i = 0; i < 2; ++i) {
     const double a = crankTurn + (i == 0 ? kPi : 0.0);
     const size_t s = static_cast<size_t>(i);
@@ -423,28 +470,40 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
-// Where the dancers round the fire stand (shares of the picture's height):
-// the far two on the horizon beyond the fire, the near two either side in
-// front, low enough that the ground's back edge passes behind their
-// torsos, above their hips, never between their legs.
-constexpr double kFireHorizon = 0.56, kFireGround = 0.93;
+// The ring of dancers round the fire: an ellipse on the ground seen from a
+// little above, its centre (the fire's base) and radii shares of the
+// picture's width and height. A dancer at angle a stands at x = centre +
+// rx cos a, feet at y = centre + ry sin a: sin a > 0 is the near side of
+// the fire (lower in the picture, larger, brighter), sin a < 0 the far
+// side. The ground's back edge is well above the far dancers' feet, so
+// they stand on ground, not on its edge.
+constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
+// The ring turns this many radians a beat. Four dancers evenly spaced meet
+// in line (one in front of another) every eighth of a turn, and need a
+// good share of that stretch clear of it to keep apart; the scene's four
+// beats turn the ring through that part, the near dancers travelling some
+// 40 px along it.
+constexpr double kRingTurn = 0.05;
+constexpr double kRingStart = kPi * 0.125 - 2.0 * kRingTurn - 0.06;
 
 struct FireDancer {
-  double x, height;  // shares of the width and of the picture's height
-  bool far;          // on the horizon beyond the fire
+  double angle;      // place on the ring at the scene's start, radians
   double style;      // the dance's manner (see dancePose)
   double offset;     // its point in the dance, cycles
   double pace;       // cycles per beat
-  double level;      // tone level
+  double armRaise;   // both arms carried this much higher, radians
+  double elbowBend;  // and the elbows bent this much more
 };
-// Each faces the fire; each dances in a manner, at a pace and from a point
-// of its own. Spaced so that no reach of an arm or a kick meets another
-// dancer.
+// Each dances in a manner, at a pace and from a point of its own, its
+// arms carried its own way (one high, one low with elbows out, one with
+// the near arm up): no two are copies, mirrored or not. Offsets a quarter
+// cycle apart or more, never a half (a step-touch half a cycle on,
+// mirrored, is the same picture).
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {0.39, 0.42, true, 0.45, 0.3, 0.24, 0.62},
-    {0.61, 0.37, true, 0.7, 0.8, 0.26, 0.55},
-    {0.135, 0.64, false, 0.0, 0.05, 0.25, 1.0},
-    {0.865, 0.59, false, 0.9, 0.55, 0.23, 0.85},
+    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.24, 0.55, 0.2},
+    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.26, -0.25, 0.9},
+    {kRingStart + 0.0, 0.0, 0.05, 0.25, 0.0, 0.0},
+    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.23, 0.35, -0.2},
 }};
 
 // A campfire: two crossed logs and a flame of three tongues that flicker
@@ -452,9 +511,9 @@ constexpr std::array<FireDancer, 4> kFireDancers = {{
 // tongue grows and shrinks smoothly from picture to picture.
 void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
   fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
+              size * 0.13, size * 0.13, tone(0.07, 0.35), 0.0);
   fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.55), 0.0);
+              size * 0.13, size * 0.13, tone(0.07, 0.65), 0.0);
   for (int k = 0; k < 3; ++k) {
     const double side = k - 1.0;
     const double height = size * (k == 1 ? 1.6 : 1.0) *
@@ -475,26 +534,63 @@ void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
 
 }  // namespace
 
+namespace {
+
+struct RingPlace {
+  P2 feet;
+  double depth;  // -1 furthest from the viewer .. 1 nearest
+};
+
+RingPlace ringPlace(double angle, double width, double height) {
+  return {{width * (kRingX + kRingRx * std::cos(angle)), height * (kRingY + kRingRy * std::sin(angle))},
+          std::sin(angle)};
+}
+
+}  // namespace
+
 Group fireDancersAt(double beats, double width, double height) {
+  // Back to front, so the nearer dancer is painted over the further.
+  std::array<std::pair<double, size_t>, 4> order;
+  for (size_t i = 0; i < kFireDancers.size(); ++i)
+    order[i] = {std::sin(kFireDancers[i].angle + kRingTurn * beats), i};
+  std::sort(order.begin(), order.end());
   Group g;
-  for (const FireDancer& d : kFireDancers) {
+  for (const auto& [depth, i] : order) {
+    const FireDancer& d = kFireDancers[i];
+    const double angle = d.angle + kRingTurn * beats;
+    const RingPlace at = ringPlace(angle, width, height);
     Pose p = dancePose(beats * d.pace + d.offset, d.style);
-    p.facingLeft = d.x > 0.5;
-    g.poses.push_back(placed(p, width * d.x, height * (d.far ? kFireHorizon : kFireGround), height * d.height));
-    g.levels.push_back(d.level);
+    for (size_t s = 0; s < 2; ++s) {
+      p.upperArm[s] += d.armRaise;
+      p.elbow[s] += d.elbowBend;
+    }
+    // Travelling round the ring (the near side moving left, the far side
+    // right), each faces the way it goes.
+    p.facingLeft = at.depth > 0.0;
+    // Nearer is larger: the far side of the ring about half the near's size.
+    const double scale = 0.48 + 0.15 * at.depth;
+    g.poses.push_back(placed(p, at.feet.x, at.feet.y, height * scale));
+    g.levels.push_back(0.8 + 0.2 * at.depth);
   }
   return g;
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
-  ground(c, H(c) * kFireHorizon, tone(hue, 0.25));
-  // Back to front: the far dancers, the fire between them, the near ones.
+  ground(c, H(c) * kFireHorizon, tone(hue, 0.15));
+  // In depth order: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
+  const P2 fire = {W(c) * kRingX, H(c) * kRingY};
+  bool fireDone = false;
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    if (i == 2) campfire(c, {W(c) * 0.5, H(c) * 0.77}, 62.0, beats, 0.1);
+    // A level above the ring's middle one (0.8) is a dancer on the near side.
+    if (!fireDone && g.levels[i] > 0.8) {
+      campfire(c, fire, 58.0, beats, 0.1);
+      fireDone = true;
+    }
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   }
+  if (!fireDone) campfire(c, fire, 58.0, beats, 0.1);
 }
 
 namespace {
@@ -505,10 +601,15 @@ constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.39, kWallTop = 0.24;
 constexpr double kDoorLeft = 0.2, kDoorRight = 0.34, kDoorTop = 0.28;
 // The traveller's walk: where its hip starts (share of the width), its
-// height, and its pace (walk cycles per beat): starting with the hand it
-// waves back clear of the house's eaves, slow enough that the scene's four
-// beats take it to the far side and no further.
-constexpr double kTravellerStart = 0.6, kTravellerHeight = 0.7, kTravellerCadence = 0.17;
+// height, and its pace (walk cycles per beat): a step every one and a half
+// beats or so, so each picture shows the legs really changing, and the
+// scene's four beats take him from just past the house to near the right
+// edge, his raised hand never reaching back to the doorway.
+constexpr double kTravellerStart = 0.5, kTravellerHeight = 0.62, kTravellerCadence = 0.3;
+// The suitcase, shares of the traveller's height: its size, and where its
+// handle hangs from the hip (forward, down), within the hanging arm's reach.
+constexpr double kCaseWidth = 0.24, kCaseHeight = 0.16;
+constexpr double kCaseForward = 0.05, kCaseDrop = 0.06;
 
 // A wave of the arm raised up and back over the shoulder: the forearm
 // rocks from the elbow, wave in turns.
@@ -518,31 +619,65 @@ void waveBack(Pose& p, int arm, double wave) {
   p.elbow[s] = 0.7 + 0.45 * std::sin(kTau * wave);
 }
 
+double travellerHeight(double height) { return height * kTravellerHeight; }
+
+// The traveller's hip at a moment: he moves by his stride for every cycle
+// of his legs over still ground, so the standing foot stays planted.
+double travellerX(double beats, double width, double height) {
+  return width * kTravellerStart + beats * kTravellerCadence * kWalkStride * travellerHeight(height);
+}
+
 }  // namespace
+
+P2 suitcaseHandleAt(double beats, double width, double height) {
+  const double h = travellerHeight(height);
+  const Pose walk = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height),
+                           height * kFarewellGround, h);
+  // The case swings a little with the step, against the stride, as a
+  // weight held at arm's length does.
+  const double swing = 0.02 * h * std::sin(kTau * (beats * kTravellerCadence + 0.1) + 0.6);
+  return {walk.hip.x + kCaseForward * h + swing, walk.hip.y + kCaseDrop * h};
+}
 
 Group farewellAt(double beats, double width, double height) {
   const double groundY = height * kFarewellGround;
   Group g;
   // In the doorway, someone sees the traveller off, waving with the near
-  // hand; a child by the wall waves too, wider and quicker.
-  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.45);
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0, groundY, height * 0.62));
+  // hand, the weight shifting slowly from foot to foot; the forearm rocks
+  // in front of the face (its widest swing back stops short of it). A
+  // child by the wall waves too, wider and quicker, bobbing on its knees.
+  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.25);
+  host.upperArm[1] += 0.12;
+  host.elbow[1] -= 0.6;
+  const double shift = std::sin(kTau * beats * 0.35);
+  host.lean += 0.05 * shift;
+  host.shoulderDrop += 0.012 * shift;
+  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0 + 5.0 * shift, groundY,
+                           height * 0.62));
   g.levels.push_back(1.0);
   Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
   // The other hand held up at the chest, eager: no copy of the host's pose.
   child.upperArm[0] += 0.5;
   child.elbow[0] += 0.9;
-  g.poses.push_back(placed(child, width * 0.1, groundY, height * 0.38));
+  const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 1.3);
+  child.knee[0] += 0.25 * bob;
+  child.knee[1] += 0.25 * bob;
+  child.upperLeg[0] += 0.12 * bob;
+  child.upperLeg[1] += 0.12 * bob;
+  child.lean += 0.06 * bob;
+  g.poses.push_back(placed(child, width * 0.1 - 3.0 * shift, groundY, height * 0.38));
   g.levels.push_back(0.8);
-  // The traveller walks away from the house with a suitcase in the far
-  // hand, the near arm raised back over the shoulder, waving to them.
-  const double h = height * kTravellerHeight;
-  Pose traveller = walkPose(beats * kTravellerCadence + 0.1);
-  waveBack(traveller, 1, beats * 0.9);
-  traveller.upperArm[0] = 0.05 + 0.06 * std::sin(kTau * (beats * kTravellerCadence + 0.1));
-  traveller.elbow[0] = 0.05;
-  g.poses.push_back(placed(traveller, width * kTravellerStart + beats * kTravellerCadence * kWalkStride * h,
-                           groundY, h));
+  // The traveller walks away from the house, the suitcase in the near
+  // hand, the far arm raised back over the shoulder, waving to them, the
+  // head turned up and back towards them.
+  const double h = travellerHeight(height);
+  Pose traveller = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height), groundY, h);
+  waveBack(traveller, 0, beats * 0.9);
+  traveller.headTilt = -0.35;
+  const P2 handle = suitcaseHandleAt(beats, width, height);
+  // The wrist above the handle by the palm's length, so the fist closes on it.
+  reachWithArm(traveller, 1, {handle.x, handle.y - 0.045 * h});
+  g.poses.push_back(traveller);
   g.levels.push_back(0.9);
   return g;
 }
@@ -574,19 +709,28 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 4> window = {P2{left + 22, wallTop + 40}, P2{left + 72, wallTop + 40},
                                     P2{left + 72, wallTop + 88}, P2{left + 22, wallTop + 88}};
   fillPolygon(c, window, tone(hue, 0.12));
+  // A path from the door off to the right, the way he is going.
+  const std::array<P2, 4> path = {P2{doorLeft + 6, groundY}, P2{doorRight - 6, groundY}, P2{W(c) + 4, H(c) + 1},
+                                  P2{doorLeft + 40, H(c) + 1}};
+  fillPolygon(c, path, tone(hue, 0.4));
   const Group g = farewellAt(beats, W(c), H(c));
   const Pose& traveller = g.poses[2];
-  // The suitcase hangs from the far hand, behind the legs.
-  const P2 grip = handOf(traveller, 0);
-  const double caseWidth = traveller.height * 0.26, caseHeight = traveller.height * 0.17;
-  const std::array<P2, 4> suitcase = {P2{grip.x - caseWidth / 2, grip.y + 8}, P2{grip.x + caseWidth / 2, grip.y + 8},
-                                      P2{grip.x + caseWidth / 2, grip.y + 8 + caseHeight},
-                                      P2{grip.x - caseWidth / 2, grip.y + 8 + caseHeight}};
-  fillPolygon(c, suitcase, tone(hue, 0.24));
+  // The suitcase hangs from its handle in the near hand; painted before
+  // him, so the near fist closes over the handle in front of it.
+  const P2 handle = suitcaseHandleAt(beats, W(c), H(c));
+  const double caseWidth = traveller.height * kCaseWidth, caseHeight = traveller.height * kCaseHeight;
+  const double caseTop = handle.y + 9;
+  const std::array<P2, 4> suitcase = {P2{handle.x - caseWidth / 2, caseTop}, P2{handle.x + caseWidth / 2, caseTop},
+                                      P2{handle.x + caseWidth / 2, caseTop + caseHeight},
+                                      P2{handle.x - caseWidth / 2, caseTop + caseHeight}};
+  fillPolygon(c, suitcase, tone(hue, 0.62));
+  const std::array<P2, 4> grip = {P2{handle.x - 12, caseTop}, P2{handle.x - 9, handle.y - 2},
+                                  P2{handle.x + 9, handle.y - 2}, P2{handle.x + 12, caseTop}};
+  inkPolyline(c, grip);
   for (size_t i = 0; i < g.poses.size(); ++i) {
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
     // Two short arcs either side of each waving hand, as a wave is drawn.
-    const P2 hand = handOf(g.poses[i], 1);
+    const P2 hand = handOf(g.poses[i], i == 2 ? 0 : 1);  // the traveller waves with the far hand
     const double r = std::max(14.0, g.poses[i].height * 0.07);
     for (int side = -1; side <= 1; side += 2) {
       std::vector<P2> arc;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,27 +212,28 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
   return ends;
 }
 
-// Scene 11: the crowd walks over still ground, so a sole on the ground in
-// one picture is, in the next, either in the same place (within 2 px),
-// rolling on it (one end, the heel or the toe, held within 1 px while the
-// other lifts or lands), or gone; never a few pixels along, both ends
-// moved (the "moonwalk"). Near row (feet on the
-// painted ground, at 0.2 of full tone) and far row (on the horizon, at
-// 0.45), each foot tone on its own.
-TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
-  const int horizonRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdHorizon));
-  const double full = fullTone(11, groundRow);
-  const int groundLevel = static_cast<int>(std::lround(0.2 * full));
-  const uint32_t pictures = sceneShape(11).frameCount + 1;
+// Soles on still ground, picture to picture: a sole in one picture is, in
+// the next, either in the same place (within 2 px: held), rolling on it
+// (one end, the heel or the toe, held within 1 px while the other lifts or
+// lands), or gone; never a few pixels along with both ends moved (slid:
+// the "moonwalk"). Each row is a sole row with the figure's tone level
+// there (a share of full tone); each foot tone (the near shoe at the
+// level, the far one at 0.55 of it) is followed on its own, on painted
+// ground of backgroundLevel.
+struct SoleMoves {
   int held = 0, slid = 0;
-  cv::Mat before = tonePicture(11, 0);
+};
+SoleMoves soleMoves(uint32_t scene, std::initializer_list<std::pair<int, double>> rows, double full,
+                    int backgroundLevel) {
+  SoleMoves moves;
+  const uint32_t pictures = sceneShape(scene).frameCount + 1;
+  cv::Mat before = tonePicture(scene, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
-    const cv::Mat after = tonePicture(11, k);
-    for (const auto& [row, rowLevel] : {std::pair{groundRow - 2, 1.0}, std::pair{horizonRow - 2, 0.45}}) {
+    const cv::Mat after = tonePicture(scene, k);
+    for (const auto& [row, rowLevel] : rows) {
       for (double share : {1.0, 0.55}) {
         const int level = static_cast<int>(std::lround(share * rowLevel * full));
-        const auto a = runEnds(before, row, level, groundLevel), b = runEnds(after, row, level, groundLevel);
+        const auto a = runEnds(before, row, level, backgroundLevel), b = runEnds(after, row, level, backgroundLevel);
         for (const auto& [left, x] : a) {
           double best = 1e9;
           bool rolled = false;
@@ -240,18 +242,42 @@ TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
             best = std::min(best, std::max(toe, heel));
             rolled = rolled || (std::min(toe, heel) <= 1.0 && std::max(toe, heel) <= 15.0);
           }
-          if (best <= 2.0) ++held;
+          if (best <= 2.0) ++moves.held;
           else if (!rolled && best <= 15.0) {
-            ++slid;
-            ADD_FAILURE() << "picture " << k << ": a sole at x " << x << " moved " << best << " px";
+            ++moves.slid;
+            ADD_FAILURE() << "scene " << scene << " picture " << k << ": a sole at x " << x << " moved " << best
+                          << " px";
           }
         }
       }
     }
     before = after;
   }
-  EXPECT_GE(held, 20);
-  EXPECT_EQ(slid, 0);
+  return moves;
+}
+
+// Scene 11: the crowd walks over still ground, its soles held or rolling,
+// never sliding. Near row and far row (at 0.45), both on the painted ground
+// (at 0.14 of full tone).
+TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
+  const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
+  const double full = fullTone(11, groundRow);
+  const SoleMoves moves = soleMoves(11, {{groundRow - 2, 1.0}, {farRow - 2, 0.45}}, full,
+                                    static_cast<int>(std::lround(0.14 * full)));
+  EXPECT_GE(moves.held, 20);
+  EXPECT_EQ(moves.slid, 0);
+}
+
+// Scene 4: the dancer under the spotlight steps without shuffling: its
+// soles on the pool of light (at 0.2 of full tone) are held or rolling,
+// never sliding.
+TEST(FolkMotionTest, SpotlitDancersFeetStayPut) {
+  const int floorRow = static_cast<int>(std::ceil(kSceneHeight * 0.9));
+  const double full = fullTone(4, floorRow);
+  const SoleMoves moves = soleMoves(4, {{floorRow - 4, 1.0}}, full, static_cast<int>(std::lround(0.2 * full)));
+  EXPECT_GE(moves.held, 5);  // the soles were found at all
+  EXPECT_EQ(moves.slid, 0);
 }
 
 // Scene 12: each ball flies on one parabola from the hand that throws it to
@@ -513,5 +539,94 @@ TEST(FolkMotionTest, StageLampHangsClearOfTheTop) {
   for (uint32_t k = 0; k <= sceneShape(4).frameCount; ++k) {
     const cv::Mat top = tonePicture(4, k).rowRange(0, kMargin);
     EXPECT_EQ(cv::countNonZero(top > 24), 0) << "picture " << k;
+  }
+}
+
+namespace {
+
+// The lower of a figure's two soles, canvas pixels.
+double soleY(const Pose& pose) { return std::max(footBallOf(pose, 0).y, footBallOf(pose, 1).y); }
+
+}  // namespace
+
+// Scene 42: in every picture the traveller's near hand is on the
+// suitcase's handle (the case never floats beside him), the handle hangs
+// below his hip, and the case clears the ground.
+TEST(FolkMotionTest, TravellerHoldsTheSuitcase) {
+  const uint32_t last = sceneShape(42).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const double beats = beatsOfPicture(42, k);
+    const Pose traveller = farewellAt(beats, kSceneWidth, kSceneHeight).poses.back();
+    const P2 handle = suitcaseHandleAt(beats, kSceneWidth, kSceneHeight);
+    const P2 hand = handOf(traveller, 1);
+    EXPECT_LT(std::hypot(hand.x - handle.x, hand.y - handle.y), 0.03 * traveller.height) << "picture " << k;
+    EXPECT_GT(handle.y, traveller.hip.y) << "picture " << k;
+    EXPECT_LT(handle.y + 0.25 * traveller.height, soleY(traveller)) << "picture " << k;
+  }
+}
+
+// Scene 42: the traveller really walks over still ground: a foot on the
+// ground (its ball within 2 px of the lowest sole) in two pictures running
+// moves at most 2 px along it (it may still settle as the heel lands), and
+// over the scene he covers a good part of the
+// picture, away from the house (rightwards).
+TEST(FolkMotionTest, TravellerStepsWithPlantedFeet) {
+  const uint32_t last = sceneShape(42).frameCount;
+  const auto travellerAt = [](uint32_t k) {
+    return farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight).poses.back();
+  };
+  int planted = 0;
+  for (uint32_t k = 1; k <= last; ++k) {
+    const Pose a = travellerAt(k - 1), b = travellerAt(k);
+    for (int i = 0; i < 2; ++i) {
+      const P2 before = footBallOf(a, i), after = footBallOf(b, i);
+      if (soleY(a) - before.y > 2.0 || soleY(b) - after.y > 2.0) continue;
+      ++planted;
+      EXPECT_LE(std::abs(after.x - before.x), 2.0) << "picture " << k << " foot " << i;
+    }
+  }
+  EXPECT_GE(planted, static_cast<int>(last) / 2);
+  EXPECT_GT(travellerAt(last).hip.x - travellerAt(0).hip.x, 0.25 * kSceneWidth);
+}
+
+// Scene 11: every far walker's soles stand on the ground, well below its
+// back edge, never on the horizon line itself.
+TEST(FolkMotionTest, FarWalkersStandBelowTheHorizon) {
+  const double horizon = kSceneHeight * kCrowdHorizon;
+  for (uint32_t k = 0; k <= sceneShape(11).frameCount; ++k) {
+    const Group g = crowdAt(beatsOfPicture(11, k), kSceneWidth, kSceneHeight);
+    for (const Pose& walker : g.poses)
+      EXPECT_GT(soleY(walker), horizon + 20.0) << "picture " << k;
+  }
+}
+
+// Scene 34: the ring round the fire is seen in depth: in every picture the
+// dancers are painted back to front (each one's feet lower than the one
+// before), the nearer ones taller, every one standing on the ground well
+// below its back edge; and over the scene the ring turns (each dancer
+// travels along it).
+TEST(FolkMotionTest, FireDancersCircleInDepth) {
+  const double horizon = kSceneHeight * kFireHorizon;
+  const uint32_t last = sceneShape(34).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      EXPECT_GT(soleY(g.poses[i]), horizon + 20.0) << "picture " << k << " dancer " << i;
+      if (i == 0) continue;
+      const Pose& behind = g.poses[i - 1];
+      const Pose& front = g.poses[i];
+      EXPECT_GT(front.hip.y + hipHeight(front), behind.hip.y + hipHeight(behind)) << "picture " << k;
+      EXPECT_GT(front.height, behind.height) << "picture " << k;
+    }
+  }
+  // The dancers keep their depth order over the scene (none passes
+  // another), so the i-th furthest at its start and at its end is one
+  // dancer: each travels along the ring.
+  const Group first = fireDancersAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = fireDancersAt(kSceneBeats[33], kSceneWidth, kSceneHeight);
+  ASSERT_EQ(first.poses.size(), end.poses.size());
+  for (size_t i = 0; i < first.poses.size(); ++i) {
+    const P2 a = first.poses[i].hip, b = end.poses[i].hip;
+    EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
   }
 }
