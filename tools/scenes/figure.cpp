@@ -478,10 +478,11 @@ Pose steppingLegs(const Stepping& g, double phase, double twist) {
 }
 
 constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.488, 0.027, 0.0, 2.0, 1.0, 1.0};
-// Running: each foot stands 0.3 of the cycle, both are off the ground
-// between; the hip is lowest at mid-stance (the knee gives) and highest in
-// the middle of the flight.
-constexpr Stepping kRun = {kRunStride, 0.3, 0.17, 0.7, 0.08, 0.2, 0.49, 0.025, 0.15, 2.0, 0.6, 2.0};
+// Running: each foot stands 0.27 of the cycle, both are off the ground
+// for the 0.23 between; the hip is lowest at mid-stance (the knee gives
+// under the weight) and highest in the middle of the flight, a bounce of
+// about a tenth of the height from bottom to top.
+constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.49, 0.045, 0.13, 2.0, 0.6, 2.0};
 
 }  // namespace
 
@@ -508,12 +509,15 @@ Pose walkPose(double phase) {
 
 Pose runPose(double phase) {
   Pose p = steppingLegs(kRun, phase, 0.35);
-  // Elbows near a right angle, arms pumping against the legs.
+  // Elbows near a right angle, arms pumping against the legs: each upper
+  // arm swings from well behind the back (the hand down by the hip) to
+  // forward (the hand up at the chin), the elbow closing as it comes
+  // forward, so the two hands are never both in front.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = 0.1 - 0.55 * std::cos(kTau * q);
-    p.elbow[s] = 1.5 + 0.2 * std::cos(kTau * q);
+    p.upperArm[s] = -0.15 - 0.7 * std::cos(kTau * q);
+    p.elbow[s] = 1.55 - 0.3 * std::cos(kTau * q);
   }
   // The chest curls over each landing and opens up in the flight; the
   // head, held on the road ahead, dips with the landing after the chest.

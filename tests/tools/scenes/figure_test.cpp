@@ -183,6 +183,44 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   EXPECT_LT(jumpPose(0.25).knee[1], 0.3);   // legs stretched at take-off
 }
 
+// A run, not a march: between the steps both feet are off the ground for a
+// good share of the cycle, the hip bounces (lowest over the bent standing
+// knee, highest in the flight), and the arms pump against the legs, one
+// hand forward while the other is back.
+TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
+  constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 200;
+  int flying = 0;
+  double lowest = 1.0, highest = 0.0, bentestStance = 0.0;
+  for (int s = 0; s < kSteps; ++s) {
+    Pose p = runPose(static_cast<double>(s) / kSteps);
+    p.height = kHeight;
+    const double hip = hipHeight(p) / kHeight + p.lift;
+    lowest = std::min(lowest, hip);
+    highest = std::max(highest, hip);
+    if (p.lift > 0.005) {
+      ++flying;
+    } else {
+      bentestStance = std::max(bentestStance, std::max(p.knee[0], p.knee[1]));
+    }
+    p.hip = {0.0, 0.0};
+    // Hands along the body's forward direction (facing right), in heights.
+    const double farHand = handOf(p, 0).x / kHeight, nearHand = handOf(p, 1).x / kHeight;
+    if (s == 0) {
+      EXPECT_LT(nearHand, farHand - 0.15) << "near leg forward, near arm back";
+      EXPECT_LT(nearHand, 0.0) << "the back hand not behind the hip";
+    }
+    if (s == kSteps / 2) {
+      EXPECT_GT(nearHand, farHand + 0.15) << "far leg forward, far arm back";
+      EXPECT_LT(farHand, 0.0) << "the back hand not behind the hip";
+    }
+  }
+  EXPECT_GT(flying, kSteps / 4) << "no flight between the steps";
+  EXPECT_GT(highest - lowest, 0.06) << "no bounce";
+  // The knee that takes the weight gives.
+  EXPECT_GT(bentestStance, 0.6);
+}
+
 // Every part is filled flat in one of a few tones of the colour: the near
 // limbs at full colour, the far ones clearly darker. Round shading would
 // paint bands of many tones, each tracing into an extra line.
