@@ -668,20 +668,37 @@ Pose wavePose(double wave, int arm, double sweep) {
 
 Pose jugglePose(double phase) {
   // Forearms forward, each hand dipping to catch and rising to throw half a
-  // cycle after the other; the knees give a little with every throw. The
-  // head is tipped back to watch the balls' tops and nods with each throw;
-  // the throwing hand's shoulder comes forward, the chest leaning over the
-  // hands.
-  static const std::array<Key, 4> keys = {{
-      {0.04, -0.26, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
-      {0.05, -0.34, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
-      {0.04, -0.26, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
-      {0.05, -0.34, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
-  }};
-  Pose p = poseAt(keys, phase);
-  p.twist = -0.1 * std::cos(kTau * (phase - 0.05));
-  p.bend += 0.04;
-  p.headTilt -= 0.04;
+  // cycle after the other (the far hand throws at 0, the near one at 0.5),
+  // every channel a sinusoid of the phase so that nothing snaps between
+  // pictures. The knees, always soft, sink as a hand dips for its catch
+  // and drive up into each throw, the hip bobbing with them; the chest is
+  // folded over the hands, and the shoulders turn to carry each hand out
+  // to its catch (the near one furthest out, at about 0.15), so the arms
+  // keep a bend at the far end of their reach.
+  Pose p;
+  p.height = 1.0;
+  const double throwWave = std::cos(2.0 * kTau * (phase + 0.2));  // -1 just after each throw
+  p.twist = 0.25 * std::cos(kTau * (phase - 0.15));
+  for (size_t i = 0; i < 2; ++i) {
+    // Hand i's own cycle: 0 at its throw.
+    const double q = kTau * (phase - (i == 0 ? 0.0 : 0.5));
+    p.upperArm[i] = 0.42 + 0.08 * std::cos(q);
+    p.elbow[i] = 1.2 + 0.3 * std::cos(q - 0.4);
+  }
+  // Feet apart, the near one forward, each ankle held at one place below
+  // the hip whatever the twist does to the hip joints, and a little deeper
+  // as the hip rises out of the catch: the legs bend from the feet up, and
+  // the soles neither slide nor tip. Ankle depths in shares of the height:
+  // 0.44 bends the knee about 0.7 rad, 0.455 about 0.4.
+  const double depth = 0.4475 - 0.0075 * throwWave;
+  for (int i = 0; i < 2; ++i) {
+    reachWithLeg(p, i, {i == 0 ? -0.06 : 0.06, depth});
+    const size_t s = static_cast<size_t>(i);
+    p.ankle[s] = p.upperLeg[s] - p.knee[s];
+  }
+  p.lean = 0.04;
+  p.bend = 0.28 + 0.03 * throwWave;
+  p.headTilt = -0.35 - 0.04 * throwWave;
   return p;
 }
 

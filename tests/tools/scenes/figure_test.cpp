@@ -221,6 +221,32 @@ TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
   EXPECT_GT(bentestStance, 0.6);
 }
 
+// The juggler stands on soft knees that give with the throws, so the hip
+// bobs; however the shoulders turn to carry the hands out, the feet stay
+// where they stand.
+TEST(FigureTest, JugglerGivesAtTheKneesWithFeetPlanted) {
+  constexpr double kHeight = 300.0, kGround = 400.0;
+  constexpr int kSteps = 100;
+  double lowest = kGround, highest = 0.0, stiffest = 10.0;
+  P2 firstBall[2] = {};
+  for (int s = 0; s < kSteps; ++s) {
+    Pose p = jugglePose(static_cast<double>(s) / kSteps);
+    p.height = kHeight;
+    p.hip = {200.0, kGround - hipHeight(p)};
+    lowest = std::min(lowest, kGround - p.hip.y);
+    highest = std::max(highest, kGround - p.hip.y);
+    for (int i = 0; i < 2; ++i) {
+      stiffest = std::min(stiffest, p.knee[static_cast<size_t>(i)]);
+      const P2 ball = footBallOf(p, i);
+      if (s == 0) firstBall[i] = ball;
+      EXPECT_NEAR(ball.x, firstBall[i].x, 1.0) << "foot " << i << " slides at " << s;
+      EXPECT_NEAR(ball.y, kGround, 1.0) << "foot " << i << " leaves the ground at " << s;
+    }
+  }
+  EXPECT_GT(stiffest, 0.25) << "locked knees";
+  EXPECT_GT(highest - lowest, 0.01 * kHeight) << "no give";
+}
+
 // Every part is filled flat in one of a few tones of the colour: the near
 // limbs at full colour, the far ones clearly darker. Round shading would
 // paint bands of many tones, each tracing into an extra line.
