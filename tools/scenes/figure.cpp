@@ -477,7 +477,9 @@ Pose steppingLegs(const Stepping& g, double phase, double twist) {
   return p;
 }
 
-constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.488, 0.027, 0.0, 2.0, 1.0, 1.0};
+// Walking: the hip rides lowest just after each heel strike, over a knee
+// that gives as it takes the weight, and highest over the standing foot.
+constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.48, 0.032, 0.03, 2.0, 1.0, 1.0};
 // Running: each foot stands 0.27 of the cycle, both are off the ground
 // for the 0.23 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
@@ -493,8 +495,8 @@ Pose walkPose(double phase) {
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.04;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.3 * std::cos(kTau * q);
-    p.elbow[s] = 0.3 - 0.12 * std::cos(kTau * q);
+    p.upperArm[s] = -0.45 * std::cos(kTau * q);
+    p.elbow[s] = 0.35 - 0.17 * std::cos(kTau * q);
   }
   // The weight drops onto each heel strike (the hip lowest just after it):
   // the chest folds a little over the push-off and rises back as the body
@@ -503,7 +505,7 @@ Pose walkPose(double phase) {
   p.bend = 0.035 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.08));
   p.headTilt = -0.05 + 0.05 * std::cos(kTau * 2.0 * (phase - 0.14));
   // The near shoulder sinks while the near foot bears the weight.
-  p.shoulderDrop = 0.012 * std::cos(kTau * (phase - 0.25));
+  p.shoulderDrop = 0.02 * std::cos(kTau * (phase - 0.25));
   return p;
 }
 

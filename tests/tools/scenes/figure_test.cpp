@@ -221,6 +221,32 @@ TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
   EXPECT_GT(bentestStance, 0.6);
 }
 
+// A walk, not a glide: the hip bobs once a step, the knee that takes the
+// weight is soft just after the heel strike, and each hand swings from
+// well behind the other to well ahead of it as the legs change over.
+TEST(FigureTest, WalkBobsOnSoftKneesAndSwingsTheArms) {
+  constexpr double kHeight = 1000.0;
+  double lowest = 1.0, highest = 0.0;
+  for (int s = 0; s < 100; ++s) {
+    Pose p = walkPose(s / 100.0);
+    p.height = kHeight;
+    const double hip = hipHeight(p) / kHeight + p.lift;
+    lowest = std::min(lowest, hip);
+    highest = std::max(highest, hip);
+  }
+  EXPECT_GT(highest - lowest, 0.058) << "no bob";
+  EXPECT_GT(walkPose(0.05).knee[1], 0.3) << "the near knee locked as it takes the weight";
+  EXPECT_GT(walkPose(0.55).knee[0], 0.3) << "the far knee locked as it takes the weight";
+  const auto handGap = [](double phase) {
+    Pose p = walkPose(phase);
+    p.height = kHeight;
+    return (handOf(p, 1).x - handOf(p, 0).x) / kHeight;
+  };
+  // The near leg strides forward at 0, so the near hand is back.
+  EXPECT_LT(handGap(0.05), -0.22);
+  EXPECT_GT(handGap(0.55), 0.22);
+}
+
 // The juggler stands on soft knees that give with the throws, so the hip
 // bobs; however the shoulders turn to carry the hands out, the feet stay
 // where they stand.
