@@ -651,26 +651,30 @@ Pose jumpPose(double phase) {
 }
 
 Pose wavePose(double wave, int arm, double sweep) {
-  // The upper arm out in front a little below level, the forearm upright
-  // and rocking from the elbow, so the hand passes side to side before the
-  // face without crossing it; the other arm hangs and swings a little. The
+  // The upper arm out in front a little below level, the forearm up and
+  // tipped a little outwards, rocking from the elbow, so the hand passes
+  // side to side in front of the face, clear of it; the other arm hangs and swings a little. The
   // body answers the wave: the shoulders turn and the torso sways with it,
   // the weight rocks from foot to foot and the knees give twice a wave.
   const double w = kTau * wave;
   const size_t a = arm == 0 ? 0 : 1, o = 1 - a;
   Pose p;
   p.upperArm[a] = 1.38 + 0.08 * std::sin(w - 0.5);
-  p.elbow[a] = 2.95 - p.upperArm[a] + sweep * std::sin(w);
+  p.elbow[a] = 2.78 - p.upperArm[a] + sweep * std::sin(w);
   p.upperArm[o] = -0.05 + 0.06 * std::sin(w + 1.0);
   p.elbow[o] = 0.25 + 0.06 * std::sin(w + 0.4);
   p.twist = 0.12 * std::sin(w - 0.3);
   const double rock = std::sin(w + 1.0);
-  p.upperLeg[0] = -0.1 + 0.05 * rock;
-  p.upperLeg[1] = 0.12 - 0.05 * rock;
   const double give = 0.5 - 0.5 * std::cos(2.0 * w);
-  p.knee[0] = 0.06 + 0.08 * rock + 0.1 * give;
-  p.knee[1] = 0.06 - 0.08 * rock + 0.1 * give;
-  p.lean = 0.04 * rock + 0.03 * give;
+  p.knee[0] = 0.1 + 0.12 * rock + 0.16 * give;
+  p.knee[1] = 0.1 - 0.12 * rock + 0.16 * give;
+  // Each thigh takes half its knee's bend, so the foot stays under it as
+  // the knee gives.
+  p.upperLeg[0] = -0.1 + 0.05 * rock + 0.5 * p.knee[0];
+  p.upperLeg[1] = 0.12 - 0.05 * rock + 0.5 * p.knee[1];
+  p.ankle[0] = p.upperLeg[0] - p.knee[0];
+  p.ankle[1] = p.upperLeg[1] - p.knee[1];
+  p.lean = 0.05 * rock + 0.04 * give;
   // The chest leans into the wave a little behind the arm; the head tilts
   // after the hand.
   p.bend = 0.04 * std::sin(w - 0.8);
