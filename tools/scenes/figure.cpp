@@ -483,8 +483,8 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.48, 0.03
 // Running: each foot stands 0.27 of the cycle, both are off the ground
 // for the 0.23 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
-// about a tenth of the height from bottom to top.
-constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.49, 0.045, 0.13, 2.0, 0.6, 2.0};
+// 0.08 of the height from bottom to top.
+constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.495, 0.04, 0.13, 2.0, 0.6, 2.0};
 
 }  // namespace
 
