@@ -477,11 +477,14 @@ Pose steppingLegs(const Stepping& g, double phase, double twist) {
   return p;
 }
 
-constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.488, 0.027, 0.0, 2.0, 1.0, 1.0};
-// Running: each foot stands 0.3 of the cycle, both are off the ground
-// between; the hip is lowest at mid-stance (the knee gives) and highest in
-// the middle of the flight.
-constexpr Stepping kRun = {kRunStride, 0.3, 0.17, 0.7, 0.08, 0.2, 0.49, 0.025, 0.15, 2.0, 0.6, 2.0};
+// Walking: the hip rides lowest just after each heel strike, over a knee
+// that gives as it takes the weight, and highest over the standing foot.
+constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.48, 0.032, 0.03, 2.0, 1.0, 1.0};
+// Running: each foot stands 0.27 of the cycle, both are off the ground
+// for the 0.23 between; the hip is lowest at mid-stance (the knee gives
+// under the weight) and highest in the middle of the flight, a bounce of
+// 0.08 of the height from bottom to top.
+constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.495, 0.04, 0.13, 2.0, 0.6, 2.0};
 
 }  // namespace
 
@@ -492,8 +495,8 @@ Pose walkPose(double phase) {
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.04;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.3 * std::cos(kTau * q);
-    p.elbow[s] = 0.3 - 0.12 * std::cos(kTau * q);
+    p.upperArm[s] = -0.45 * std::cos(kTau * q);
+    p.elbow[s] = 0.35 - 0.17 * std::cos(kTau * q);
   }
   // The weight drops onto each heel strike (the hip lowest just after it):
   // the chest folds a little over the push-off and rises back as the body
@@ -502,18 +505,21 @@ Pose walkPose(double phase) {
   p.bend = 0.035 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.08));
   p.headTilt = -0.05 + 0.05 * std::cos(kTau * 2.0 * (phase - 0.14));
   // The near shoulder sinks while the near foot bears the weight.
-  p.shoulderDrop = 0.012 * std::cos(kTau * (phase - 0.25));
+  p.shoulderDrop = 0.02 * std::cos(kTau * (phase - 0.25));
   return p;
 }
 
 Pose runPose(double phase) {
   Pose p = steppingLegs(kRun, phase, 0.35);
-  // Elbows near a right angle, arms pumping against the legs.
+  // Elbows near a right angle, arms pumping against the legs: each upper
+  // arm swings from well behind the back (the hand down by the hip) to
+  // forward (the hand up at the chin), the elbow closing as it comes
+  // forward, so the two hands are never both in front.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = 0.1 - 0.55 * std::cos(kTau * q);
-    p.elbow[s] = 1.5 + 0.2 * std::cos(kTau * q);
+    p.upperArm[s] = -0.15 - 0.7 * std::cos(kTau * q);
+    p.elbow[s] = 1.55 - 0.3 * std::cos(kTau * q);
   }
   // The chest curls over each landing and opens up in the flight; the
   // head, held on the road ahead, dips with the landing after the chest.
@@ -533,13 +539,13 @@ Pose dancePose(double phase) {
   // it on the far side.
   static const std::array<Key, kGaitKeys> keys = alternating(
       {{{0.45, 0.55, 0.00, 2.10, 0.20},
-        {0.36, 0.22, 0.00, 1.78, 0.45},
-        {-0.20, 0.80, 0.20, 1.00, 1.10},
+        {0.36, 0.36, 0.00, 1.78, 0.45},
+        {-0.20, 0.68, 0.20, 1.00, 1.10},
         {-0.15, 0.45, 0.10, 0.22, 1.35},
         {0.15, 0.50, 0.00, -0.10, 1.70},
-        {-0.01, 0.15, 0.30, 0.22, 1.55},
+        {-0.01, 0.22, 0.30, 0.22, 1.55},
         {0.10, 0.25, 0.00, 1.00, 1.35},
-        {0.20, 0.15, 0.00, 1.78, 0.80}}},
+        {0.20, 0.27, 0.00, 1.78, 0.80}}},
       {{{0.12, 0.10, 0.0},
         {0.02, -0.05, 0.0},
         {0.08, 0.05, 0.0},
@@ -548,7 +554,18 @@ Pose dancePose(double phase) {
         {0.02, -0.05, 0.0},
         {0.08, 0.05, 0.0},
         {0.00, -0.05, 0.0}}});
-  return poseAt(keys, phase);
+  Pose p = poseAt(keys, phase);
+  // A bounce on every beat (four a cycle), lowest on the keys' down beats:
+  // both knees give, each thigh taking half the bend so the feet stay
+  // under the steps the keys place, and the hip sinks with them.
+  const double give = 0.12 * (1.0 + std::cos(4.0 * kTau * phase));
+  for (size_t i = 0; i < 2; ++i) {
+    p.knee[i] += give;
+    p.upperLeg[i] += 0.5 * give;
+    p.ankle[i] += 0.5 * give;
+  }
+  p.bend += 0.15 * give;
+  return p;
 }
 
 Pose dancePose(double phase, double style) {
@@ -634,26 +651,30 @@ Pose jumpPose(double phase) {
 }
 
 Pose wavePose(double wave, int arm, double sweep) {
-  // The upper arm out in front a little below level, the forearm upright
-  // and rocking from the elbow, so the hand passes side to side before the
-  // face without crossing it; the other arm hangs and swings a little. The
+  // The upper arm out in front a little below level, the forearm up and
+  // tipped a little outwards, rocking from the elbow, so the hand passes
+  // side to side in front of the face, clear of it; the other arm hangs and swings a little. The
   // body answers the wave: the shoulders turn and the torso sways with it,
   // the weight rocks from foot to foot and the knees give twice a wave.
   const double w = kTau * wave;
   const size_t a = arm == 0 ? 0 : 1, o = 1 - a;
   Pose p;
   p.upperArm[a] = 1.38 + 0.08 * std::sin(w - 0.5);
-  p.elbow[a] = 2.95 - p.upperArm[a] + sweep * std::sin(w);
+  p.elbow[a] = 2.78 - p.upperArm[a] + sweep * std::sin(w);
   p.upperArm[o] = -0.05 + 0.06 * std::sin(w + 1.0);
   p.elbow[o] = 0.25 + 0.06 * std::sin(w + 0.4);
   p.twist = 0.12 * std::sin(w - 0.3);
   const double rock = std::sin(w + 1.0);
-  p.upperLeg[0] = -0.1 + 0.05 * rock;
-  p.upperLeg[1] = 0.12 - 0.05 * rock;
   const double give = 0.5 - 0.5 * std::cos(2.0 * w);
-  p.knee[0] = 0.06 + 0.08 * rock + 0.1 * give;
-  p.knee[1] = 0.06 - 0.08 * rock + 0.1 * give;
-  p.lean = 0.04 * rock + 0.03 * give;
+  p.knee[0] = 0.1 + 0.12 * rock + 0.16 * give;
+  p.knee[1] = 0.1 - 0.12 * rock + 0.16 * give;
+  // Each thigh takes half its knee's bend, so the foot stays under it as
+  // the knee gives.
+  p.upperLeg[0] = -0.1 + 0.05 * rock + 0.5 * p.knee[0];
+  p.upperLeg[1] = 0.12 - 0.05 * rock + 0.5 * p.knee[1];
+  p.ankle[0] = p.upperLeg[0] - p.knee[0];
+  p.ankle[1] = p.upperLeg[1] - p.knee[1];
+  p.lean = 0.05 * rock + 0.04 * give;
   // The chest leans into the wave a little behind the arm; the head tilts
   // after the hand.
   p.bend = 0.04 * std::sin(w - 0.8);
@@ -664,20 +685,37 @@ Pose wavePose(double wave, int arm, double sweep) {
 
 Pose jugglePose(double phase) {
   // Forearms forward, each hand dipping to catch and rising to throw half a
-  // cycle after the other; the knees give a little with every throw. The
-  // head is tipped back to watch the balls' tops and nods with each throw;
-  // the throwing hand's shoulder comes forward, the chest leaning over the
-  // hands.
-  static const std::array<Key, 4> keys = {{
-      {0.04, -0.26, 0.0, 0.50, 0.35, 1.80, 0.80, -0.12, 0.12, 0.10, 0.18, 0.0, 0.0},
-      {0.05, -0.34, 0.0, 0.40, 0.45, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
-      {0.04, -0.26, 0.0, 0.35, 0.50, 0.80, 1.80, -0.12, 0.12, 0.18, 0.10, 0.0, 0.0},
-      {0.05, -0.34, 0.0, 0.45, 0.40, 1.30, 1.30, -0.12, 0.12, 0.16, 0.16, 0.0, 0.0},
-  }};
-  Pose p = poseAt(keys, phase);
-  p.twist = -0.1 * std::cos(kTau * (phase - 0.05));
-  p.bend += 0.04;
-  p.headTilt -= 0.04;
+  // cycle after the other (the far hand throws at 0, the near one at 0.5),
+  // every channel a sinusoid of the phase so that nothing snaps between
+  // pictures. The knees, always soft, sink as a hand dips for its catch
+  // and drive up into each throw, the hip bobbing with them; the chest is
+  // folded over the hands, and the shoulders turn to carry each hand out
+  // to its catch (the near one furthest out, at about 0.15), so the arms
+  // keep a bend at the far end of their reach.
+  Pose p;
+  p.height = 1.0;
+  const double throwWave = std::cos(2.0 * kTau * (phase + 0.2));  // -1 just after each throw
+  p.twist = 0.25 * std::cos(kTau * (phase - 0.15));
+  for (size_t i = 0; i < 2; ++i) {
+    // Hand i's own cycle: 0 at its throw.
+    const double q = kTau * (phase - (i == 0 ? 0.0 : 0.5));
+    p.upperArm[i] = 0.42 + 0.08 * std::cos(q);
+    p.elbow[i] = 1.2 + 0.3 * std::cos(q - 0.4);
+  }
+  // Feet apart, the near one forward, each ankle held at one place below
+  // the hip whatever the twist does to the hip joints, and a little deeper
+  // as the hip rises out of the catch: the legs bend from the feet up, and
+  // the soles neither slide nor tip. Ankle depths in shares of the height:
+  // 0.44 bends the knee about 0.7 rad, 0.455 about 0.4.
+  const double depth = 0.4475 - 0.0075 * throwWave;
+  for (int i = 0; i < 2; ++i) {
+    reachWithLeg(p, i, {i == 0 ? -0.06 : 0.06, depth});
+    const size_t s = static_cast<size_t>(i);
+    p.ankle[s] = p.upperLeg[s] - p.knee[s];
+  }
+  p.lean = 0.04;
+  p.bend = 0.28 + 0.03 * throwWave;
+  p.headTilt = -0.35 - 0.04 * throwWave;
   return p;
 }
 

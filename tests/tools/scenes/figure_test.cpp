@@ -183,6 +183,96 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   EXPECT_LT(jumpPose(0.25).knee[1], 0.3);   // legs stretched at take-off
 }
 
+// A run, not a march: between the steps both feet are off the ground for a
+// good share of the cycle, the hip bounces (lowest over the bent standing
+// knee, highest in the flight), and the arms pump against the legs, one
+// hand forward while the other is back.
+TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
+  constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 200;
+  int flying = 0;
+  double lowest = 1.0, highest = 0.0, bentestStance = 0.0;
+  for (int s = 0; s < kSteps; ++s) {
+    Pose p = runPose(static_cast<double>(s) / kSteps);
+    p.height = kHeight;
+    const double hip = hipHeight(p) / kHeight + p.lift;
+    lowest = std::min(lowest, hip);
+    highest = std::max(highest, hip);
+    if (p.lift > 0.005) {
+      ++flying;
+    } else {
+      bentestStance = std::max(bentestStance, std::max(p.knee[0], p.knee[1]));
+    }
+    p.hip = {0.0, 0.0};
+    // Hands along the body's forward direction (facing right), in heights.
+    const double farHand = handOf(p, 0).x / kHeight, nearHand = handOf(p, 1).x / kHeight;
+    if (s == 0) {
+      EXPECT_LT(nearHand, farHand - 0.15) << "near leg forward, near arm back";
+      EXPECT_LT(nearHand, 0.0) << "the back hand not behind the hip";
+    }
+    if (s == kSteps / 2) {
+      EXPECT_GT(nearHand, farHand + 0.15) << "far leg forward, far arm back";
+      EXPECT_LT(farHand, 0.0) << "the back hand not behind the hip";
+    }
+  }
+  EXPECT_GT(flying, kSteps / 4) << "no flight between the steps";
+  EXPECT_GT(highest - lowest, 0.06) << "no bounce";
+  // The knee that takes the weight gives.
+  EXPECT_GT(bentestStance, 0.6);
+}
+
+// A walk, not a glide: the hip bobs once a step, the knee that takes the
+// weight is soft just after the heel strike, and each hand swings from
+// well behind the other to well ahead of it as the legs change over.
+TEST(FigureTest, WalkBobsOnSoftKneesAndSwingsTheArms) {
+  constexpr double kHeight = 1000.0;
+  double lowest = 1.0, highest = 0.0;
+  for (int s = 0; s < 100; ++s) {
+    Pose p = walkPose(s / 100.0);
+    p.height = kHeight;
+    const double hip = hipHeight(p) / kHeight + p.lift;
+    lowest = std::min(lowest, hip);
+    highest = std::max(highest, hip);
+  }
+  EXPECT_GT(highest - lowest, 0.058) << "no bob";
+  EXPECT_GT(walkPose(0.05).knee[1], 0.3) << "the near knee locked as it takes the weight";
+  EXPECT_GT(walkPose(0.55).knee[0], 0.3) << "the far knee locked as it takes the weight";
+  const auto handGap = [](double phase) {
+    Pose p = walkPose(phase);
+    p.height = kHeight;
+    return (handOf(p, 1).x - handOf(p, 0).x) / kHeight;
+  };
+  // The near leg strides forward at 0, so the near hand is back.
+  EXPECT_LT(handGap(0.05), -0.22);
+  EXPECT_GT(handGap(0.55), 0.22);
+}
+
+// The juggler stands on soft knees that give with the throws, so the hip
+// bobs; however the shoulders turn to carry the hands out, the feet stay
+// where they stand.
+TEST(FigureTest, JugglerGivesAtTheKneesWithFeetPlanted) {
+  constexpr double kHeight = 300.0, kGround = 400.0;
+  constexpr int kSteps = 100;
+  double lowest = kGround, highest = 0.0, stiffest = 10.0;
+  P2 firstBall[2] = {};
+  for (int s = 0; s < kSteps; ++s) {
+    Pose p = jugglePose(static_cast<double>(s) / kSteps);
+    p.height = kHeight;
+    p.hip = {200.0, kGround - hipHeight(p)};
+    lowest = std::min(lowest, kGround - p.hip.y);
+    highest = std::max(highest, kGround - p.hip.y);
+    for (int i = 0; i < 2; ++i) {
+      stiffest = std::min(stiffest, p.knee[static_cast<size_t>(i)]);
+      const P2 ball = footBallOf(p, i);
+      if (s == 0) firstBall[i] = ball;
+      EXPECT_NEAR(ball.x, firstBall[i].x, 1.0) << "foot " << i << " slides at " << s;
+      EXPECT_NEAR(ball.y, kGround, 1.0) << "foot " << i << " leaves the ground at " << s;
+    }
+  }
+  EXPECT_GT(stiffest, 0.25) << "locked knees";
+  EXPECT_GT(highest - lowest, 0.01 * kHeight) << "no give";
+}
+
 // Every part is filled flat in one of a few tones of the colour: the near
 // limbs at full colour, the far ones clearly darker. Round shading would
 // paint bands of many tones, each tracing into an extra line.
