@@ -539,13 +539,13 @@ Pose dancePose(double phase) {
   // it on the far side.
   static const std::array<Key, kGaitKeys> keys = alternating(
       {{{0.45, 0.55, 0.00, 2.10, 0.20},
-        {0.36, 0.36, 0.00, 1.78, 0.45},
-        {-0.20, 0.68, 0.20, 1.00, 1.10},
+        {0.36, 0.22, 0.00, 1.78, 0.45},
+        {-0.20, 0.80, 0.20, 1.00, 1.10},
         {-0.15, 0.45, 0.10, 0.22, 1.35},
         {0.15, 0.50, 0.00, -0.10, 1.70},
-        {-0.01, 0.22, 0.30, 0.22, 1.55},
+        {-0.01, 0.15, 0.30, 0.22, 1.55},
         {0.10, 0.25, 0.00, 1.00, 1.35},
-        {0.20, 0.27, 0.00, 1.78, 0.80}}},
+        {0.20, 0.15, 0.00, 1.78, 0.80}}},
       {{{0.12, 0.10, 0.0},
         {0.02, -0.05, 0.0},
         {0.08, 0.05, 0.0},
@@ -554,18 +554,7 @@ Pose dancePose(double phase) {
         {0.02, -0.05, 0.0},
         {0.08, 0.05, 0.0},
         {0.00, -0.05, 0.0}}});
-  Pose p = poseAt(keys, phase);
-  // A bounce on every beat (four a cycle), lowest on the keys' down beats:
-  // both knees give, each thigh taking half the bend so the feet stay
-  // under the steps the keys place, and the hip sinks with them.
-  const double give = 0.12 * (1.0 + std::cos(4.0 * kTau * phase));
-  for (size_t i = 0; i < 2; ++i) {
-    p.knee[i] += give;
-    p.upperLeg[i] += 0.5 * give;
-    p.ankle[i] += 0.5 * give;
-  }
-  p.bend += 0.15 * give;
-  return p;
+  return poseAt(keys, phase);
 }
 
 Pose dancePose(double phase, double style) {
