@@ -7,56 +7,41 @@
 # exit 0 pass, 1 fail, 77 skipped (no Xvfb/xdotool, or no soundtrack embedded)
 set -euo pipefail
 
-exe=${1:?usage: audio_playback_keys.sh path/to/wirefolk}
+WIREFOLK=${1:?usage: audio_playback_keys.sh path/to/wirefolk}
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "skip: $tool not installed"; exit 77; }
 done
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup() {
-  [[ -n $show_pid ]] && kill "$show_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A free display that accepts clients before anything connects to it, and
+# keys sent only once the show's loop draws (it reads its keys once a
+# frame).
+start_xvfb 1024x600x24
+start_show
+wait_window Wirefolk 60
+wait_drawing Wirefolk 60
 
-display=":$((200 + $$ % 500))"
-Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-sleep 1
-
-export DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/out.raw
-"$exe" >"$work/show.log" 2>&1 &
-show_pid=$!
-
-press() {
-  local window
-  window=$(xdotool search --name '^Wirefolk$' | head -n 1 || true)
-  if [[ -z $window ]]; then echo "FAIL: no show window"; exit 1; fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  # Held for a while: the show reads its keys once a frame, and a press and
-  # release that reach it between two frames (a slow frame, such as the
-  # first one that draws a new kind of line) would be taken as no press.
+# Held for a while: the show reads its keys once a frame, and a press and
+# release that reach it between two frames (a slow frame, such as the
+# first one that draws a new kind of line) would be taken as no press.
+hold_key() {
+  focus Wirefolk
   xdotool keydown "$1"
   sleep 0.15
   xdotool keyup "$1"
 }
 
-echo "playing 3 s, pausing 1.5 s, playing 2 s"
-sleep 3
-press space
-sleep 1.5
-press F11
+echo "playing 2 s, pausing 1.5 s, playing 2 s"
 sleep 2
-press Escape
-for _ in $(seq 50); do kill -0 "$show_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$show_pid" 2>/dev/null; then echo "FAIL: the show did not end on Esc"; exit 1; fi
-wait "$show_pid" || true
-show_pid=""
+hold_key space
+sleep 1.5
+hold_key F11
+sleep 2
+hold_key Escape
+wait_exit 5
 
-python3 - "$work/out.raw" <<'PY'
+python3 - "$work/audio.raw" <<'PY'
 import array, sys
 
 RATE = 48000
