@@ -252,13 +252,14 @@ void closeJoins(std::vector<FinePolyline>& lines) {
   }
 }
 
-// Exact points to a stream polyline: the pixel each point lies in (the
-// convention of traced edge pixels), repeats dropped.
+// Exact points (picture pixels) to a stream polyline: the stream pixel each
+// point lies in (the convention of traced edge pixels), repeats dropped.
 void appendRounded(const FinePolyline& fine, int32_t width, int32_t height, EdgeFrame& frame) {
   Polyline line;
   for (const P2& p : fine) {
-    const PixelPoint q = {std::clamp(static_cast<int32_t>(std::floor(p.x)), 0, width - 1),
-                          std::clamp(static_cast<int32_t>(std::floor(p.y)), 0, height - 1)};
+    const PixelPoint q = {
+        std::clamp(static_cast<int32_t>(std::floor(p.x * kStreamScale)), 0, width - 1),
+        std::clamp(static_cast<int32_t>(std::floor(p.y * kStreamScale)), 0, height - 1)};
     if (line.empty() || line.back().x != q.x || line.back().y != q.y) line.push_back(q);
   }
   if (line.size() >= 2) frame.push_back(std::move(line));
@@ -287,7 +288,7 @@ cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
 
 EdgeFrame traceScenePicture(const ScenePicture& picture) {
   if (picture.tone.empty()) return {};
-  const int32_t width = picture.tone.cols, height = picture.tone.rows;
+  const int32_t width = picture.tone.cols * kStreamScale, height = picture.tone.rows * kStreamScale;
   std::vector<FinePolyline> lines;
   if (!picture.toneSamples.empty() && picture.toneScale > 0) {
     // Unsimplified edge samples; a sample's centre lies at (i + 0.5) / scale.
@@ -342,10 +343,14 @@ bool generateScene(uint32_t sceneNumber, std::vector<SceneFile>& files, std::str
   if (sceneNumber == kFinaleSceneNumber) {
     // The finale's points fill the waving figure's silhouette, so the
     // figure itself dissolves into them.
-    if (!sampleFilledPointSet(subjectMask(last), kFinalePointCount, points, error)) return false;
+    // Sampled on the stream's grid, like the outlines they replace.
+    cv::Mat silhouette;
+    cv::resize(subjectMask(last), silhouette, cv::Size(kStreamWidth, kStreamHeight), 0.0, 0.0,
+               cv::INTER_NEAREST);
+    if (!sampleFilledPointSet(silhouette, kFinalePointCount, points, error)) return false;
   }
   std::vector<SceneFile> made;
-  if (!assembleSceneFiles(sceneNumber, shape.width, shape.height, frames,
+  if (!assembleSceneFiles(sceneNumber, shape.width * kStreamScale, shape.height * kStreamScale, frames,
                           storedColours(smoothFrameColours(colours)),
                           sceneNumber == kFinaleSceneNumber ? &points : nullptr, made, error))
     return false;

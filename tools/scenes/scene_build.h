@@ -17,6 +17,14 @@
 #include "tools/scenes/raster.h"
 #include "tools/tracer/scene_sizes.h"
 
+// Stream pixels per picture pixel. The pictures are painted 604 x 354, but
+// their outlines are traced finer than that and stored on a grid twice as
+// fine (1208 x 708): on a 1920 x 1080 screen a picture pixel is a 3-px step,
+// and curves rounded to it turned into lumpy polygons.
+inline constexpr int32_t kStreamScale = 2;
+inline constexpr int32_t kStreamWidth = kSceneWidth * kStreamScale;
+inline constexpr int32_t kStreamHeight = kSceneHeight * kStreamScale;
+
 // One painted picture of a scene: what it looks like, the tones the tracer
 // reads, and the ink lines that go straight into its outlines.
 struct ScenePicture {
@@ -32,11 +40,12 @@ struct ScenePicture {
 ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture);
 // Just the colour picture of paintScenePicture.
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture);
-// The stream frame of a painted picture: its traced tones, then its ink.
-// Edges are traced on the samples and simplified before they are rounded
-// to whole pixels, so a straight edge is one segment and a curve a polygon
-// whose corners lie on it; an end that stops just short of another line is
-// joined to it.
+// The stream frame of a painted picture: its traced tones, then its ink, on
+// the stream's grid (kStreamScale stream pixels per picture pixel). Edges
+// are traced on the samples and simplified before they are rounded to
+// whole stream pixels, so a straight edge is one segment and a curve a
+// polygon whose corners lie on it; an end that stops just short of another
+// line is joined to it.
 EdgeFrame traceScenePicture(const ScenePicture& picture);
 // Non-zero where the picture shows something brighter than its black
 // background: the subject the finale dissolves, in scene 42's last picture.

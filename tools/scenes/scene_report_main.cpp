@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     const SceneData& scene = show.scenes[n - 1];
     SceneFigures f;
     f.number = n;
-    f.small = smallMarkShare(scene.drawn());
-    f.doubled = doubledLineShare(scene.drawn());
+    f.small = smallMarkShare(scene.drawn(), gridScaleOf(scene.height));
+    f.doubled = doubledLineShare(scene.drawn(), gridScaleOf(scene.height));
     f.pointsPerFrame = scene.drawableFrames == 0
                            ? 0.0
                            : static_cast<double>(f.small.points) / scene.drawableFrames;
@@ -127,7 +127,9 @@ int main(int argc, char** argv) {
 
   const cv::Mat mask =
       brightSubjectMask(renderScenePicture(kFinaleSceneNumber, sceneShape(kFinaleSceneNumber).frameCount));
-  const FinaleCoverage finale = finaleCoverage(show.finalePoints, mask);
+  // The picture is painted coarser than the points' grid.
+  const double finaleScale = mask.rows > 0 ? static_cast<double>(show.finaleHeight) / mask.rows : 1.0;
+  const FinaleCoverage finale = finaleCoverage(show.finalePoints, mask, finaleScale);
 
   std::printf("\n");
   std::printf("small-mark share, mean of scenes  %6.1f%%%s (goal <= %.0f%%)\n", 100.0 * meanSmall,

@@ -145,7 +145,8 @@ int preview(const Options& options) {
     std::snprintf(name, sizeof name, "scene%02u_lines.png", n);
     const fs::path linesPath = options.pngFolder / name;
     if (!cv::imwrite(path.string(), picture.colour) ||
-        !cv::imwrite(linesPath.string(), drawOutlines(traced, picture.colour.cols, picture.colour.rows))) {
+        !cv::imwrite(linesPath.string(), drawOutlines(traced, picture.colour.cols * kStreamScale,
+                                                 picture.colour.rows * kStreamScale))) {
       std::fprintf(stderr, "wirefolk-scenes: cannot write '%s'\n", path.c_str());
       return 1;
     }
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
           std::snprintf(name, sizeof name, "scene%02u_%03u_lines.png", n, picture);
           const fs::path linesPath = options.pngFolder / name;
           const bool ok = cv::imwrite(path.string(), image) &&
-                          cv::imwrite(linesPath.string(), drawOutlines(traced, image.cols, image.rows));
+                          cv::imwrite(linesPath.string(), drawOutlines(traced, image.cols * kStreamScale, image.rows * kStreamScale));
           if (!ok && dumpError.empty()) dumpError = "cannot write picture '" + path.string() + "'";
         };
       }

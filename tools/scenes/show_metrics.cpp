@@ -59,7 +59,7 @@ struct ArcPolyline {
 };
 
 // Samples of every polyline of frame, at most 1 px apart along each one.
-void sampleFrame(const EdgeFrame& frame, std::vector<LineSample>& samples) {
+void sampleFrame(const EdgeFrame& frame, double gridScale, std::vector<LineSample>& samples) {
   samples.clear();
   ArcPolyline walk;
   for (size_t lineIndex = 0; lineIndex < frame.size(); ++lineIndex) {
@@ -67,14 +67,15 @@ void sampleFrame(const EdgeFrame& frame, std::vector<LineSample>& samples) {
     if (polyline.empty()) continue;
     const auto line = static_cast<uint32_t>(lineIndex);
     // Repeated points add no length and no direction: drop them.
-    walk.x.assign(1, polyline.front().x);
-    walk.y.assign(1, polyline.front().y);
+    walk.x.assign(1, polyline.front().x / gridScale);
+    walk.y.assign(1, polyline.front().y / gridScale);
     walk.arc.assign(1, 0.0);
     for (size_t i = 1; i < polyline.size(); ++i) {
-      const double length = std::hypot(polyline[i].x - walk.x.back(), polyline[i].y - walk.y.back());
+      const double x = polyline[i].x / gridScale, y = polyline[i].y / gridScale;
+      const double length = std::hypot(x - walk.x.back(), y - walk.y.back());
       if (length == 0.0) continue;
-      walk.x.push_back(polyline[i].x);
-      walk.y.push_back(polyline[i].y);
+      walk.x.push_back(x);
+      walk.y.push_back(y);
       walk.arc.push_back(walk.arc.back() + length);
     }
     const size_t first = samples.size();
@@ -208,7 +209,11 @@ std::string faultText(const std::filesystem::path& path, const CheckResult& chec
 
 }  // namespace
 
-bool isSmallMark(const Polyline& polyline) {
+double gridScaleOf(int32_t height) {
+  return height > kMeasuringHeight ? static_cast<double>(height) / kMeasuringHeight : 1.0;
+}
+
+bool isSmallMark(const Polyline& polyline, double gridScale) {
   if (polyline.empty()) return true;
   int32_t minX = polyline.front().x, maxX = minX, minY = polyline.front().y, maxY = minY;
   for (const PixelPoint& p : polyline) {
@@ -219,28 +224,28 @@ bool isSmallMark(const Polyline& polyline) {
   }
   // Widened to 64 bits: coordinates come from outside data.
   const int64_t across = std::max(int64_t{maxX} - minX, int64_t{maxY} - minY) + 1;
-  return across <= kSmallMarkPixels;
+  return static_cast<double>(across) / gridScale <= kSmallMarkPixels;
 }
 
-SmallMarkCount smallMarkShare(std::span<const EdgeFrame> frames) {
+SmallMarkCount smallMarkShare(std::span<const EdgeFrame> frames, double gridScale) {
   SmallMarkCount count;
   for (const EdgeFrame& frame : frames) {
     for (const Polyline& polyline : frame) {
       count.points += polyline.size();
-      if (isSmallMark(polyline)) count.smallPoints += polyline.size();
+      if (isSmallMark(polyline, gridScale)) count.smallPoints += polyline.size();
     }
   }
   count.share = shareOf(count.smallPoints, count.points);
   return count;
 }
 
-DoubledLineCount doubledLineShare(std::span<const EdgeFrame> frames) {
+DoubledLineCount doubledLineShare(std::span<const EdgeFrame> frames, double gridScale) {
   const double minParallelCosine = std::cos(kParallelDegrees * std::numbers::pi / 180.0);
   DoubledLineCount count;
   std::vector<LineSample> samples;
   SampleGrid grid;
   for (const EdgeFrame& frame : frames) {
-    sampleFrame(frame, samples);
+    sampleFrame(frame, gridScale, samples);
     if (samples.empty()) continue;
     buildGrid(samples, grid);
     count.samples += samples.size();
@@ -290,7 +295,8 @@ std::vector<std::vector<double>> shownLineLuminance(std::span<const ScenePalette
   return luminance;
 }
 
-FinaleCoverage finaleCoverage(std::span<const PixelPoint> points, const cv::Mat& mask) {
+FinaleCoverage finaleCoverage(std::span<const PixelPoint> points, const cv::Mat& mask,
+                              double gridScale) {
   FinaleCoverage coverage;
   coverage.points = points.size();
   if (mask.empty() || mask.type() != CV_8UC1) return coverage;
@@ -299,10 +305,13 @@ FinaleCoverage finaleCoverage(std::span<const PixelPoint> points, const cv::Mat&
   cv::Mat distance;
   cv::distanceTransform(background, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
   for (const PixelPoint& p : points) {
-    if (p.x < 0 || p.y < 0 || p.x >= mask.cols || p.y >= mask.rows) continue;
+    if (p.x < 0 || p.y < 0) continue;
+    const double x = std::floor(p.x / gridScale), y = std::floor(p.y / gridScale);
+    if (x >= mask.cols || y >= mask.rows) continue;
     // Exact for the small distances that matter here; a hair of slack for
     // the float the transform stores.
-    if (distance.at<float>(p.y, p.x) <= kFinaleOutlinePixels + 1e-4) ++coverage.covered;
+    if (distance.at<float>(static_cast<int>(y), static_cast<int>(x)) <= kFinaleOutlinePixels + 1e-4)
+      ++coverage.covered;
   }
   coverage.share = shareOf(coverage.covered, coverage.points);
   return coverage;

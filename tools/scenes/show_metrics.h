@@ -18,6 +18,16 @@
 #include "data/show_types.h"
 #include "tools/forge/show_files.h"
 
+// The measures below are in pixels of a picture 354 rows high, the height
+// the show's pictures are painted at. A stream stored on a finer grid (the
+// generator stores its outlines at twice that) passes its grid scale,
+// stream pixels per measuring pixel, so a line is judged by what it looks
+// like, whatever grid holds it.
+inline constexpr int32_t kMeasuringHeight = 354;
+// The grid scale of a stream or point set height pixels high: its height
+// over kMeasuringHeight, and 1 for anything no taller.
+double gridScaleOf(int32_t height);
+
 // A polyline whose bounding box covers at most this many pixels in both
 // directions is a small mark (filler rather than outline).
 inline constexpr int32_t kSmallMarkPixels = 16;
@@ -58,11 +68,11 @@ struct FinaleCoverage {
 };
 
 // Whether polyline's bounding box spans at most kSmallMarkPixels pixels
-// (max - min + 1) in x and in y.
-bool isSmallMark(const Polyline& polyline);
+// (max - min + 1, in grid pixels, over gridScale) in x and in y.
+bool isSmallMark(const Polyline& polyline, double gridScale = 1.0);
 
 // Share of the points of frames that belong to small marks.
-SmallMarkCount smallMarkShare(std::span<const EdgeFrame> frames);
+SmallMarkCount smallMarkShare(std::span<const EdgeFrame> frames, double gridScale = 1.0);
 
 // Walks every polyline at steps of at most 1 px (each segment split into
 // ceil(length) equal steps, plus the polyline's last point); a sample's
@@ -75,7 +85,9 @@ SmallMarkCount smallMarkShare(std::span<const EdgeFrame> frames);
 // of the same polyline more than kOwnArcPixels away along its arc, whose
 // direction is within kParallelDegrees of theirs. A one-point polyline is one
 // sample without direction: counted, never doubled, never a neighbour.
-DoubledLineCount doubledLineShare(std::span<const EdgeFrame> frames);
+// Points are divided by gridScale first, so all of this is in measuring
+// pixels.
+DoubledLineCount doubledLineShare(std::span<const EdgeFrame> frames, double gridScale = 1.0);
 
 // Relative luminance of a colour as the GL shows it: components clamped to
 // 0..1, linearised with the sRGB transfer curve, weighted 0.2126, 0.7152,
@@ -94,8 +106,11 @@ std::vector<std::vector<double>> shownLineLuminance(std::span<const ScenePalette
 
 // Share of points that lie on the subject of mask (CV_8UC1, non-zero =
 // subject) or within kFinaleOutlinePixels of it. Points outside the mask's
-// bounds are not covered; an empty or non-CV_8UC1 mask covers nothing.
-FinaleCoverage finaleCoverage(std::span<const PixelPoint> points, const cv::Mat& mask);
+// bounds are not covered; an empty or non-CV_8UC1 mask covers nothing. The
+// mask may be coarser than the points' grid: a point (x, y) lies in mask
+// pixel (x / gridScale, y / gridScale), rounded down.
+FinaleCoverage finaleCoverage(std::span<const PixelPoint> points, const cv::Mat& mask,
+                              double gridScale = 1.0);
 
 // On a pure black background, pixels whose brightest channel is above this
 // (0..255) belong to the subject.

@@ -69,9 +69,10 @@ TEST_F(SceneFilesTest, StreamsHaveTheScenesShapeAndPassTheValidator) {
     const CheckResult check = checkStream(bytes);
     EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
     EXPECT_EQ(int32At(bytes, 0), 26);
-    // The screen's shape, so that every picture reaches the screen's sides.
-    EXPECT_EQ(int32At(bytes, 4), 604);
-    EXPECT_EQ(int32At(bytes, 8), 354);
+    // The screen's shape, so that every picture reaches the screen's sides,
+    // on a grid twice as fine as the painted pictures.
+    EXPECT_EQ(int32At(bytes, 4), 1208);
+    EXPECT_EQ(int32At(bytes, 8), 708);
     const uint8_t reserved[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
     EXPECT_EQ(std::memcmp(bytes.data() + 12, reserved, sizeof reserved), 0);
     // Frames end in -1 and the stream in one more -1: frames = markers - 1.
@@ -123,15 +124,15 @@ TEST_F(SceneFilesTest, PointSetFollowsTheFinaleRules) {
   const CheckResult check = checkPointSet(bytes);
   EXPECT_TRUE(check.ok) << check.offset << ": " << check.rule;
   ASSERT_EQ(bytes.size(), 8u + 8u * 5500u);
-  EXPECT_EQ(int32At(bytes, 0), 604);
-  EXPECT_EQ(int32At(bytes, 4), 354);
+  EXPECT_EQ(int32At(bytes, 0), 1208);
+  EXPECT_EQ(int32At(bytes, 4), 708);
   std::set<std::pair<int32_t, int32_t>> seen;
   for (size_t at = 8; at < bytes.size(); at += 8) {
     const int32_t x = int32At(bytes, at), y = int32At(bytes, at + 4);
     EXPECT_EQ(x % 4, 2) << "point at " << at;
     EXPECT_EQ(y % 4, 2) << "point at " << at;
-    EXPECT_TRUE(x >= 6 && x <= 600) << x;
-    EXPECT_TRUE(y >= 6 && y <= 350) << y;
+    EXPECT_TRUE(x >= 6 && x <= 1202) << x;
+    EXPECT_TRUE(y >= 6 && y <= 702) << y;
     EXPECT_TRUE(seen.insert({x, y}).second) << "repeated point " << x << ", " << y;
   }
 }
@@ -209,7 +210,8 @@ TEST_F(GeneratedLineArtTest, SmallMarksHoldAtMostATenthOfTheScenesPointsOnAverag
   double sum = 0.0;
   std::string worst;
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
-    const SmallMarkCount count = smallMarkShare(show().scenes[n - 1].drawn());
+    const SceneData& scene = show().scenes[n - 1];
+    const SmallMarkCount count = smallMarkShare(scene.drawn(), gridScaleOf(scene.height));
     ASSERT_GT(count.points, 0u) << "scene " << n;
     sum += count.share;
     if (count.share > 0.10) worst += " " + std::to_string(n) + ":" + std::to_string(count.share);
@@ -224,7 +226,8 @@ TEST_F(GeneratedLineArtTest, AtMostFivePercentOfTheLinesAreDoubled) {
   uint64_t doubled = 0;
   std::string worst;
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
-    const DoubledLineCount count = doubledLineShare(show().scenes[n - 1].drawn());
+    const SceneData& scene = show().scenes[n - 1];
+    const DoubledLineCount count = doubledLineShare(scene.drawn(), gridScaleOf(scene.height));
     samples += count.samples;
     doubled += count.doubled;
     if (count.share > 0.05) worst += " " + std::to_string(n) + ":" + std::to_string(count.share);
@@ -267,11 +270,12 @@ TEST_F(GeneratedLineArtTest, MostFinalePointsLieOnTheLastPicturesSubject) {
   const cv::Mat picture =
       renderScenePicture(kFinaleSceneNumber, sceneShape(kFinaleSceneNumber).frameCount);
   const cv::Mat mask = brightSubjectMask(picture);
-  ASSERT_EQ(mask.cols, show().finaleWidth);
-  ASSERT_EQ(mask.rows, show().finaleHeight);
+  // The points sit on the stream's finer grid.
+  ASSERT_EQ(mask.cols * kStreamScale, show().finaleWidth);
+  ASSERT_EQ(mask.rows * kStreamScale, show().finaleHeight);
   EXPECT_LT(cv::countNonZero(mask), static_cast<int>(mask.total() / 2))
       << "the last picture's background is not black";
-  const FinaleCoverage coverage = finaleCoverage(show().finalePoints, mask);
+  const FinaleCoverage coverage = finaleCoverage(show().finalePoints, mask, kStreamScale);
   ASSERT_EQ(coverage.points, 5500u);
   EXPECT_GE(coverage.share, 0.80) << coverage.covered << " of " << coverage.points;
 }

@@ -217,8 +217,14 @@ struct Seen {
 Seen seenOf(uint32_t scene, uint32_t picture) {
   const ScenePicture painted = paintScenePicture(scene, picture);
   Seen seen;
-  cv::extractChannel(drawOutlines(traceScenePicture(painted), painted.tone.cols, painted.tone.rows),
-                     seen.lines, 0);
+  // Outlines on the stream's finer grid, brought back to picture pixels: a
+  // pixel is on a line when any of its stream pixels is.
+  cv::Mat fine;
+  cv::extractChannel(drawOutlines(traceScenePicture(painted), painted.tone.cols * kStreamScale,
+                                  painted.tone.rows * kStreamScale),
+                     fine, 0);
+  cv::resize(fine, seen.lines, painted.tone.size(), 0.0, 0.0, cv::INTER_AREA);
+  seen.lines = seen.lines > 0;
   seen.painted = painted.tone.clone();
   for (const std::vector<P2>& piece : painted.ink) {
     std::vector<cv::Point> points;

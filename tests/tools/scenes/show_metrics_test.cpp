@@ -268,3 +268,38 @@ TEST(ShowDataLoading, MissingOrBrokenFilesAreErrorsNamingTheFile) {
 }
 
 }  // namespace
+
+// A stream on a grid twice as fine is judged by what it looks like: the
+// same lines at twice the coordinates measure as they did.
+TEST(GridScale, FinerGridsAreMeasuredInMeasuringPixels) {
+  EXPECT_DOUBLE_EQ(gridScaleOf(708), 2.0);
+  EXPECT_DOUBLE_EQ(gridScaleOf(354), 1.0);
+  EXPECT_DOUBLE_EQ(gridScaleOf(60), 1.0);
+
+  struct DoubledScaleCase {
+    const char* name;
+    int32_t apart;  // grid pixels between two parallel 80-px lines
+    bool doubled;
+  };
+  for (const DoubledScaleCase& c : std::vector<DoubledScaleCase>{
+           {"6 grid px is 3 px", 6, true}, {"12 grid px is 6 px", 12, false},
+           {"2 grid px is 1 px", 2, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<EdgeFrame> frames = {
+        {straightLine({0, 20}, {80, 20}), straightLine({0, 20 + c.apart}, {80, 20 + c.apart})}};
+    const DoubledLineCount count = doubledLineShare(frames, 2.0);
+    EXPECT_EQ(count.samples, 82u);  // 1-px steps of the measuring grid
+    EXPECT_EQ(count.doubled, c.doubled ? 82u : 0u);
+  }
+
+  EXPECT_TRUE(isSmallMark(straightLine({0, 0}, {31, 0}), 2.0));
+  EXPECT_FALSE(isSmallMark(straightLine({0, 0}, {33, 0}), 2.0));
+  EXPECT_FALSE(isSmallMark(straightLine({0, 0}, {31, 0}), 1.0));
+
+  // Points on the fine grid, subject on the picture's: (33, 20) lies in mask
+  // pixel (16, 10), 2 px from the subject; (35, 20) in (17, 10), 3 px off.
+  cv::Mat mask = cv::Mat::zeros(20, 20, CV_8UC1);
+  mask(cv::Rect(5, 5, 10, 10)).setTo(255);
+  const std::vector<PixelPoint> points = {{33, 20}, {35, 20}, {39, 39}, {40, 20}};
+  EXPECT_EQ(finaleCoverage(points, mask, 2.0).covered, 1u);
+}
