@@ -2,7 +2,9 @@
 // own end, a close, a stop signal, or memory running out.
 #include "app/show_loop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "app/show_window.h"
@@ -22,7 +24,8 @@ namespace {
 
 int quitCode = 0;  // exit code carried by the quit event
 
-bool held(Key key) { return keys[static_cast<int>(key)]; }
+// Down now, or pressed and already released since the keys were last read.
+bool held(Key key) { return keys[static_cast<int>(key)] || keyTapped[static_cast<int>(key)]; }
 
 // Tells that memory ran short: on the terminal first, since a box may not
 // be possible without memory, then in a box.
@@ -87,6 +90,7 @@ PassResult runLoopPass() {
     if (held(static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(k)))) seekToScene(4 * k);
   if (held(Key::F10)) {
     seekToScene(36);
+    std::fill(std::begin(keyTapped), std::end(keyTapped), false);
     return done ? PassResult::Done : PassResult::Continue;
   }
 
@@ -98,6 +102,7 @@ PassResult runLoopPass() {
   if (sceneIndex > kSceneCount) done = true;
   if (held(Key::Space) && musicPlaying()) pauseMusic();
   if (held(Key::F11) && !musicPlaying()) resumeMusic();
+  std::fill(std::begin(keyTapped), std::end(keyTapped), false);
   return done ? PassResult::Done : PassResult::Continue;
 }
 

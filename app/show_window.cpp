@@ -26,6 +26,7 @@ bool active = true;
 bool fullscreen = false;
 bool desktopFullscreen = false;
 bool keys[kKeyCount] = {};
+bool keyTapped[kKeyCount] = {};
 bool windowMade = false;
 bool drawableOpen = false;
 bool glContextMade = false;
@@ -249,6 +250,7 @@ void windowProc(const PlatformEvent& event) {
     case EventKind::KeyUp:
       // Keys the show has no name for share one flag nobody reads.
       keys[static_cast<int>(event.key)] = event.kind == EventKind::KeyDown;
+      if (event.kind == EventKind::KeyDown) keyTapped[static_cast<int>(event.key)] = true;
       break;
     case EventKind::Resize:
       resizeView(event.width, event.height);

@@ -16,6 +16,10 @@ extern bool fullscreen;
 extern bool desktopFullscreen;
 // One flag per Key, true while the key is down.
 extern bool keys[kKeyCount];
+// One flag per Key, set when the key goes down and cleared by the loop once
+// it has read the keys: a tap whose press and release both arrive between
+// two frames (a slow frame, a quick finger) still counts once.
+extern bool keyTapped[kKeyCount];
 // What has been made so far, released by closeShowWindow.
 extern bool windowMade;
 extern bool drawableOpen;

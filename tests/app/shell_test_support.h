@@ -18,6 +18,7 @@ inline void resetShellState() {
   nullAudioReset();
   glRecorderReset();
   std::fill(std::begin(keys), std::end(keys), false);
+  std::fill(std::begin(keyTapped), std::end(keyTapped), false);
   active = true;
   fullscreen = false;
   desktopFullscreen = false;

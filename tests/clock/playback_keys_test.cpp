@@ -31,6 +31,7 @@ class PlaybackKeysTest : public ::testing::Test {
     glRecorderReset();
     glRecording = false;
     std::fill(std::begin(keys), std::end(keys), false);
+    std::fill(std::begin(keyTapped), std::end(keyTapped), false);
     active = true;
     sceneIndex = 0;
     musicTime = 0.0;
@@ -43,6 +44,7 @@ class PlaybackKeysTest : public ::testing::Test {
   }
   void TearDown() override {
     std::fill(std::begin(keys), std::end(keys), false);
+    std::fill(std::begin(keyTapped), std::end(keyTapped), false);
     musicChannel = 0;
     glRecording = true;
   }
@@ -141,6 +143,48 @@ TEST_F(PlaybackKeysTest, HeldSeekKeyRestartsTheSceneEveryPass) {
     EXPECT_EQ(sceneIndex, 12u);
     EXPECT_NEAR(musicTime, 15.0, 1.0 / kOutputRate);
     nullAudioAdvance(0.3);
+  }
+}
+
+// A slow frame lets a quick tap's press and release both wait in the
+// queue: the passes that take them draw nothing, and by the drawing pass the
+// key is up again. The tap still acts, once.
+TEST_F(PlaybackKeysTest, ATapWhosePressAndReleaseWaitedTogetherActsOnce) {
+  struct TapCase {
+    const char* what;
+    Key key;
+    PassResult result;  // of the drawing pass
+    int pauses;         // engine pauses after two drawing passes
+    int scene;          // sceneIndex after them, -1: not looked at
+  };
+  const TapCase cases[] = {
+      {"Esc ends the show", Key::Escape, PassResult::Done, 0, -1},
+      {"Space pauses", Key::Space, PassResult::Continue, 1, -1},
+      {"F5 seeks, and only once", Key::F5, PassResult::Continue, 0, 16},
+  };
+  for (const TapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    startAt(3.0, true);
+    nullPlatformPush({EventKind::KeyDown, c.key});
+    nullPlatformPush({EventKind::KeyUp, c.key});
+    EXPECT_EQ(runLoopPass(), PassResult::Continue);  // takes the press
+    EXPECT_EQ(runLoopPass(), PassResult::Continue);  // takes the release
+    ASSERT_FALSE(keys[static_cast<int>(c.key)]);
+    const int swaps = nullPlatform.swaps;
+    EXPECT_EQ(runLoopPass(), c.result);
+    EXPECT_EQ(nullPlatform.swaps - swaps, 1);
+    if (c.result == PassResult::Continue) {
+      // The next frame, a while later, finds no key: nothing acts again.
+      nullAudioAdvance(0.5);
+      EXPECT_EQ(runLoopPass(), PassResult::Continue);
+      if (c.scene >= 0) {
+        EXPECT_EQ(sceneIndex, static_cast<uint32_t>(c.scene));
+        EXPECT_NEAR(musicTime, 60 * kBeat + 0.5, 1.0 / kOutputRate);
+      }
+    }
+    EXPECT_EQ(nullAudio.pauseCalls, c.pauses);
+    TearDown();
   }
 }
 
