@@ -154,6 +154,18 @@ if best[0] > 0.04:
 print(f"hue {seen:.3f} matches scene {best[1] + 1} (music {lo:.2f}..{hi:.2f} s)")
 PY
 
+# scene_matches SHOT MUSIC_LO MUSIC_HI: status 0 when the screenshot's line
+# hue is that of a scene of SHOW_DATA within that music time, 1 when it is
+# not; skips the test (77) where those scenes are grey. For the checks that
+# show a check has teeth.
+scene_matches() {
+  show_info
+  local rc=0
+  SHOW_INFO=$show_info_file python3 "$work/scene.py" "$@" >/dev/null || rc=$?
+  ((rc == 77)) && exit 77
+  return "$rc"
+}
+
 # check_scene SHOT MUSIC_LO MUSIC_HI
 check_scene() {
   show_info

@@ -37,7 +37,7 @@ shot_since "$t0" "$work/after.raw"
 check_scene "$work/after.raw" "$shot_lo" "$shot_hi"
 # The check has teeth: the frame of the stopping moment is not accepted as
 # the scene the music is in after the stop.
-if python3 "$work/scene.py" "$work/stale.raw" "$shot_lo" "$shot_hi" >/dev/null; then
+if scene_matches "$work/stale.raw" "$shot_lo" "$shot_hi"; then
   fail "the frame before the stop would pass as the scene after it; the check cannot tell them apart"
 fi
 focus Wirefolk

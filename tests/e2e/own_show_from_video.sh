@@ -74,7 +74,7 @@ lo=$(python3 -c "print($start - 0.1)")
 hi=$(python3 -c "print($start + $(elapsed_since "$seeked") + 0.1)")
 SHOW_DATA=$own check_scene "$work/scene.raw" "$lo" "$hi"
 # The check has teeth: the replaced scene's own colour does not pass.
-if python3 "$work/scene.py" "$work/scene.raw" "$lo" "$hi" >/dev/null; then
+if scene_matches "$work/scene.raw" "$lo" "$hi"; then
   fail "the screen would pass as the replaced scene as well; the check cannot tell them apart"
 fi
 press Escape
