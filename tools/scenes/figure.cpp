@@ -717,6 +717,11 @@ P2 footBallOf(const Pose& pose, int i) {
   return {leg.toe.x, leg.toe.y + kToeRadius * pose.height};
 }
 
+LegJoints legJointsOf(const Pose& pose, int i) {
+  const Leg leg = legOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0);
+  return {leg.hip, leg.knee, leg.ankle};
+}
+
 void reachWithArm(Pose& pose, int i, P2 wrist) {
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const double h = pose.height;

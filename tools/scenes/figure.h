@@ -102,6 +102,13 @@ P2 handOf(const Pose& pose, int i);
 // canvas pixels.
 P2 footBallOf(const Pose& pose, int i);
 
+// The joints of leg i (0 far, 1 near) in canvas pixels: hip, knee and
+// ankle.
+struct LegJoints {
+  P2 hip, knee, ankle;
+};
+LegJoints legJointsOf(const Pose& pose, int i);
+
 // Bends arm i (0 far, 1 near) so that its wrist reaches `wrist` (canvas
 // pixels) with the elbow below the reach, as on handlebars. Needs
 // pose.hip, pose.height and pose.lean set.

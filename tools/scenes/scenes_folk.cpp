@@ -102,12 +102,17 @@ double plantedShift(const PoseAt& poseAt, double beats) {
 void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * 0.9;
-  ground(c, groundY, tone(hue, 0.35));
   // Two steps per walk cycle, one step per beat; the ground passes at the
   // stride's pace, so the standing foot stays put on it.
   const double height = H(c) * 0.8;
   const double cycles = beats * 0.5;
-  groundMarks(c, groundY, cycles * kWalkStride * height, tone(hue, 0.65));
+  const double travel = cycles * kWalkStride * height;
+  // The walker stands on a ground plane whose far edge (low hills, slow
+  // with distance) runs behind his chest, well above the hips: an edge at
+  // knee or shin height would cut the legs as if he waded. The road's
+  // dashes pass just under the soles.
+  scrollingHills(c, travel * 0.08, H(c) * 0.44, 26.0, 70.0, tone(hue, 0.22));
+  groundMarks(c, groundY, travel, tone(hue, 0.5));
   drawFigure(c, placed(walkPose(cycles), W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
@@ -121,7 +126,9 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   // (and fades in width faster than in depth) as the jumper rises: at the
   // top of the flight (about 0.12 of the height) it is under half its width.
   const double rise = std::clamp(pose.lift / 0.12, 0.0, 1.0);
-  floorWithShadow(c, groundY, 24.0, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
+  // The floor's back edge runs behind the chest, above the hips at the top
+  // of the flight: an edge at shin height would cut through the crouch.
+  floorWithShadow(c, groundY, groundY - H(c) * 0.46, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
                   tone(hue, 0.32), tone(hue, 0.12));
   drawFigure(c, pose, tone(hue, 1.0));
 }
@@ -161,11 +168,13 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double cycles = beats * 0.5;
   const double travel = cycles * kRunStride * height;
   // Hills well below the figure's darkest tone (its far limbs at 0.55), so
-  // the runner's outline never merges into them.
-  scrollingHills(c, travel * 0.2, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
-  scrollingHills(c, travel * 0.45, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
-  ground(c, groundY, tone(hue, 0.2));
-  groundMarks(c, groundY, travel, tone(hue, 0.45));
+  // the runner's outline never merges into them. The nearer hills are the
+  // ground he runs on: their crest stays above his hips even at the top of
+  // a stride (an edge at knee height would cut the legs as if he waded),
+  // and the road's dashes pass just under the soles.
+  scrollingHills(c, travel * 0.2, H(c) * 0.36, 60.0, 60.0, tone(hue, 0.2));
+  scrollingHills(c, travel * 0.45, H(c) * 0.47, 30.0, 35.0, tone(hue, 0.32));
+  groundMarks(c, groundY, travel, tone(hue, 0.52));
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
@@ -441,9 +450,11 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The wheels roll: the ground passes by their turn times their radius.
   groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
   const Rgb riderColour = tone(hue + 0.04, 1.0);
-  // The bicycle first (ink, a line drawing), the whole rider over it: a
-  // frame tube or crank crossing a leg would read as running through it,
-  // since the outlines cannot show which leg is on the far side.
+  // Back to front: the bicycle's frame and wheels and the far crank (ink,
+  // a line drawing), the rider's far arm and leg over them, then the near
+  // crank and the rest of the rider. The far leg is painted over the frame
+  // (the illustrator's cheat: in outlines a tube crossing a leg reads as
+  // running through it, whichever side it is on).
   const std::array<P2, 4> frame = {back, seat, crank, back};
   inkPolyline(c, frame);
   const std::array<P2, 3> topAndDown = {seat, head, crank};
@@ -452,7 +463,6 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkLine(c, head, {head.x - 6, head.y - 22});
   inkLine(c, {head.x - 6, head.y - 22}, {head.x - 30, head.y - 24});
   inkLine(c, {seat.x - 20, seat.y - 4}, {seat.x + 16, seat.y - 4});
-  inkEllipse(c, crank, 9.0, 9.0);
   for (const P2& w : {back, front}) {
     inkEllipse(c, w, wheelRadius, wheelRadius);
     inkEllipse(c, w, wheelRadius - 7, wheelRadius - 7);
@@ -464,8 +474,19 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
               {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
     }
   }
-  for (const P2& pedal : m.pedals) inkLine(c, crank, pedal);
-  drawFigure(c, rider, riderColour);
+  // The crook of each bent leg (between thigh, shin and the line from hip
+  // to ankle) hides the frame behind it, painted black as the night behind:
+  // a tube showing in that narrow gap reads as running through the leg.
+  for (int i = 0; i < 2; ++i) {
+    const LegJoints leg = legJointsOf(rider, i);
+    const std::array<P2, 3> crook = {leg.hip, leg.knee, leg.ankle};
+    fillPolygon(c, crook, Rgb{});
+  }
+  inkLine(c, crank, m.pedals[0]);
+  drawFigure(c, rider, riderColour, FigureLayer::kFar);
+  inkEllipse(c, crank, 9.0, 9.0);
+  inkLine(c, crank, m.pedals[1]);
+  drawFigure(c, rider, riderColour, FigureLayer::kNear);
 }
 
 namespace {

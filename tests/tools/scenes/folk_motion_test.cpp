@@ -26,6 +26,11 @@ namespace {
 
 cv::Mat tonePicture(uint32_t scene, uint32_t picture) { return paintScenePicture(scene, picture).tone; }
 
+// The beat of picture k of a scene's clip, as the painters are called.
+double beatsOfPicture(uint32_t scene, uint32_t k) {
+  return kSceneBeats[scene - 1] * k / sceneShape(scene).frameCount;
+}
+
 bool near(uint8_t value, int level, int tolerance = 14) { return std::abs(int{value} - level) <= tolerance; }
 
 // Left edges of the ground's dashes along row y: where the dash tone starts
@@ -131,8 +136,8 @@ TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
     size_t contacts;             // planted feet the clip holds at least
   };
   const Case cases[] = {
-      {2, 0.90, 0.35, 0.65, 15},
-      {5, 0.93, 0.20, 0.45, 4},
+      {2, 0.90, 0.22, 0.50, 15},
+      {5, 0.93, 0.32, 0.52, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scene " + std::to_string(c.scene));
@@ -369,20 +374,39 @@ TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
 }
 
 // Scene 33: the bicycle is drawn in ink only, so every painted pixel above
-// the ground is the rider. No visible ink (frame tube, chain stay, crank,
-// spoke) may run inside the rider's painted shape: seen as outlines, a line
-// crossing either leg reads as running through it. The shape is shrunk by
-// two pixels so ink ending at its border does not count.
+// the ground is the rider. No visible ink (frame tube, chain stay, spoke)
+// may run inside the rider's painted shape, nor in the crook of either leg
+// (between thigh, shin and the line from hip to ankle): seen as outlines, a
+// line crossing a leg, or showing in the narrow gap it bends round, reads
+// as running through it. Only the near crank and its chainring, in front of
+// the far leg, may cross that leg. The shapes are shrunk by two pixels so
+// ink ending at their borders does not count.
 TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
   const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.92)) - 2;
   const uint32_t pictures = sceneShape(33).frameCount + 1;
   for (uint32_t k = 0; k < pictures; k += 2) {
     const ScenePicture picture = paintScenePicture(33, k);
+    const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
     cv::Mat rider;
     cv::compare(picture.tone, 24, rider, cv::CMP_GT);
     rider.rowRange(groundRow, rider.rows).setTo(0);
     ASSERT_GT(cv::countNonZero(rider), 2000) << "no rider painted in picture " << k;
+    // Halfway between the far limbs' tone (0.55 of the rider's brightest)
+    // and the body's and near leg's (0.78).
+    double full = 0.0;
+    cv::minMaxLoc(picture.tone.rowRange(0, groundRow), nullptr, &full);
+    const double farLimit = 0.665 * full;
+    for (int i = 0; i < 2; ++i) {
+      const LegJoints leg = legJointsOf(m.rider, i);
+      const std::vector<cv::Point> crook = {
+          {static_cast<int>(std::lround(leg.hip.x)), static_cast<int>(std::lround(leg.hip.y))},
+          {static_cast<int>(std::lround(leg.knee.x)), static_cast<int>(std::lround(leg.knee.y))},
+          {static_cast<int>(std::lround(leg.ankle.x)), static_cast<int>(std::lround(leg.ankle.y))}};
+      cv::fillConvexPoly(rider, crook, 255);
+    }
     cv::erode(rider, rider, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    // The near crank's reach: its arm to the pedal and the chainring round it.
+    const double crankReach = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y) + 11.0;
     int inside = 0;
     for (const std::vector<P2>& line : picture.ink)
       for (size_t i = 1; i < line.size(); ++i) {
@@ -390,10 +414,14 @@ TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
         const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
         for (int s = 0; s <= steps; ++s) {
           const double f = static_cast<double>(s) / steps;
-          const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * f));
-          const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * f));
-          if (x >= 0 && y >= 0 && x < rider.cols && y < rider.rows && rider.at<uint8_t>(y, x) != 0)
-            ++inside;
+          const P2 p = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+          const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+          if (x < 0 || y < 0 || x >= rider.cols || y >= rider.rows || rider.at<uint8_t>(y, x) == 0) continue;
+          const bool nearCrank = std::hypot(p.x - m.crank.x, p.y - m.crank.y) < crankReach;
+          // In front of the far leg but behind the near one: the crank may
+          // cross only the far limbs' darker tone, never the near leg's.
+          if (nearCrank && picture.tone.at<uint8_t>(y, x) < farLimit) continue;
+          ++inside;
         }
       }
     EXPECT_EQ(inside, 0) << "ink runs inside the rider in picture " << k;
@@ -455,11 +483,6 @@ struct GroupScene {
 // only the crowd's near row may walk in front of its far row.
 const GroupScene kGroupScenes[] = {
     {10, pairAt, 2.0}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
-
-// The beat of picture k of a scene's clip, as the painters are called.
-double beatsOfPicture(uint32_t scene, uint32_t k) {
-  return kSceneBeats[scene - 1] * k / sceneShape(scene).frameCount;
-}
 
 // Where one figure alone paints, as a mask over the picture.
 cv::Mat figureMask(const Pose& pose) {
