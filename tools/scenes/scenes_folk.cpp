@@ -128,7 +128,7 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double rise = std::clamp(pose.lift / 0.12, 0.0, 1.0);
   // The floor's back edge runs behind the chest, above the hips at the top
   // of the flight: an edge at shin height would cut through the crouch.
-  floorWithShadow(c, groundY, groundY - H(c) * 0.46, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
+  floorWithShadow(c, groundY, groundY - H(c) * 0.42, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
                   tone(hue, 0.32), tone(hue, 0.12));
   drawFigure(c, pose, tone(hue, 1.0));
 }

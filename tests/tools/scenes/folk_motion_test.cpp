@@ -152,6 +152,58 @@ TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
   }
 }
 
+// Scenes 2 to 5: no edge of the ground (its far edge, hills, a floor's
+// back edge) runs behind a figure's shins or knees, where it would cut the
+// legs as if the figure waded: just beside the figure (the largest bright
+// shape), over the lower half of its height down to a little above its
+// soles (clear of its shadow), the background has no edge across it.
+TEST(FolkMotionTest, NoGroundEdgeCutsTheLegs) {
+  struct Case {
+    uint32_t scene;
+    double groundShare;  // the soles' row as a share of the picture's height
+  };
+  const Case cases[] = {{2, 0.90}, {3, 0.93}, {4, 0.90}, {5, 0.93}};
+  for (const Case& c : cases) {
+    const int groundRow = static_cast<int>(std::floor(kSceneHeight * c.groundShare));
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const cv::Mat tone = tonePicture(c.scene, k);
+      double full = 0.0;
+      cv::minMaxLoc(tone.rowRange(0, groundRow), nullptr, &full);
+      // The figure's far limbs are 0.55 of its brightest tone, every
+      // background tone (ground, hills, beam) well under 0.45.
+      cv::Mat bright, labels, stats, centroids;
+      cv::compare(tone.rowRange(0, groundRow), 0.45 * full, bright, cv::CMP_GT);
+      const int count = cv::connectedComponentsWithStats(bright, labels, stats, centroids);
+      ASSERT_GT(count, 1) << "scene " << c.scene << " picture " << k;
+      int largest = 1;
+      for (int l = 2; l < count; ++l)
+        if (stats.at<int>(l, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA)) largest = l;
+      const int left = stats.at<int>(largest, cv::CC_STAT_LEFT), top = stats.at<int>(largest, cv::CC_STAT_TOP);
+      const int width = stats.at<int>(largest, cv::CC_STAT_WIDTH), height = stats.at<int>(largest, cv::CC_STAT_HEIGHT);
+      const int bandTop = top + height / 2, bandBottom = top + height - 12;
+      const auto edgeAt = [&tone](int x, int y) {
+        return std::abs(int{tone.at<uint8_t>(y + 1, x)} - int{tone.at<uint8_t>(y, x)}) > 10;
+      };
+      // Ground edges run level or gently rolling: an edge counts when it
+      // is also found 3 columns further out within 3 rows (the spotlight
+      // beam's steep sides do not).
+      for (const auto& [x, out] : {std::pair{left - 4, -3}, std::pair{left + width + 3, 3}}) {
+        if (x + out < 0 || x + out >= kSceneWidth) continue;
+        int edges = 0;
+        for (int y = bandTop; y < bandBottom; ++y) {
+          if (!edgeAt(x, y)) continue;
+          for (int dy = -3; dy <= 3; ++dy)
+            if (y + dy >= 0 && y + dy + 1 < kSceneHeight && edgeAt(x + out, y + dy)) {
+              ++edges;
+              break;
+            }
+        }
+        EXPECT_EQ(edges, 0) << "scene " << c.scene << " picture " << k << " column " << x;
+      }
+    }
+  }
+}
+
 // Scene 33: the ground passes as fast as the wheels roll, at one pace.
 TEST(FolkMotionTest, CyclistsGroundScrollsSteadily) {
   const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.92));
