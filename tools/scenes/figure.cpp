@@ -578,9 +578,44 @@ Pose dancePose(double phase, double style) {
 
 namespace {
 
-constexpr double kTakeOff = 0.25, kTouchDown = 0.75;  // jump phases, turns
-constexpr double kJumpHeight = 0.12;                  // top of the flight, share of the height
-constexpr double kJumpFarLegBack = 0.17;              // far leg's turn behind the near one, radians
+// The jump's keys lie evenly over the cycle, the take-off at key phase
+// 0.25 and the touch-down at 0.75; the cycle's time runs over them
+// unevenly, so that the push out of the crouch takes four pictures or so
+// instead of two (a pose that unfolds in two pictures pops) and the flight
+// is shorter and lower to make room for it. Time anchors and the key
+// phase each reaches, in turns; kJumpTimes[2] and [3] are the take-off and
+// the touch-down.
+constexpr std::array<double, 4> kJumpTimes = {0.0, 0.12, 0.34, 0.70};
+constexpr std::array<double, 4> kJumpKeyPhases = {0.0, 0.125, 0.25, 0.75};
+constexpr double kTakeOff = kJumpTimes[2], kTouchDown = kJumpTimes[3];
+constexpr double kJumpHeight = 0.09;      // top of the flight, share of the height
+constexpr double kJumpFarLegBack = 0.17;  // far leg's turn behind the near one, radians
+
+// The key phase at time t (turns): a periodic monotone cubic through the
+// anchors, its slope at each the harmonic mean of the slopes either side,
+// so it never runs backwards and its rate changes without a jolt.
+double jumpKeyPhase(double t) {
+  const double whole = std::floor(t), f = t - whole;
+  constexpr size_t n = kJumpTimes.size();
+  const auto at = [](size_t k) {
+    return P2{k == n ? 1.0 : kJumpTimes[k % n], k == n ? 1.0 : kJumpKeyPhases[k % n]};
+  };
+  const auto secant = [&](size_t k) {  // slope of segment k, from anchor k to k + 1
+    const P2 a = at(k % n), b = at(k % n + 1);
+    return (b.y - a.y) / (b.x - a.x);
+  };
+  const auto tangent = [&](size_t k) {
+    const double before = secant((k + n - 1) % n), after = secant(k % n);
+    return 2.0 / (1.0 / before + 1.0 / after);
+  };
+  size_t k = 0;
+  while (k + 1 < n && f >= kJumpTimes[k + 1]) ++k;
+  const P2 a = at(k), b = at(k + 1);
+  const double span = b.x - a.x, u = (f - a.x) / span;
+  const double h00 = (1.0 + 2.0 * u) * (1.0 - u) * (1.0 - u), h10 = u * (1.0 - u) * (1.0 - u);
+  const double h01 = u * u * (3.0 - 2.0 * u), h11 = u * u * (u - 1.0);
+  return whole + h00 * a.y + h10 * span * tangent(k) + h01 * b.y + h11 * span * tangent(k + 1);
+}
 
 }  // namespace
 
@@ -622,14 +657,14 @@ Pose jumpPose(double phase) {
     k.ankle[0] = k.ankle[1] - kJumpFarLegBack;
     return k;
   };
-  Pose p = keyed(phase);
+  Pose p = keyed(jumpKeyPhase(phase));
   // The flight: a parabola for the hip between take-off and touch-down, plus
   // whatever the legs fold up in the air (hipHeight sets the lowest sole on
   // the ground, so a tuck would otherwise pull the hip down).
   const double t = phase - std::floor(phase);
   if (t > kTakeOff && t < kTouchDown) {
     const double x = (t - kTakeOff) / (kTouchDown - kTakeOff);
-    Pose start = keyed(kTakeOff), end = keyed(kTouchDown);
+    Pose start = keyed(kJumpKeyPhases[2]), end = keyed(kJumpKeyPhases[3]);
     start.height = end.height = p.height = 1.0;
     const double reach = soleDepth(start, 0.0) * (1.0 - x) + soleDepth(end, 0.0) * x;
     p.lift = 4.0 * kJumpHeight * x * (1.0 - x) + reach - soleDepth(p, 0.0);

@@ -83,8 +83,8 @@ Pose dancePose(double phase);
 // The same dance in another manner, style 0 (as above) to 1: lower arms, a
 // higher kick, a deeper lean; so that dancers side by side are not copies.
 Pose dancePose(double phase, double style);
-// Jump: landed and crouching (anticipation) around phase 0.1, take-off at
-// 0.25, in the air until about 0.75, landing on bent knees after it; lift
+// Jump: landed and crouching (anticipation) around phase 0.12, take-off at
+// 0.34, in the air until 0.7, landing on bent knees after it; lift
 // carries the flight arc.
 Pose jumpPose(double phase);
 // Waving goodbye: arm `arm` (0 far, 1 near) held out in front with the

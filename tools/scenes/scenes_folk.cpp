@@ -124,8 +124,8 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, height);
   // The shadow lies on the floor round the feet' contact line and shrinks
   // (and fades in width faster than in depth) as the jumper rises: at the
-  // top of the flight (about 0.12 of the height) it is under half its width.
-  const double rise = std::clamp(pose.lift / 0.12, 0.0, 1.0);
+  // top of the flight (about 0.09 of the height) it is under half its width.
+  const double rise = std::clamp(pose.lift / 0.09, 0.0, 1.0);
   // The floor's back edge runs behind the chest, above the hips at the top
   // of the flight: an edge at shin height would cut through the crouch.
   floorWithShadow(c, groundY, groundY - H(c) * 0.42, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),

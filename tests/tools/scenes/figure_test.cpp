@@ -180,7 +180,7 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   EXPECT_GT(jumpPose(0.5).lift, 0.0);
   EXPECT_EQ(jumpPose(0.1).lift, 0.0);  // on the ground
   EXPECT_GT(jumpPose(0.875).knee[1], 1.0);  // knees give on landing
-  EXPECT_LT(jumpPose(0.25).knee[1], 0.3);   // legs stretched at take-off
+  EXPECT_LT(jumpPose(0.34).knee[1], 0.3);   // legs stretched at take-off
 }
 
 // A run, not a march: between the steps both feet are off the ground for a
