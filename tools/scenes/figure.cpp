@@ -511,15 +511,16 @@ Pose walkPose(double phase) {
 
 Pose runPose(double phase) {
   Pose p = steppingLegs(kRun, phase, 0.35);
-  // Elbows near a right angle, arms pumping against the legs: each upper
-  // arm swings from well behind the back (the hand down by the hip) to
-  // forward (the hand up at the chin), the elbow closing as it comes
-  // forward, so the two hands are never both in front.
+  // Arms pumping against the legs: each upper arm swings from well behind
+  // the back, the elbow opening until the forearm hangs straight down
+  // (the hand behind the hip), to forward, the elbow closing to an acute
+  // angle (the hand up at the chin), so the two hands are never both in
+  // front.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.15 - 0.7 * std::cos(kTau * q);
-    p.elbow[s] = 1.55 - 0.3 * std::cos(kTau * q);
+    p.upperArm[s] = -0.25 - 0.8 * std::cos(kTau * q);
+    p.elbow[s] = 1.3 - 0.35 * std::cos(kTau * q);
   }
   // The chest curls over each landing and opens up in the flight; the
   // head, held on the road ahead, dips with the landing after the chest.
