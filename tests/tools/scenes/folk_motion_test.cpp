@@ -86,25 +86,34 @@ struct Track {
 };
 
 // Scene whose figure faces right, held in place over scrolling ground
-// dashes; near foot at nearLevel, far foot at farLevel.
+// dashes; near foot at nearLevel, far foot at farLevel. Pictures are
+// compared step apart: 1 as painted, 2 as the viewer sees every second
+// one.
 Track trackFeet(uint32_t scene, int groundRow, int dashRow, int groundLevel, int dashLevel,
-                int nearLevel, int farLevel) {
+                int nearLevel, int farLevel, uint32_t step = 1) {
   Track track;
   const uint32_t pictures = sceneShape(scene).frameCount + 1;
-  cv::Mat before = tonePicture(scene, 0);
+  std::vector<cv::Mat> tones;
+  for (uint32_t k = 0; k < pictures; ++k) tones.push_back(tonePicture(scene, k));
+  // The dashes are matched picture to picture (further apart they could
+  // pass half their spacing); a step over several pictures is their sum.
+  std::vector<std::optional<double>> groundAfter(pictures);
   for (uint32_t k = 1; k < pictures; ++k) {
-    const cv::Mat after = tonePicture(scene, k);
-    const auto ground = dashStep(dashEdges(before, dashRow, groundLevel, dashLevel),
-                                 dashEdges(after, dashRow, groundLevel, dashLevel), 80.0);
-    EXPECT_TRUE(ground.has_value()) << "scene " << scene << " picture " << k;
-    if (ground) {
-      track.groundSteps.push_back(*ground);
-      for (int level : {nearLevel, farLevel}) {
-        const auto a = soleFront(before, groundRow, level), b = soleFront(after, groundRow, level);
-        if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
-      }
+    groundAfter[k] = dashStep(dashEdges(tones[k - 1], dashRow, groundLevel, dashLevel),
+                              dashEdges(tones[k], dashRow, groundLevel, dashLevel), 80.0);
+    EXPECT_TRUE(groundAfter[k].has_value()) << "scene " << scene << " picture " << k;
+    if (groundAfter[k] && step == 1) track.groundSteps.push_back(*groundAfter[k]);
+  }
+  for (uint32_t k = step; k < pictures; ++k) {
+    std::optional<double> ground = 0.0;
+    for (uint32_t j = k - step + 1; j <= k && ground; ++j)
+      ground = groundAfter[j] ? std::optional<double>(*ground + *groundAfter[j]) : std::nullopt;
+    if (!ground) continue;
+    if (step != 1) track.groundSteps.push_back(*ground / step);
+    for (int level : {nearLevel, farLevel}) {
+      const auto a = soleFront(tones[k - step], groundRow, level), b = soleFront(tones[k], groundRow, level);
+      if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
     }
-    before = after;
   }
   return track;
 }
@@ -144,11 +153,13 @@ TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
     const int groundRow = static_cast<int>(std::ceil(kSceneHeight * c.groundShare));
     const double full = fullTone(c.scene, groundRow);
     const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
-    const Track track = trackFeet(c.scene, groundRow, groundRow + 16, level(c.groundTone),
-                                  level(c.dashTone), level(1.0), level(0.55));
-    expectSteady(track, c.scene);
-    ASSERT_GE(track.slides.size(), c.contacts);
-    for (double slide : track.slides) EXPECT_LE(slide, 2.0);
+    for (uint32_t step : {1u, 2u}) {
+      const Track track = trackFeet(c.scene, groundRow, groundRow + 16, level(c.groundTone),
+                                    level(c.dashTone), level(1.0), level(0.55), step);
+      expectSteady(track, c.scene);
+      ASSERT_GE(track.slides.size(), c.contacts / step);
+      for (double slide : track.slides) EXPECT_LE(slide, 2.0) << "pictures " << step << " apart";
+    }
   }
 }
 
