@@ -97,6 +97,24 @@ double plantedShift(const PoseAt& poseAt, double beats) {
   return shift;
 }
 
+// The dancer's weight dropping onto every beat: both knees give together
+// (each thigh taking half its knee's bend and the ankle the rest, so the
+// feet keep their places and pitch), the chest dips over them and the head
+// follows a little later; up again between the beats. beats counts from the
+// clip's start, which falls on a beat.
+Pose bouncing(Pose p, double beats) {
+  constexpr double kGive = 0.26;  // knee bend at the bottom of the bounce, radians
+  const double give = kGive * (0.5 + 0.5 * std::cos(kTau * beats));
+  for (size_t i = 0; i < 2; ++i) {
+    p.knee[i] += give;
+    p.upperLeg[i] += 0.5 * give;
+    p.ankle[i] -= 0.5 * give;
+  }
+  p.bend += 0.25 * give;
+  p.headTilt += 0.3 * kGive * (0.5 + 0.5 * std::cos(kTau * (beats - 0.12)));
+  return p;
+}
+
 }  // namespace
 
 void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -152,7 +170,7 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   // One dance cycle (two steps) every four beats: no limb sweeps across in
   // a picture or two.
   const double height = H(c) * 0.68;
-  const auto at = [&](double b) { return placed(dancePose(b * 0.25 + 0.1), x, groundY, height); };
+  const auto at = [&](double b) { return placed(bouncing(dancePose(b * 0.25 + 0.1), b), x, groundY, height); };
   Pose pose = at(beats);
   const double shift = plantedShift(at, beats);
   pose.hip.x += shift;
