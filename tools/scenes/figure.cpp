@@ -233,11 +233,18 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // show.
   drawLeg(1);
   std::array<P2, kTorsoOutline.size()> torso{};
-  const double topShift = shoulderShift(pose, 1);
+  // The chest's top follows the near shoulder, and turned shoulders show
+  // broader in profile: on the far shoulder's side it reaches half its
+  // shift too, so the far shoulder, carried forward while the near one
+  // goes back (or back while it goes forward), stays mostly behind the
+  // chest instead of showing as a dark wedge beside it.
+  const double nearShift = shoulderShift(pose, 1);
+  const double frontShift = nearShift > 0.0 ? nearShift : -0.5 * nearShift;
+  const double backShift = nearShift < 0.0 ? nearShift : -0.5 * nearShift;
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
     const double top = smoothStep((local.x - 0.2) / 0.07);
-    local.y += topShift * top;
+    local.y += (local.y >= 0.0 ? frontShift : backShift) * top;
     local.x -= pose.shoulderDrop * top;
     torso[k] = onTorso(pose, h, side, local);
   }
