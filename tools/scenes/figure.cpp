@@ -241,10 +241,16 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   const double nearShift = shoulderShift(pose, 1);
   const double frontShift = nearShift > 0.0 ? nearShift : -0.5 * nearShift;
   const double backShift = nearShift < 0.0 ? nearShift : -0.5 * nearShift;
+  // The chest's top also rises over the far shoulder's round top (higher
+  // still when that shoulder is raised), so no dark corner of it shows
+  // beside the neck.
+  constexpr double kTorsoTop = 0.298;
+  const double rise = std::max(0.0, kShoulderRise + kShoulderRadius + pose.shoulderDrop + 0.004 - kTorsoTop);
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
     const double top = smoothStep((local.x - 0.2) / 0.07);
     local.y += (local.y >= 0.0 ? frontShift : backShift) * top;
+    local.x += rise * top;
     local.x -= pose.shoulderDrop * top;
     torso[k] = onTorso(pose, h, side, local);
   }
@@ -749,6 +755,10 @@ Pose jugglePose(double phase) {
   p.bend = 0.28 + 0.03 * throwWave;
   p.headTilt = -0.35 - 0.04 * throwWave;
   return p;
+}
+
+P2 shoulderOf(const Pose& pose, int i) {
+  return armOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0).shoulder;
 }
 
 P2 handOf(const Pose& pose, int i) {

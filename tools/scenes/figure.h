@@ -96,6 +96,8 @@ Pose wavePose(double wave, int arm = 1, double sweep = 0.45);
 // throw per hand per cycle.
 Pose jugglePose(double phase);
 
+// Where the shoulder joint of arm i (0 far, 1 near) is, in canvas pixels.
+P2 shoulderOf(const Pose& pose, int i);
 // Where the hand of arm i (0 far, 1 near) is, in canvas pixels.
 P2 handOf(const Pose& pose, int i);
 // Where the ball of foot i (0 far, 1 near) is, the bottom of its toe, in
