@@ -442,6 +442,9 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   rider.lean += 0.05 * std::sin(2.0 * crankTurn);
   rider.hip.y += 1.5 * std::sin(2.0 * crankTurn + 0.5);
   rider.headTilt = 0.08 * std::sin(2.0 * crankTurn - 0.6);
+  // The shoulders tip towards the pushing leg: the near one lowest as the
+  // near pedal passes the front of its turn, where the push is hardest.
+  rider.shoulderDrop = 0.012 * std::cos(crankTurn);
   reachWithArm(rider, 0, {grip.x - 4, grip.y});
   reachWithArm(rider, 1, grip);
   // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
