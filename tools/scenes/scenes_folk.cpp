@@ -131,7 +131,16 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   // dashes pass just under the soles.
   scrollingHills(c, travel * 0.08, H(c) * 0.44, 26.0, 70.0, tone(hue, 0.22));
   groundMarks(c, groundY, travel, tone(hue, 0.5));
-  drawFigure(c, placed(walkPose(cycles), W(c) * 0.5, groundY, height), tone(hue, 1.0));
+  // Alone in the middle of the picture, the walker swings a little more
+  // freely than the crowd's: the arms further out each way, the forward
+  // elbow bending more, and the head nodding a touch deeper with each step.
+  Pose pose = walkPose(cycles);
+  for (size_t i = 0; i < 2; ++i) {
+    pose.upperArm[i] *= 1.3;
+    pose.elbow[i] += 0.2 * std::max(0.0, pose.upperArm[i]);
+  }
+  pose.headTilt *= 1.4;
+  drawFigure(c, placed(pose, W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
