@@ -599,7 +599,7 @@ namespace {
 // is shorter and lower to make room for it. Time anchors and the key
 // phase each reaches, in turns; kJumpTimes[2] and [3] are the take-off and
 // the touch-down.
-constexpr std::array<double, 4> kJumpTimes = {0.0, 0.12, 0.34, 0.70};
+constexpr std::array<double, 4> kJumpTimes = {0.0, 0.16, 0.36, 0.70};
 constexpr std::array<double, 4> kJumpKeyPhases = {0.0, 0.125, 0.25, 0.75};
 constexpr double kTakeOff = kJumpTimes[2], kTouchDown = kJumpTimes[3];
 constexpr double kJumpHeight = 0.09;      // top of the flight, share of the height
@@ -643,14 +643,14 @@ Pose jumpPose(double phase) {
   // the arms' swing down, back and up is spread evenly over the keys. On the
   // ground the ankle turns the foot back by the shin's slant: heels down.
   static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
-      {{{1.15, 2.00, -0.85, -0.60, 0.25},
+      {{{1.15, 2.00, -0.85, -0.35, 0.25},
         {0.95, 1.70, -0.60, 0.80, 0.25},
         {-0.05, 0.05, 0.55, 2.15, 0.20},
-        {0.35, 0.70, 0.40, 2.20, 0.15},
-        {0.70, 1.40, 0.30, 2.10, 0.20},
-        {0.35, 0.60, 0.35, 1.80, 0.30},
+        {0.30, 0.55, 0.40, 2.20, 0.15},
+        {0.55, 1.00, 0.30, 2.10, 0.20},
+        {0.30, 0.50, 0.35, 1.80, 0.30},
         {0.25, 0.30, 0.10, 1.30, 0.35},
-        {0.85, 1.55, -0.70, 0.60, 0.45}}},
+        {0.72, 1.32, -0.60, 0.45, 0.45}}},
       {{{0.55, -0.15, 0.0},
         {0.40, -0.05, 0.0},
         {0.08, 0.0, 0.0},

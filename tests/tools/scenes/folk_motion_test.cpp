@@ -531,6 +531,23 @@ TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
   }
 }
 
+// Scene 3 (one jump every two beats): from one picture to the next no
+// joint turns more than 0.6 rad, not even in the push out of the crouch,
+// the swing of the arms or the landing (a pose unfolding in two pictures
+// turned the knees 0.9 rad a picture: it popped).
+TEST(FolkMotionTest, JumpEasesFromPictureToPicture) {
+  const double step = kSceneBeats[2] / sceneShape(3).frameCount * 0.5;  // turns of the jump a picture
+  for (double phase = 0.0; phase < 1.0; phase += 0.005) {
+    const Pose a = jumpPose(phase), b = jumpPose(phase + step);
+    for (size_t s = 0; s < 2; ++s) {
+      EXPECT_LT(std::abs(b.upperArm[s] - a.upperArm[s]), 0.6) << "arm at " << phase;
+      EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.6) << "elbow at " << phase;
+      EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.6) << "leg at " << phase;
+      EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.6) << "knee at " << phase;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
