@@ -436,6 +436,27 @@ TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
   EXPECT_GT(turned, 2.0 * 3.141592653589793);
 }
 
+// Scene 33: the rider's upper body works with the pedals, neither frozen
+// over the bars nor thrown about: over the clip each shoulder rides up and
+// down by a few pixels (2 to 12), while the hands stay on the grips (the
+// palm, held at the wrist, rocks a pixel or two as the forearm turns).
+TEST(FolkMotionTest, CyclistsShouldersMoveWithThePedals) {
+  const uint32_t last = sceneShape(33).frameCount;
+  for (int i = 0; i < 2; ++i) {
+    double low = 1e9, high = -1e9;
+    const P2 firstHand = handOf(cyclistAt(0.0, kSceneWidth, kSceneHeight).rider, i);
+    for (uint32_t k = 0; k <= last; ++k) {
+      const Pose rider = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight).rider;
+      low = std::min(low, shoulderOf(rider, i).y);
+      high = std::max(high, shoulderOf(rider, i).y);
+      const P2 hand = handOf(rider, i);
+      EXPECT_LT(std::hypot(hand.x - firstHand.x, hand.y - firstHand.y), 3.0) << "arm " << i << " picture " << k;
+    }
+    EXPECT_GT(high - low, 2.0) << "arm " << i;
+    EXPECT_LT(high - low, 12.0) << "arm " << i;
+  }
+}
+
 // Scene 33: the bicycle is drawn in ink only, so every painted pixel above
 // the ground is the rider. No visible ink (frame tube, chain stay, spoke)
 // may run inside the rider's painted shape, nor in the crook of either leg
