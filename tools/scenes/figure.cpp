@@ -233,11 +233,24 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // show.
   drawLeg(1);
   std::array<P2, kTorsoOutline.size()> torso{};
-  const double topShift = shoulderShift(pose, 1);
+  // The chest's top follows the near shoulder, and turned shoulders show
+  // broader in profile: on the far shoulder's side it reaches half its
+  // shift too, so the far shoulder, carried forward while the near one
+  // goes back (or back while it goes forward), stays mostly behind the
+  // chest instead of showing as a dark wedge beside it.
+  const double nearShift = shoulderShift(pose, 1);
+  const double frontShift = nearShift > 0.0 ? nearShift : -0.5 * nearShift;
+  const double backShift = nearShift < 0.0 ? nearShift : -0.5 * nearShift;
+  // The chest's top also rises over the far shoulder's round top (higher
+  // still when that shoulder is raised), so no dark corner of it shows
+  // beside the neck.
+  constexpr double kTorsoTop = 0.298;
+  const double rise = std::max(0.0, kShoulderRise + kShoulderRadius + pose.shoulderDrop + 0.004 - kTorsoTop);
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
     const double top = smoothStep((local.x - 0.2) / 0.07);
-    local.y += topShift * top;
+    local.y += (local.y >= 0.0 ? frontShift : backShift) * top;
+    local.x += rise * top;
     local.x -= pose.shoulderDrop * top;
     torso[k] = onTorso(pose, h, side, local);
   }
@@ -511,15 +524,16 @@ Pose walkPose(double phase) {
 
 Pose runPose(double phase) {
   Pose p = steppingLegs(kRun, phase, 0.35);
-  // Elbows near a right angle, arms pumping against the legs: each upper
-  // arm swings from well behind the back (the hand down by the hip) to
-  // forward (the hand up at the chin), the elbow closing as it comes
-  // forward, so the two hands are never both in front.
+  // Arms pumping against the legs: each upper arm swings from well behind
+  // the back, the elbow opening until the forearm hangs straight down
+  // (the hand behind the hip), to forward, the elbow closing to an acute
+  // angle (the hand up at the chin), so the two hands are never both in
+  // front.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.15 - 0.7 * std::cos(kTau * q);
-    p.elbow[s] = 1.55 - 0.3 * std::cos(kTau * q);
+    p.upperArm[s] = -0.25 - 0.8 * std::cos(kTau * q);
+    p.elbow[s] = 1.3 - 0.35 * std::cos(kTau * q);
   }
   // The chest curls over each landing and opens up in the flight; the
   // head, held on the road ahead, dips with the landing after the chest.
@@ -578,9 +592,44 @@ Pose dancePose(double phase, double style) {
 
 namespace {
 
-constexpr double kTakeOff = 0.25, kTouchDown = 0.75;  // jump phases, turns
-constexpr double kJumpHeight = 0.12;                  // top of the flight, share of the height
-constexpr double kJumpFarLegBack = 0.17;              // far leg's turn behind the near one, radians
+// The jump's keys lie evenly over the cycle, the take-off at key phase
+// 0.25 and the touch-down at 0.75; the cycle's time runs over them
+// unevenly, so that the push out of the crouch takes four pictures or so
+// instead of two (a pose that unfolds in two pictures pops) and the flight
+// is shorter and lower to make room for it. Time anchors and the key
+// phase each reaches, in turns; kJumpTimes[2] and [3] are the take-off and
+// the touch-down.
+constexpr std::array<double, 4> kJumpTimes = {0.0, 0.16, 0.36, 0.70};
+constexpr std::array<double, 4> kJumpKeyPhases = {0.0, 0.125, 0.25, 0.75};
+constexpr double kTakeOff = kJumpTimes[2], kTouchDown = kJumpTimes[3];
+constexpr double kJumpHeight = 0.09;      // top of the flight, share of the height
+constexpr double kJumpFarLegBack = 0.17;  // far leg's turn behind the near one, radians
+
+// The key phase at time t (turns): a periodic monotone cubic through the
+// anchors, its slope at each the harmonic mean of the slopes either side,
+// so it never runs backwards and its rate changes without a jolt.
+double jumpKeyPhase(double t) {
+  const double whole = std::floor(t), f = t - whole;
+  constexpr size_t n = kJumpTimes.size();
+  const auto at = [](size_t k) {
+    return P2{k == n ? 1.0 : kJumpTimes[k % n], k == n ? 1.0 : kJumpKeyPhases[k % n]};
+  };
+  const auto secant = [&](size_t k) {  // slope of segment k, from anchor k to k + 1
+    const P2 a = at(k % n), b = at(k % n + 1);
+    return (b.y - a.y) / (b.x - a.x);
+  };
+  const auto tangent = [&](size_t k) {
+    const double before = secant((k + n - 1) % n), after = secant(k % n);
+    return 2.0 / (1.0 / before + 1.0 / after);
+  };
+  size_t k = 0;
+  while (k + 1 < n && f >= kJumpTimes[k + 1]) ++k;
+  const P2 a = at(k), b = at(k + 1);
+  const double span = b.x - a.x, u = (f - a.x) / span;
+  const double h00 = (1.0 + 2.0 * u) * (1.0 - u) * (1.0 - u), h10 = u * (1.0 - u) * (1.0 - u);
+  const double h01 = u * u * (3.0 - 2.0 * u), h11 = u * u * (u - 1.0);
+  return whole + h00 * a.y + h10 * span * tangent(k) + h01 * b.y + h11 * span * tangent(k + 1);
+}
 
 }  // namespace
 
@@ -594,14 +643,14 @@ Pose jumpPose(double phase) {
   // the arms' swing down, back and up is spread evenly over the keys. On the
   // ground the ankle turns the foot back by the shin's slant: heels down.
   static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
-      {{{1.15, 2.00, -0.85, -0.60, 0.25},
+      {{{1.15, 2.00, -0.85, -0.35, 0.25},
         {0.95, 1.70, -0.60, 0.80, 0.25},
         {-0.05, 0.05, 0.55, 2.15, 0.20},
-        {0.35, 0.70, 0.40, 2.20, 0.15},
-        {0.70, 1.40, 0.30, 2.10, 0.20},
-        {0.35, 0.60, 0.35, 1.80, 0.30},
+        {0.30, 0.55, 0.40, 2.20, 0.15},
+        {0.55, 1.00, 0.30, 2.10, 0.20},
+        {0.30, 0.50, 0.35, 1.80, 0.30},
         {0.25, 0.30, 0.10, 1.30, 0.35},
-        {0.85, 1.55, -0.70, 0.60, 0.45}}},
+        {0.72, 1.32, -0.60, 0.45, 0.45}}},
       {{{0.55, -0.15, 0.0},
         {0.40, -0.05, 0.0},
         {0.08, 0.0, 0.0},
@@ -622,14 +671,14 @@ Pose jumpPose(double phase) {
     k.ankle[0] = k.ankle[1] - kJumpFarLegBack;
     return k;
   };
-  Pose p = keyed(phase);
+  Pose p = keyed(jumpKeyPhase(phase));
   // The flight: a parabola for the hip between take-off and touch-down, plus
   // whatever the legs fold up in the air (hipHeight sets the lowest sole on
   // the ground, so a tuck would otherwise pull the hip down).
   const double t = phase - std::floor(phase);
   if (t > kTakeOff && t < kTouchDown) {
     const double x = (t - kTakeOff) / (kTouchDown - kTakeOff);
-    Pose start = keyed(kTakeOff), end = keyed(kTouchDown);
+    Pose start = keyed(kJumpKeyPhases[2]), end = keyed(kJumpKeyPhases[3]);
     start.height = end.height = p.height = 1.0;
     const double reach = soleDepth(start, 0.0) * (1.0 - x) + soleDepth(end, 0.0) * x;
     p.lift = 4.0 * kJumpHeight * x * (1.0 - x) + reach - soleDepth(p, 0.0);
@@ -708,6 +757,10 @@ Pose jugglePose(double phase) {
   return p;
 }
 
+P2 shoulderOf(const Pose& pose, int i) {
+  return armOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0).shoulder;
+}
+
 P2 handOf(const Pose& pose, int i) {
   return armOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0).hand;
 }
@@ -715,6 +768,11 @@ P2 handOf(const Pose& pose, int i) {
 P2 footBallOf(const Pose& pose, int i) {
   const Leg leg = legOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0);
   return {leg.toe.x, leg.toe.y + kToeRadius * pose.height};
+}
+
+LegJoints legJointsOf(const Pose& pose, int i) {
+  const Leg leg = legOf(pose, i, pose.height, pose.facingLeft ? -1.0 : 1.0);
+  return {leg.hip, leg.knee, leg.ankle};
 }
 
 void reachWithArm(Pose& pose, int i, P2 wrist) {

@@ -83,8 +83,8 @@ Pose dancePose(double phase);
 // The same dance in another manner, style 0 (as above) to 1: lower arms, a
 // higher kick, a deeper lean; so that dancers side by side are not copies.
 Pose dancePose(double phase, double style);
-// Jump: landed and crouching (anticipation) around phase 0.1, take-off at
-// 0.25, in the air until about 0.75, landing on bent knees after it; lift
+// Jump: landed and crouching (anticipation) around phase 0.12, take-off at
+// 0.34, in the air until 0.7, landing on bent knees after it; lift
 // carries the flight arc.
 Pose jumpPose(double phase);
 // Waving goodbye: arm `arm` (0 far, 1 near) held out in front with the
@@ -96,11 +96,20 @@ Pose wavePose(double wave, int arm = 1, double sweep = 0.45);
 // throw per hand per cycle.
 Pose jugglePose(double phase);
 
+// Where the shoulder joint of arm i (0 far, 1 near) is, in canvas pixels.
+P2 shoulderOf(const Pose& pose, int i);
 // Where the hand of arm i (0 far, 1 near) is, in canvas pixels.
 P2 handOf(const Pose& pose, int i);
 // Where the ball of foot i (0 far, 1 near) is, the bottom of its toe, in
 // canvas pixels.
 P2 footBallOf(const Pose& pose, int i);
+
+// The joints of leg i (0 far, 1 near) in canvas pixels: hip, knee and
+// ankle.
+struct LegJoints {
+  P2 hip, knee, ankle;
+};
+LegJoints legJointsOf(const Pose& pose, int i);
 
 // Bends arm i (0 far, 1 near) so that its wrist reaches `wrist` (canvas
 // pixels) with the elbow below the reach, as on handlebars. Needs

@@ -97,18 +97,50 @@ double plantedShift(const PoseAt& poseAt, double beats) {
   return shift;
 }
 
+// The dancer's weight dropping onto every beat: both knees give together
+// (each thigh taking half its knee's bend and the ankle the rest, so the
+// feet keep their places and pitch), the chest dips over them and the head
+// follows a little later; up again between the beats. beats counts from the
+// clip's start, which falls on a beat.
+Pose bouncing(Pose p, double beats) {
+  constexpr double kGive = 0.26;  // knee bend at the bottom of the bounce, radians
+  const double give = kGive * (0.5 + 0.5 * std::cos(kTau * beats));
+  for (size_t i = 0; i < 2; ++i) {
+    p.knee[i] += give;
+    p.upperLeg[i] += 0.5 * give;
+    p.ankle[i] -= 0.5 * give;
+  }
+  p.bend += 0.25 * give;
+  p.headTilt += 0.3 * kGive * (0.5 + 0.5 * std::cos(kTau * (beats - 0.12)));
+  return p;
+}
+
 }  // namespace
 
 void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * 0.9;
-  ground(c, groundY, tone(hue, 0.35));
   // Two steps per walk cycle, one step per beat; the ground passes at the
   // stride's pace, so the standing foot stays put on it.
   const double height = H(c) * 0.8;
   const double cycles = beats * 0.5;
-  groundMarks(c, groundY, cycles * kWalkStride * height, tone(hue, 0.65));
-  drawFigure(c, placed(walkPose(cycles), W(c) * 0.5, groundY, height), tone(hue, 1.0));
+  const double travel = cycles * kWalkStride * height;
+  // The walker stands on a ground plane whose far edge (low hills, slow
+  // with distance) runs behind his chest, well above the hips: an edge at
+  // knee or shin height would cut the legs as if he waded. The road's
+  // dashes pass just under the soles.
+  scrollingHills(c, travel * 0.08, H(c) * 0.44, 26.0, 70.0, tone(hue, 0.22));
+  groundMarks(c, groundY, travel, tone(hue, 0.5));
+  // Alone in the middle of the picture, the walker swings a little more
+  // freely than the crowd's: the arms further out each way, the forward
+  // elbow bending more, and the head nodding a touch deeper with each step.
+  Pose pose = walkPose(cycles);
+  for (size_t i = 0; i < 2; ++i) {
+    pose.upperArm[i] *= 1.3;
+    pose.elbow[i] += 0.2 * std::max(0.0, pose.upperArm[i]);
+  }
+  pose.headTilt *= 1.4;
+  drawFigure(c, placed(pose, W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -119,9 +151,11 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, height);
   // The shadow lies on the floor round the feet' contact line and shrinks
   // (and fades in width faster than in depth) as the jumper rises: at the
-  // top of the flight (about 0.12 of the height) it is under half its width.
-  const double rise = std::clamp(pose.lift / 0.12, 0.0, 1.0);
-  floorWithShadow(c, groundY, 24.0, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
+  // top of the flight (about 0.09 of the height) it is under half its width.
+  const double rise = std::clamp(pose.lift / 0.09, 0.0, 1.0);
+  // The floor's back edge runs behind the chest, above the hips at the top
+  // of the flight: an edge at shin height would cut through the crouch.
+  floorWithShadow(c, groundY, groundY - H(c) * 0.42, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
                   tone(hue, 0.32), tone(hue, 0.12));
   drawFigure(c, pose, tone(hue, 1.0));
 }
@@ -145,7 +179,7 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   // One dance cycle (two steps) every four beats: no limb sweeps across in
   // a picture or two.
   const double height = H(c) * 0.68;
-  const auto at = [&](double b) { return placed(dancePose(b * 0.25 + 0.1), x, groundY, height); };
+  const auto at = [&](double b) { return placed(bouncing(dancePose(b * 0.25 + 0.1), b), x, groundY, height); };
   Pose pose = at(beats);
   const double shift = plantedShift(at, beats);
   pose.hip.x += shift;
@@ -161,11 +195,13 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double cycles = beats * 0.5;
   const double travel = cycles * kRunStride * height;
   // Hills well below the figure's darkest tone (its far limbs at 0.55), so
-  // the runner's outline never merges into them.
-  scrollingHills(c, travel * 0.2, H(c) * 0.55, 90.0, 60.0, tone(hue, 0.2));
-  scrollingHills(c, travel * 0.45, H(c) * 0.8, 40.0, 35.0, tone(hue, 0.32));
-  ground(c, groundY, tone(hue, 0.2));
-  groundMarks(c, groundY, travel, tone(hue, 0.45));
+  // the runner's outline never merges into them. The nearer hills are the
+  // ground he runs on: their crest stays above his hips even at the top of
+  // a stride (an edge at knee height would cut the legs as if he waded),
+  // and the road's dashes pass just under the soles.
+  scrollingHills(c, travel * 0.2, H(c) * 0.36, 60.0, 60.0, tone(hue, 0.2));
+  scrollingHills(c, travel * 0.45, H(c) * 0.47, 30.0, 35.0, tone(hue, 0.32));
+  groundMarks(c, groundY, travel, tone(hue, 0.52));
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
@@ -415,6 +451,9 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   rider.lean += 0.05 * std::sin(2.0 * crankTurn);
   rider.hip.y += 1.5 * std::sin(2.0 * crankTurn + 0.5);
   rider.headTilt = 0.08 * std::sin(2.0 * crankTurn - 0.6);
+  // The shoulders tip towards the pushing leg: the near one lowest as the
+  // near pedal passes the front of its turn, where the push is hardest.
+  rider.shoulderDrop = 0.012 * std::cos(crankTurn);
   reachWithArm(rider, 0, {grip.x - 4, grip.y});
   reachWithArm(rider, 1, grip);
   // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
@@ -441,9 +480,11 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The wheels roll: the ground passes by their turn times their radius.
   groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
   const Rgb riderColour = tone(hue + 0.04, 1.0);
-  // The bicycle first (ink, a line drawing), the whole rider over it: a
-  // frame tube or crank crossing a leg would read as running through it,
-  // since the outlines cannot show which leg is on the far side.
+  // Back to front: the bicycle's frame and wheels and the far crank (ink,
+  // a line drawing), the rider's far arm and leg over them, then the near
+  // crank and the rest of the rider. The far leg is painted over the frame
+  // (the illustrator's cheat: in outlines a tube crossing a leg reads as
+  // running through it, whichever side it is on).
   const std::array<P2, 4> frame = {back, seat, crank, back};
   inkPolyline(c, frame);
   const std::array<P2, 3> topAndDown = {seat, head, crank};
@@ -452,7 +493,6 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkLine(c, head, {head.x - 6, head.y - 22});
   inkLine(c, {head.x - 6, head.y - 22}, {head.x - 30, head.y - 24});
   inkLine(c, {seat.x - 20, seat.y - 4}, {seat.x + 16, seat.y - 4});
-  inkEllipse(c, crank, 9.0, 9.0);
   for (const P2& w : {back, front}) {
     inkEllipse(c, w, wheelRadius, wheelRadius);
     inkEllipse(c, w, wheelRadius - 7, wheelRadius - 7);
@@ -464,8 +504,19 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
               {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
     }
   }
-  for (const P2& pedal : m.pedals) inkLine(c, crank, pedal);
-  drawFigure(c, rider, riderColour);
+  // The crook of each bent leg (between thigh, shin and the line from hip
+  // to ankle) hides the frame behind it, painted black as the night behind:
+  // a tube showing in that narrow gap reads as running through the leg.
+  for (int i = 0; i < 2; ++i) {
+    const LegJoints leg = legJointsOf(rider, i);
+    const std::array<P2, 3> crook = {leg.hip, leg.knee, leg.ankle};
+    fillPolygon(c, crook, Rgb{});
+  }
+  inkLine(c, crank, m.pedals[0]);
+  drawFigure(c, rider, riderColour, FigureLayer::kFar);
+  inkEllipse(c, crank, 9.0, 9.0);
+  inkLine(c, crank, m.pedals[1]);
+  drawFigure(c, rider, riderColour, FigureLayer::kNear);
 }
 
 namespace {

@@ -180,7 +180,7 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   EXPECT_GT(jumpPose(0.5).lift, 0.0);
   EXPECT_EQ(jumpPose(0.1).lift, 0.0);  // on the ground
   EXPECT_GT(jumpPose(0.875).knee[1], 1.0);  // knees give on landing
-  EXPECT_LT(jumpPose(0.25).knee[1], 0.3);   // legs stretched at take-off
+  EXPECT_LT(jumpPose(0.34).knee[1], 0.3);   // legs stretched at take-off
 }
 
 // A run, not a march: between the steps both feet are off the ground for a
@@ -407,6 +407,41 @@ TEST(FigureTest, FarLegShowsBesideTheNearOne) {
         }
       ASSERT_GT(farAlone, 0u) << gait.name << " at " << phase;
       EXPECT_GT(static_cast<double>(farShowing) / static_cast<double>(farAlone), 0.25)
+          << gait.name << " at " << phase;
+    }
+  }
+}
+
+// The far shoulder stays behind the chest however the shoulders turn
+// against the hips: round its joint (within its own radius, 0.03 of the
+// height) little of the far arm shows (the upper arm leaving the chest's
+// edge, a fifth at most), where a far shoulder poking out of the chest's
+// outline shows as a dark corner beside the neck, half of it or more.
+TEST(FigureTest, FarShoulderHidesBehindTheChest) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  for (const GaitCase& gait : kGaits) {
+    for (int s = 0; s < 20; ++s) {
+      const double phase = s / 20.0;
+      Pose pose = gait.gait(phase);
+      pose.height = kHeight;
+      pose.hip = {200.0, 360.0 - hipHeight(pose)};
+      const P2 shoulder = shoulderOf(pose, 0);
+      Canvas whole = makeCanvas(400, 400), far = makeCanvas(400, 400);
+      drawFigure(whole, pose, colour);
+      drawFigure(far, pose, colour, FigureLayer::kFar);
+      const double radius = 0.03 * kHeight;
+      size_t farAlone = 0, farShowing = 0;
+      for (int32_t y = 0; y < 400; ++y)
+        for (int32_t x = 0; x < 400; ++x) {
+          if (std::hypot(x + 0.5 - shoulder.x, y + 0.5 - shoulder.y) > radius) continue;
+          const size_t i = static_cast<size_t>(y * 400 + x);
+          if (!painted(far.pixels[i])) continue;
+          ++farAlone;
+          farShowing += std::abs(whole.pixels[i].g - far.pixels[i].g) < 1e-9 ? 1u : 0u;
+        }
+      ASSERT_GT(farAlone, 0u) << gait.name << " at " << phase;
+      EXPECT_LT(static_cast<double>(farShowing) / static_cast<double>(farAlone), 0.2)
           << gait.name << " at " << phase;
     }
   }

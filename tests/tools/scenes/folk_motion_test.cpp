@@ -26,6 +26,11 @@ namespace {
 
 cv::Mat tonePicture(uint32_t scene, uint32_t picture) { return paintScenePicture(scene, picture).tone; }
 
+// The beat of picture k of a scene's clip, as the painters are called.
+double beatsOfPicture(uint32_t scene, uint32_t k) {
+  return kSceneBeats[scene - 1] * k / sceneShape(scene).frameCount;
+}
+
 bool near(uint8_t value, int level, int tolerance = 14) { return std::abs(int{value} - level) <= tolerance; }
 
 // Left edges of the ground's dashes along row y: where the dash tone starts
@@ -81,25 +86,34 @@ struct Track {
 };
 
 // Scene whose figure faces right, held in place over scrolling ground
-// dashes; near foot at nearLevel, far foot at farLevel.
+// dashes; near foot at nearLevel, far foot at farLevel. Pictures are
+// compared step apart: 1 as painted, 2 as the viewer sees every second
+// one.
 Track trackFeet(uint32_t scene, int groundRow, int dashRow, int groundLevel, int dashLevel,
-                int nearLevel, int farLevel) {
+                int nearLevel, int farLevel, uint32_t step = 1) {
   Track track;
   const uint32_t pictures = sceneShape(scene).frameCount + 1;
-  cv::Mat before = tonePicture(scene, 0);
+  std::vector<cv::Mat> tones;
+  for (uint32_t k = 0; k < pictures; ++k) tones.push_back(tonePicture(scene, k));
+  // The dashes are matched picture to picture (further apart they could
+  // pass half their spacing); a step over several pictures is their sum.
+  std::vector<std::optional<double>> groundAfter(pictures);
   for (uint32_t k = 1; k < pictures; ++k) {
-    const cv::Mat after = tonePicture(scene, k);
-    const auto ground = dashStep(dashEdges(before, dashRow, groundLevel, dashLevel),
-                                 dashEdges(after, dashRow, groundLevel, dashLevel), 80.0);
-    EXPECT_TRUE(ground.has_value()) << "scene " << scene << " picture " << k;
-    if (ground) {
-      track.groundSteps.push_back(*ground);
-      for (int level : {nearLevel, farLevel}) {
-        const auto a = soleFront(before, groundRow, level), b = soleFront(after, groundRow, level);
-        if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
-      }
+    groundAfter[k] = dashStep(dashEdges(tones[k - 1], dashRow, groundLevel, dashLevel),
+                              dashEdges(tones[k], dashRow, groundLevel, dashLevel), 80.0);
+    EXPECT_TRUE(groundAfter[k].has_value()) << "scene " << scene << " picture " << k;
+    if (groundAfter[k] && step == 1) track.groundSteps.push_back(*groundAfter[k]);
+  }
+  for (uint32_t k = step; k < pictures; ++k) {
+    std::optional<double> ground = 0.0;
+    for (uint32_t j = k - step + 1; j <= k && ground; ++j)
+      ground = groundAfter[j] ? std::optional<double>(*ground + *groundAfter[j]) : std::nullopt;
+    if (!ground) continue;
+    if (step != 1) track.groundSteps.push_back(*ground / step);
+    for (int level : {nearLevel, farLevel}) {
+      const auto a = soleFront(tones[k - step], groundRow, level), b = soleFront(tones[k], groundRow, level);
+      if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
     }
-    before = after;
   }
   return track;
 }
@@ -131,19 +145,73 @@ TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
     size_t contacts;             // planted feet the clip holds at least
   };
   const Case cases[] = {
-      {2, 0.90, 0.35, 0.65, 15},
-      {5, 0.93, 0.20, 0.45, 4},
+      {2, 0.90, 0.22, 0.50, 15},
+      {5, 0.93, 0.32, 0.52, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scene " + std::to_string(c.scene));
     const int groundRow = static_cast<int>(std::ceil(kSceneHeight * c.groundShare));
     const double full = fullTone(c.scene, groundRow);
     const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
-    const Track track = trackFeet(c.scene, groundRow, groundRow + 16, level(c.groundTone),
-                                  level(c.dashTone), level(1.0), level(0.55));
-    expectSteady(track, c.scene);
-    ASSERT_GE(track.slides.size(), c.contacts);
-    for (double slide : track.slides) EXPECT_LE(slide, 2.0);
+    for (uint32_t step : {1u, 2u}) {
+      const Track track = trackFeet(c.scene, groundRow, groundRow + 16, level(c.groundTone),
+                                    level(c.dashTone), level(1.0), level(0.55), step);
+      expectSteady(track, c.scene);
+      ASSERT_GE(track.slides.size(), c.contacts / step);
+      for (double slide : track.slides) EXPECT_LE(slide, 2.0) << "pictures " << step << " apart";
+    }
+  }
+}
+
+// Scenes 2 to 5: no edge of the ground (its far edge, hills, a floor's
+// back edge) runs behind a figure's shins or knees, where it would cut the
+// legs as if the figure waded: just beside the figure (the largest bright
+// shape), over the lower half of its height down to a little above its
+// soles (clear of its shadow), the background has no edge across it.
+TEST(FolkMotionTest, NoGroundEdgeCutsTheLegs) {
+  struct Case {
+    uint32_t scene;
+    double groundShare;  // the soles' row as a share of the picture's height
+  };
+  const Case cases[] = {{2, 0.90}, {3, 0.93}, {4, 0.90}, {5, 0.93}};
+  for (const Case& c : cases) {
+    const int groundRow = static_cast<int>(std::floor(kSceneHeight * c.groundShare));
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const cv::Mat tone = tonePicture(c.scene, k);
+      double full = 0.0;
+      cv::minMaxLoc(tone.rowRange(0, groundRow), nullptr, &full);
+      // The figure's far limbs are 0.55 of its brightest tone, every
+      // background tone (ground, hills, beam) well under 0.45.
+      cv::Mat bright, labels, stats, centroids;
+      cv::compare(tone.rowRange(0, groundRow), 0.45 * full, bright, cv::CMP_GT);
+      const int count = cv::connectedComponentsWithStats(bright, labels, stats, centroids);
+      ASSERT_GT(count, 1) << "scene " << c.scene << " picture " << k;
+      int largest = 1;
+      for (int l = 2; l < count; ++l)
+        if (stats.at<int>(l, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA)) largest = l;
+      const int left = stats.at<int>(largest, cv::CC_STAT_LEFT), top = stats.at<int>(largest, cv::CC_STAT_TOP);
+      const int width = stats.at<int>(largest, cv::CC_STAT_WIDTH), height = stats.at<int>(largest, cv::CC_STAT_HEIGHT);
+      const int bandTop = top + height / 2, bandBottom = top + height - 12;
+      const auto edgeAt = [&tone](int x, int y) {
+        return std::abs(int{tone.at<uint8_t>(y + 1, x)} - int{tone.at<uint8_t>(y, x)}) > 10;
+      };
+      // Ground edges run level or gently rolling: an edge counts when it
+      // is also found 3 columns further out within 3 rows (the spotlight
+      // beam's steep sides do not).
+      for (const auto& [x, out] : {std::pair{left - 4, -3}, std::pair{left + width + 3, 3}}) {
+        if (x + out < 0 || x + out >= kSceneWidth) continue;
+        int edges = 0;
+        for (int y = bandTop; y < bandBottom; ++y) {
+          if (!edgeAt(x, y)) continue;
+          for (int dy = -3; dy <= 3; ++dy)
+            if (y + dy >= 0 && y + dy + 1 < kSceneHeight && edgeAt(x + out, y + dy)) {
+              ++edges;
+              break;
+            }
+        }
+        EXPECT_EQ(edges, 0) << "scene " << c.scene << " picture " << k << " column " << x;
+      }
+    }
   }
 }
 
@@ -368,21 +436,61 @@ TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
   EXPECT_GT(turned, 2.0 * 3.141592653589793);
 }
 
+// Scene 33: the rider's upper body works with the pedals, neither frozen
+// over the bars nor thrown about: over the clip each shoulder rides up and
+// down by a few pixels (2 to 12), while the hands stay on the grips (the
+// palm, held at the wrist, rocks a pixel or two as the forearm turns).
+TEST(FolkMotionTest, CyclistsShouldersMoveWithThePedals) {
+  const uint32_t last = sceneShape(33).frameCount;
+  for (int i = 0; i < 2; ++i) {
+    double low = 1e9, high = -1e9;
+    const P2 firstHand = handOf(cyclistAt(0.0, kSceneWidth, kSceneHeight).rider, i);
+    for (uint32_t k = 0; k <= last; ++k) {
+      const Pose rider = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight).rider;
+      low = std::min(low, shoulderOf(rider, i).y);
+      high = std::max(high, shoulderOf(rider, i).y);
+      const P2 hand = handOf(rider, i);
+      EXPECT_LT(std::hypot(hand.x - firstHand.x, hand.y - firstHand.y), 3.0) << "arm " << i << " picture " << k;
+    }
+    EXPECT_GT(high - low, 2.0) << "arm " << i;
+    EXPECT_LT(high - low, 12.0) << "arm " << i;
+  }
+}
+
 // Scene 33: the bicycle is drawn in ink only, so every painted pixel above
-// the ground is the rider. No visible ink (frame tube, chain stay, crank,
-// spoke) may run inside the rider's painted shape: seen as outlines, a line
-// crossing either leg reads as running through it. The shape is shrunk by
-// two pixels so ink ending at its border does not count.
+// the ground is the rider. No visible ink (frame tube, chain stay, spoke)
+// may run inside the rider's painted shape, nor in the crook of either leg
+// (between thigh, shin and the line from hip to ankle): seen as outlines, a
+// line crossing a leg, or showing in the narrow gap it bends round, reads
+// as running through it. Only the near crank and its chainring, in front of
+// the far leg, may cross that leg. The shapes are shrunk by two pixels so
+// ink ending at their borders does not count.
 TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
   const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.92)) - 2;
   const uint32_t pictures = sceneShape(33).frameCount + 1;
   for (uint32_t k = 0; k < pictures; k += 2) {
     const ScenePicture picture = paintScenePicture(33, k);
+    const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
     cv::Mat rider;
     cv::compare(picture.tone, 24, rider, cv::CMP_GT);
     rider.rowRange(groundRow, rider.rows).setTo(0);
     ASSERT_GT(cv::countNonZero(rider), 2000) << "no rider painted in picture " << k;
+    // Halfway between the far limbs' tone (0.55 of the rider's brightest)
+    // and the body's and near leg's (0.78).
+    double full = 0.0;
+    cv::minMaxLoc(picture.tone.rowRange(0, groundRow), nullptr, &full);
+    const double farLimit = 0.665 * full;
+    for (int i = 0; i < 2; ++i) {
+      const LegJoints leg = legJointsOf(m.rider, i);
+      const std::vector<cv::Point> crook = {
+          {static_cast<int>(std::lround(leg.hip.x)), static_cast<int>(std::lround(leg.hip.y))},
+          {static_cast<int>(std::lround(leg.knee.x)), static_cast<int>(std::lround(leg.knee.y))},
+          {static_cast<int>(std::lround(leg.ankle.x)), static_cast<int>(std::lround(leg.ankle.y))}};
+      cv::fillConvexPoly(rider, crook, 255);
+    }
     cv::erode(rider, rider, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    // The near crank's reach: its arm to the pedal and the chainring round it.
+    const double crankReach = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y) + 11.0;
     int inside = 0;
     for (const std::vector<P2>& line : picture.ink)
       for (size_t i = 1; i < line.size(); ++i) {
@@ -390,10 +498,14 @@ TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
         const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
         for (int s = 0; s <= steps; ++s) {
           const double f = static_cast<double>(s) / steps;
-          const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * f));
-          const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * f));
-          if (x >= 0 && y >= 0 && x < rider.cols && y < rider.rows && rider.at<uint8_t>(y, x) != 0)
-            ++inside;
+          const P2 p = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+          const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+          if (x < 0 || y < 0 || x >= rider.cols || y >= rider.rows || rider.at<uint8_t>(y, x) == 0) continue;
+          const bool nearCrank = std::hypot(p.x - m.crank.x, p.y - m.crank.y) < crankReach;
+          // In front of the far leg but behind the near one: the crank may
+          // cross only the far limbs' darker tone, never the near leg's.
+          if (nearCrank && picture.tone.at<uint8_t>(y, x) < farLimit) continue;
+          ++inside;
         }
       }
     EXPECT_EQ(inside, 0) << "ink runs inside the rider in picture " << k;
@@ -440,6 +552,23 @@ TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
   }
 }
 
+// Scene 3 (one jump every two beats): from one picture to the next no
+// joint turns more than 0.6 rad, not even in the push out of the crouch,
+// the swing of the arms or the landing (a pose unfolding in two pictures
+// turned the knees 0.9 rad a picture: it popped).
+TEST(FolkMotionTest, JumpEasesFromPictureToPicture) {
+  const double step = kSceneBeats[2] / sceneShape(3).frameCount * 0.5;  // turns of the jump a picture
+  for (double phase = 0.0; phase < 1.0; phase += 0.005) {
+    const Pose a = jumpPose(phase), b = jumpPose(phase + step);
+    for (size_t s = 0; s < 2; ++s) {
+      EXPECT_LT(std::abs(b.upperArm[s] - a.upperArm[s]), 0.6) << "arm at " << phase;
+      EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.6) << "elbow at " << phase;
+      EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.6) << "leg at " << phase;
+      EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.6) << "knee at " << phase;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -455,11 +584,6 @@ struct GroupScene {
 // only the crowd's near row may walk in front of its far row.
 const GroupScene kGroupScenes[] = {
     {10, pairAt, 2.0}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
-
-// The beat of picture k of a scene's clip, as the painters are called.
-double beatsOfPicture(uint32_t scene, uint32_t k) {
-  return kSceneBeats[scene - 1] * k / sceneShape(scene).frameCount;
-}
 
 // Where one figure alone paints, as a mask over the picture.
 cv::Mat figureMask(const Pose& pose) {
