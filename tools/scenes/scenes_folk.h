@@ -40,17 +40,19 @@ struct Group {
 Group pairAt(double beats, double width, double height);
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
-// The back edge of the ground round the fire, share of the picture's height.
-inline constexpr double kFireHorizon = 0.47;
+// The back edge of the ground round the fire, share of the picture's
+// height: above the hips of the furthest dancers, so it never cuts a leg.
+inline constexpr double kFireHorizon = 0.36;
 Group farewellAt(double beats, double width, double height);
 // Where the goodbye's traveller carries his suitcase by its handle (the
 // handle's top, canvas pixels) at a moment of the scene: his near hand
 // holds it there.
 P2 suitcaseHandleAt(double beats, double width, double height);
 // The crowd's ground and rows, shares of the picture's height: the
-// ground's back edge (the horizon), the line the far row walks on, well
-// below it so their soles stand on ground, and the near row's line.
-inline constexpr double kCrowdHorizon = 0.5, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
+// ground's back edge (the horizon, above the far row's hips), the line the
+// far row walks on, well below it so their soles stand on ground, and the
+// near row's line.
+inline constexpr double kCrowdHorizon = 0.34, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.
