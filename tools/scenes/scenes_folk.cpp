@@ -312,20 +312,22 @@ struct JuggleLayout {
 JuggleLayout juggleLayout(double width, double height) {
   JuggleLayout l;
   l.groundY = height * 0.95;
-  l.height = height * 0.76;
+  l.height = height * 0.68;
   l.x = width * 0.38;
   const double h = l.height;
   const double handY = l.groundY - h * 0.7;
   // The far hand nearer the chest, the near hand further out, so the two
-  // hands' arcs cross in the picture; all within the arms' reach. Catches
-  // land wide of the throws (more than a ball's width and a gap), since a
-  // ball lands in one hand just as the other throws the next along the
-  // same arc, and where a rising ball meets a falling one they pass apart.
-  l.inner[0] = {l.x + 0.23 * h, handY};
-  l.outer[0] = {l.x + 0.1 * h, handY};
-  l.inner[1] = {l.x + 0.22 * h, handY};
-  l.outer[1] = {l.x + 0.36 * h, handY};
-  l.apex = 0.36 * h;
+  // hands' arcs cross in the picture; all within the arms' reach and well
+  // in front of the face, so no falling ball passes over it. Catches land
+  // wide of the throws (more than a ball's width and a gap), since a ball
+  // lands in one hand just as the other throws the next along the same
+  // arc, and where a rising ball meets a falling one they pass apart.
+  l.inner[0] = {l.x + 0.32 * h, handY};
+  l.outer[0] = {l.x + 0.17 * h, handY};
+  l.inner[1] = {l.x + 0.31 * h, handY};
+  l.outer[1] = {l.x + 0.47 * h, handY};
+  // High enough that every ball tops out well over the head.
+  l.apex = 0.5 * h;
   return l;
 }
 
@@ -386,16 +388,23 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   // (the ball sits on the hand: the wrist a ball's radius and a hand below
   // and behind it).
   Pose pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
-  // The head follows the balls: it tips back as the highest ball rises.
-  // In a three-ball cascade some ball is always well up (above about half
-  // the apex), so the gaze is spread over the top half of the rise, where
-  // the highest ball's height really changes; the torso leans back a
-  // little too, keeping the face behind the falling balls.
-  double highest = l.inner[0].y;
-  for (const P2& b : m.balls) highest = std::min(highest, b.y);
-  const double look = smooth(0.5, 1.0, (l.inner[0].y - highest) / l.apex);
-  pose.headTilt = -0.05 - 0.5 * look;
-  pose.lean = -0.02 - 0.04 * look;
+  // The head follows the balls: the eyes are on the tops of the arcs,
+  // each flying ball drawing the gaze most in the middle of its flight,
+  // so the head nods back and forth between the two apexes with each
+  // throw, smoothly, as one ball's weight hands over to the next's.
+  const P2 eye = {l.x + 0.06 * l.height, l.groundY - 0.9 * l.height};
+  double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
+  for (size_t i = 0; i < 3; ++i) {
+    if (m.held[i]) continue;
+    const double up = std::clamp((l.inner[0].y - m.balls[i].y) / l.apex, 0.0, 1.0);
+    const double w = up * up * up * up + 1e-6;
+    weight += w;
+    gazeX += w * m.balls[i].x;
+    gazeY += w * m.balls[i].y;
+  }
+  const double look = weight > 0.0 ? std::atan2(eye.y - gazeY / weight, gazeX / weight - eye.x) : 0.6;
+  pose.headTilt = -0.75 * std::clamp(look, 0.0, 1.3);
+  pose.lean = -0.07 - 0.04 * std::clamp(look, 0.0, 1.3);
   for (int i = 0; i < 2; ++i) {
     const P2 ball = m.hands[static_cast<size_t>(i)];
     const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
