@@ -221,14 +221,14 @@ struct Walker {
 // the picture or reaches the next walker over the scene's two beats. Each
 // has a size, a pace, a point in its stride, an arm swing and a carriage
 // of its own (a brisk walker leaning in, a stroller upright with short
-// swings): the leads, with the cadences, keep every walker at least 0.15
+// swings): the leads, with the cadences, keep every walker at least 0.13
 // cycles from every other in its stride over the scene. The far folk are at
 // least 0.4 of the picture tall: a shorter walker's swinging foot skims
 // within two pixels of the ground, where it reads as sliding into its
 // step.
 constexpr std::array<Walker, 3> kFarRow = {{{0.1, 0.43, 0.36, 0.0, 1.2, 0.04, 0.0},
                                             {0.45, 0.4, 0.3, 0.3, 0.6, -0.02, 0.05},
-                                            {0.76, 0.46, 0.33, 0.65, 0.9, 0.0, -0.04}}};
+                                            {0.76, 0.46, 0.3, 0.67, 0.9, 0.0, -0.04}}};
 constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.62, 0.31, 0.5, 0.75, 0.0, 0.03},
                                              {0.583, 0.55, 0.37, 0.8, 1.25, 0.05, -0.03}}};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of

@@ -630,3 +630,49 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
     EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
   }
 }
+
+// Scene 11: a walker's foot on the ground (its ball within 1 px of the
+// row's ground line) in two pictures, one or two pictures apart, has
+// moved at most 2 px along it: every walker's stride matches how far it
+// travels, whatever its size and pace.
+TEST(FolkMotionTest, CrowdWalkersFeetDoNotSkate) {
+  const uint32_t last = sceneShape(11).frameCount;
+  const double rows[] = {kSceneHeight * kCrowdFarRow, kSceneHeight * kCrowdGround};
+  int planted = 0;
+  for (uint32_t apart : {1u, 2u}) {
+    for (uint32_t k = apart; k <= last; ++k) {
+      const Group a = crowdAt(beatsOfPicture(11, k - apart), kSceneWidth, kSceneHeight);
+      const Group b = crowdAt(beatsOfPicture(11, k), kSceneWidth, kSceneHeight);
+      ASSERT_EQ(a.poses.size(), b.poses.size());
+      for (size_t w = 0; w < a.poses.size(); ++w) {
+        const double groundY = a.levels[w] < 1.0 ? rows[0] : rows[1];
+        for (int i = 0; i < 2; ++i) {
+          const P2 before = footBallOf(a.poses[w], i), after = footBallOf(b.poses[w], i);
+          if (groundY - before.y > 1.0 || groundY - after.y > 1.0) continue;
+          ++planted;
+          EXPECT_LE(std::abs(after.x - before.x), 2.0)
+              << "walker " << w << " foot " << i << " pictures " << k - apart << " to " << k;
+        }
+      }
+    }
+  }
+  EXPECT_GE(planted, static_cast<int>(last) * 2);
+}
+
+// Scene 11: the walkers are not clones in size or pace: their heights
+// differ by at least 2% of the picture from one another in each row, and
+// over the scene no two cover the same ground (to within 4 px).
+TEST(FolkMotionTest, CrowdWalkersDifferInSizeAndPace) {
+  const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
+  for (size_t i = 0; i < start.poses.size(); ++i)
+    for (size_t j = i + 1; j < start.poses.size(); ++j) {
+      if (start.levels[i] == start.levels[j]) {
+        EXPECT_GT(std::abs(start.poses[i].height - start.poses[j].height), 0.02 * kSceneHeight)
+            << "walkers " << i << " and " << j;
+      }
+      const double travelI = end.poses[i].hip.x - start.poses[i].hip.x;
+      const double travelJ = end.poses[j].hip.x - start.poses[j].hip.x;
+      EXPECT_GT(std::abs(travelI - travelJ), 4.0) << "walkers " << i << " and " << j;
+    }
+}
