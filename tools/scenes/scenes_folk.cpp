@@ -178,13 +178,13 @@ constexpr double kPairFloorBack = 0.4;
 
 Group pairAt(double beats, double width, double height) {
   // Partners facing each other: the taller one leads, the shorter answers
-  // each move a beat later in a manner of its own (lower arms, higher
-  // kick), so they are never caught in the same pose. One cycle every four
-  // beats, so no arm sweeps across in a picture or two.
+  // a beat behind at a slower pace of its own and in a manner of its own
+  // (lower arms, higher kick), so they drift in and out of step and are
+  // never caught in the same pose or moving in sync. About one cycle
+  // every four beats, so no arm sweeps across in a picture or two.
   const double groundY = height * 0.92;
-  const double lead = beats * 0.25;
-  Pose a = dancePose(lead, 0.0);
-  Pose b = dancePose(lead - 0.25, 0.85);
+  Pose a = dancePose(beats * 0.25, 0.0);
+  Pose b = dancePose(beats * 0.21 - 0.25, 0.85);
   b.facingLeft = true;
   // Far enough apart that their pointing hands never meet and tangle.
   Group g;
