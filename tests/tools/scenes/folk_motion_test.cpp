@@ -676,3 +676,26 @@ TEST(FolkMotionTest, CrowdWalkersDifferInSizeAndPace) {
       EXPECT_GT(std::abs(travelI - travelJ), 4.0) << "walkers " << i << " and " << j;
     }
 }
+
+// Scene 42: the suitcase hangs on the near side of the traveller's legs:
+// in every picture the middle of the case, just below the handle, shows
+// the case's own tone, the same in every picture (a leg or the other hand
+// painted over it would change it), and not black.
+TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
+  const uint32_t last = sceneShape(42).frameCount;
+  int first = -1;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const double beats = beatsOfPicture(42, k);
+    const Pose traveller = farewellAt(beats, kSceneWidth, kSceneHeight).poses.back();
+    const P2 handle = suitcaseHandleAt(beats, kSceneWidth, kSceneHeight);
+    const cv::Mat tone = tonePicture(42, k);
+    const int x = static_cast<int>(std::lround(handle.x));
+    const int y = static_cast<int>(std::lround(handle.y + 0.11 * traveller.height));
+    double low = 0.0, high = 0.0;
+    cv::minMaxLoc(tone(cv::Rect(x - 3, y - 3, 7, 7)), &low, &high);
+    EXPECT_LE(high - low, 2.0) << "picture " << k << ": something crosses the case";
+    if (first < 0) first = static_cast<int>(low);
+    EXPECT_NEAR(low, first, 2.0) << "picture " << k;
+    EXPECT_GT(low, 24.0) << "picture " << k;
+  }
+}
