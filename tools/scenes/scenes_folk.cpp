@@ -180,11 +180,12 @@ Group pairAt(double beats, double width, double height) {
   // Partners facing each other: the taller one leads, the shorter answers
   // a beat behind at a slower pace of its own and in a manner of its own
   // (lower arms, higher kick), so they drift in and out of step and are
-  // never caught in the same pose or moving in sync. About one cycle
-  // every four beats, so no arm sweeps across in a picture or two.
+  // never caught in the same pose or moving in sync. A cycle takes over
+  // five beats: the dance's quickest moves still turn a joint by under a
+  // fifth of a radian from one picture to the next.
   const double groundY = height * 0.92;
-  Pose a = dancePose(beats * 0.25, 0.0);
-  Pose b = dancePose(beats * 0.21 - 0.25, 0.85);
+  Pose a = dancePose(beats * 0.19, 0.0);
+  Pose b = dancePose(beats * 0.16 - 0.25, 0.85);
   b.facingLeft = true;
   // Far enough apart that their pointing hands never meet and tangle.
   Group g;
@@ -544,10 +545,10 @@ struct FireDancer {
 // cycle apart or more, never a half (a step-touch half a cycle on,
 // mirrored, is the same picture).
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.24, 0.55, 0.2},
-    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.26, -0.25, 0.9},
-    {kRingStart + 0.0, 0.0, 0.05, 0.25, 0.0, 0.0},
-    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.23, 0.35, -0.2},
+    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.19, 0.55, 0.2},
+    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.2, -0.25, 0.9},
+    {kRingStart + 0.0, 0.0, 0.05, 0.18, 0.0, 0.0},
+    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.17, 0.35, -0.2},
 }};
 
 // A campfire: two crossed logs and a flame of three tongues that flicker

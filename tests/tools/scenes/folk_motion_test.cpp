@@ -699,3 +699,31 @@ TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
     EXPECT_GT(low, 24.0) << "picture " << k;
   }
 }
+
+// Scenes 10 and 34: every dancer eases from one picture to the next, as
+// posed in its scene (its own pace, arm carriage and turn on the ring):
+// no joint, nor the lean or the head's nod, changes by more than 0.2 rad
+// between two pictures running, so no pose pops in.
+TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
+  for (const GroupScene& g : kGroupScenes) {
+    if (g.scene != 10 && g.scene != 34) continue;
+    Group before = g.at(0.0, kSceneWidth, kSceneHeight);
+    for (uint32_t k = 1; k <= sceneShape(g.scene).frameCount; ++k) {
+      const Group after = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+      ASSERT_EQ(before.poses.size(), after.poses.size());
+      for (size_t i = 0; i < after.poses.size(); ++i) {
+        // The ring repaints back to front: match each dancer by its place.
+        size_t j = 0;
+        for (size_t c = 1; c < before.poses.size(); ++c)
+          if (std::hypot(before.poses[c].hip.x - after.poses[i].hip.x, before.poses[c].hip.y - after.poses[i].hip.y) <
+              std::hypot(before.poses[j].hip.x - after.poses[i].hip.x, before.poses[j].hip.y - after.poses[i].hip.y))
+            j = c;
+        const Pose& a = before.poses[j];
+        const Pose& b = after.poses[i];
+        const double gap = std::max({largestJointGap(a, b), std::abs(a.lean - b.lean), std::abs(a.headTilt - b.headTilt)});
+        EXPECT_LT(gap, 0.2) << "scene " << g.scene << " picture " << k << " dancer " << i;
+      }
+      before = after;
+    }
+  }
+}
