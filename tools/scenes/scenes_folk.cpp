@@ -623,6 +623,8 @@ Group fireDancersAt(double beats, double width, double height) {
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   ground(c, H(c) * kFireHorizon, tone(hue, 0.15));
+  // A night sky over the ground's back edge, clear of it by a star's reach.
+  starField(c, 18, 34, beats, H(c) * kFireHorizon - 12.0);
   // In depth order: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
   const P2 fire = {W(c) * kRingX, H(c) * kRingY};

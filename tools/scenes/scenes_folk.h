@@ -41,8 +41,8 @@ Group pairAt(double beats, double width, double height);
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
 // The back edge of the ground round the fire, share of the picture's
-// height: above the hips of the furthest dancers, so it never cuts a leg.
-inline constexpr double kFireHorizon = 0.36;
+// height: above the heads of the furthest dancers, so it never cuts a leg.
+inline constexpr double kFireHorizon = 0.22;
 Group farewellAt(double beats, double width, double height);
 // Where the goodbye's traveller carries his suitcase by its handle (the
 // handle's top, canvas pixels) at a moment of the scene: his near hand
