@@ -648,13 +648,13 @@ namespace {
 constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
-constexpr double kBusRear = 0.63, kBusRoof = 0.14;
+constexpr double kBusRear = 0.67, kBusRoof = 0.14;
 // The traveller's walk: where its hip starts (share of the width), its
 // height, and its pace (walk cycles per beat): a step every one and a half
 // beats or so, so each picture shows the legs really changing, and the
 // scene's four beats take him from the folk at the house to the bus's
 // door.
-constexpr double kTravellerStart = 0.36, kTravellerHeight = 0.62, kTravellerCadence = 0.3;
+constexpr double kTravellerStart = 0.42, kTravellerHeight = 0.62, kTravellerCadence = 0.32;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
 constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
@@ -675,7 +675,7 @@ double travellerX(double beats, double width, double height) {
 // door near the rear stands open, its two leaves folded back.
 void bus(Canvas& c, double rear, double roof, double groundY) {
   const double right = W(c) + 20.0, wheelR = 27.0, skirt = groundY - 14.0;
-  const double wheelX = rear + 150.0, archR = wheelR + 8.0;
+  const double wheelX = rear + 140.0, archR = wheelR + 8.0;
   // The body: rounded rear corners, the skirt broken by the wheel arch.
   std::vector<P2> body = {{right, roof}, {rear + 16, roof}};
   for (int k = 1; k <= 4; ++k) {
