@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -350,6 +351,23 @@ P2 juggleHand(const JuggleLayout& l, int i, double u) {
           l.outer[k].y + dip * std::sin(kPi * v)};
 }
 
+// Where ball b is at time u (in throws) while it flies, or nothing while
+// a hand holds it. Ball b is thrown at units b, b + 3, b + 6, ... by the
+// hand whose turn it is (the far hand at even units), and is caught by
+// the other; it flies on a parabola, evenly in time along it, highest
+// halfway.
+std::optional<P2> ballInFlight(const JuggleLayout& l, double u, int b) {
+  const double since = std::fmod(u - b + 300.0, 3.0);  // units since its last throw
+  const double thrown = u - since;
+  const int from = static_cast<int>(std::lround(thrown)) % 2 == 0 ? 0 : 1;
+  const double flight = 3.0 - kDwell;
+  if (since >= flight) return std::nullopt;
+  const P2 start = juggleHand(l, from, thrown);
+  const P2 end = juggleHand(l, 1 - from, thrown + flight);
+  const double f = since / flight;
+  return P2{start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
+}
+
 }  // namespace
 
 JugglerMoment jugglerAt(double beats, double width, double height) {
@@ -358,24 +376,52 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   JugglerMoment m;
   for (int i = 0; i < 2; ++i) m.hands[static_cast<size_t>(i)] = juggleHand(l, i, u);
   for (int b = 0; b < 3; ++b) {
-    // Ball b is thrown at units b, b + 3, b + 6, ... by the hand whose turn
-    // it is, and is caught by the other.
-    const double since = std::fmod(u - b + 300.0, 3.0);  // units since its last throw
-    const double thrown = u - since;
-    const int from = static_cast<int>(std::lround(thrown)) % 2 == 0 ? 0 : 1;
+    // A ball not in flight sits in the hand that caught it: not the one
+    // that last threw it.
     const size_t ball = static_cast<size_t>(b);
-    const double flight = 3.0 - kDwell;
-    if (since < flight) {
-      const P2 start = juggleHand(l, from, thrown);
-      const P2 end = juggleHand(l, 1 - from, thrown + flight);
-      const double f = since / flight;
-      m.balls[ball] = {start.x + (end.x - start.x) * f,
-                       start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
-      m.held[ball] = false;
+    const std::optional<P2> flying = ballInFlight(l, u, b);
+    m.held[ball] = !flying;
+    if (flying) {
+      m.balls[ball] = *flying;
     } else {
-      m.balls[ball] = juggleHand(l, 1 - from, u);
-      m.held[ball] = true;
+      const double thrown = u - std::fmod(u - b + 300.0, 3.0);
+      m.balls[ball] = juggleHand(l, static_cast<int>(std::lround(thrown)) % 2 == 0 ? 1 : 0, u);
     }
+  }
+  // The knees give a little with every throw; the hands hold the balls
+  // (the ball sits on the hand: the wrist a ball's radius and a hand below
+  // and behind it).
+  Pose& pose = m.body;
+  pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
+  // The head follows the balls: the eyes are on the tops of the arcs,
+  // each flying ball drawing the gaze most in the middle of its flight,
+  // so the head nods back and forth between the two apexes with each
+  // throw; the gaze averaged over a fifth of a beat either side, as a head
+  // lags what the eyes catch, so it eases from picture to picture.
+  const P2 eye = {l.x + 0.06 * l.height, l.groundY - 0.9 * l.height};
+  double look = 0.0;
+  constexpr int kGlances = 9;
+  for (int s = 0; s < kGlances; ++s) {
+    const double at = beats + 0.4 * (s / (kGlances - 1.0) - 0.5);
+    double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
+    for (int b = 0; b < 3; ++b) {
+      const std::optional<P2> ball = ballInFlight(l, at / kThrow, b);
+      if (!ball) continue;
+      const double up = std::clamp((l.inner[0].y - ball->y) / l.apex, 0.0, 1.0);
+      const double w = up * up * up + 1e-6;
+      weight += w;
+      gazeX += w * ball->x;
+      gazeY += w * ball->y;
+    }
+    look += weight > 0.0 ? std::atan2(eye.y - gazeY / weight, gazeX / weight - eye.x) : 0.9;
+  }
+  look /= kGlances;
+  pose.headTilt = -0.75 * std::clamp(look, 0.0, 1.3);
+  pose.lean = -0.07 - 0.04 * std::clamp(look, 0.0, 1.3);
+  for (int i = 0; i < 2; ++i) {
+    const P2 ball = m.hands[static_cast<size_t>(i)];
+    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
+    reachWithArm(pose, i, wrist);
   }
   return m;
 }
@@ -385,32 +431,7 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const JuggleLayout l = juggleLayout(W(c), H(c));
   ground(c, l.groundY, tone(hue, 0.35));
   const JugglerMoment m = jugglerAt(beats, W(c), H(c));
-  // The knees give a little with every throw; the hands hold the balls
-  // (the ball sits on the hand: the wrist a ball's radius and a hand below
-  // and behind it).
-  Pose pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
-  // The head follows the balls: the eyes are on the tops of the arcs,
-  // each flying ball drawing the gaze most in the middle of its flight,
-  // so the head nods back and forth between the two apexes with each
-  // throw, smoothly, as one ball's weight hands over to the next's.
-  const P2 eye = {l.x + 0.06 * l.height, l.groundY - 0.9 * l.height};
-  double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
-  for (size_t i = 0; i < 3; ++i) {
-    if (m.held[i]) continue;
-    const double up = std::clamp((l.inner[0].y - m.balls[i].y) / l.apex, 0.0, 1.0);
-    const double w = up * up * up * up + 1e-6;
-    weight += w;
-    gazeX += w * m.balls[i].x;
-    gazeY += w * m.balls[i].y;
-  }
-  const double look = weight > 0.0 ? std::atan2(eye.y - gazeY / weight, gazeX / weight - eye.x) : 0.6;
-  pose.headTilt = -0.75 * std::clamp(look, 0.0, 1.3);
-  pose.lean = -0.07 - 0.04 * std::clamp(look, 0.0, 1.3);
-  for (int i = 0; i < 2; ++i) {
-    const P2 ball = m.hands[static_cast<size_t>(i)];
-    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
-    reachWithArm(pose, i, wrist);
-  }
+  const Pose& pose = m.body;
   // Back to front: the far arm, the balls the far hand holds, the body and
   // near arm, then every other ball.
   const auto ball = [&](size_t i) {

@@ -20,11 +20,14 @@ void closingWave(Canvas& c, double t, double beats);
 
 // The juggler's cascade at a moment of its scene, for a picture width x
 // height: where each hand holds a ball, where each of the three balls is
-// and whether a hand holds it (else it is in flight on its arc).
+// and whether a hand holds it (else it is in flight on its arc), and the
+// juggler posed (placed, hands on the held balls, head following the
+// balls in the air).
 struct JugglerMoment {
   P2 hands[2] = {};
   P2 balls[3] = {};
   bool held[3] = {};
+  Pose body;
 };
 JugglerMoment jugglerAt(double beats, double width, double height);
 

@@ -727,3 +727,32 @@ TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
     }
   }
 }
+
+// Scene 12: in every picture, no ball in flight above the hands (by more
+// than a ball's width) touches the juggler (a ball 24 px across, its
+// centre at least 14 px from the painted body): it never passes over the
+// face or the arms. And the head follows the balls:
+// over the scene it nods through a clear angle, easing from picture to
+// picture.
+TEST(FolkMotionTest, JugglersBallsFlyClearOfTheBodyAndTheHeadFollowsThem) {
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {29, 29});
+  double lowest = 1e9, highest = -1e9, previous = 0.0;
+  for (uint32_t k = 0; k <= sceneShape(12).frameCount; ++k) {
+    const JugglerMoment m = jugglerAt(beatsOfPicture(12, k), kSceneWidth, kSceneHeight);
+    cv::Mat body = figureMask(m.body);
+    cv::dilate(body, body, reach);
+    for (size_t i = 0; i < 3; ++i) {
+      if (m.held[i] || m.balls[i].y > std::min(m.hands[0].y, m.hands[1].y) - 24.0) continue;
+      const int x = static_cast<int>(std::lround(m.balls[i].x)), y = static_cast<int>(std::lround(m.balls[i].y));
+      ASSERT_TRUE(x >= 0 && y >= 0 && x < body.cols && y < body.rows) << "picture " << k << " ball " << i;
+      EXPECT_EQ(body.at<uint8_t>(y, x), 0) << "picture " << k << ": ball " << i << " touches the juggler";
+    }
+    lowest = std::min(lowest, m.body.headTilt);
+    highest = std::max(highest, m.body.headTilt);
+    if (k > 0) {
+      EXPECT_LT(std::abs(m.body.headTilt - previous), 0.15) << "picture " << k;
+    }
+    previous = m.body.headTilt;
+  }
+  EXPECT_GT(highest - lowest, 0.15) << "the head keeps still";
+}
