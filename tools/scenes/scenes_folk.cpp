@@ -170,13 +170,6 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
-namespace {
-
-// The back edge of the pair's floor, share of the picture's height.
-constexpr double kPairFloorBack = 0.4;
-
-}  // namespace
-
 Group pairAt(double beats, double width, double height) {
   // Partners facing each other: the taller one leads, the shorter answers
   // a beat behind at a slower pace of its own and in a manner of its own

@@ -41,6 +41,9 @@ struct Group {
   std::vector<double> levels;  // each figure's tone level (0..1), parallel to poses
 };
 Group pairAt(double beats, double width, double height);
+// The back edge of the pair's dance floor, share of the picture's height:
+// above both partners' hips.
+inline constexpr double kPairFloorBack = 0.36;
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
 // The back edge of the ground round the fire, share of the picture's
@@ -55,7 +58,7 @@ P2 suitcaseHandleAt(double beats, double width, double height);
 // ground's back edge (the horizon, above the far row's hips), the line the
 // far row walks on, well below it so their soles stand on ground, and the
 // near row's line.
-inline constexpr double kCrowdHorizon = 0.34, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
+inline constexpr double kCrowdHorizon = 0.32, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.

@@ -756,3 +756,27 @@ TEST(FolkMotionTest, JugglersBallsFlyClearOfTheBodyAndTheHeadFollowsThem) {
   }
   EXPECT_GT(highest - lowest, 0.15) << "the head keeps still";
 }
+
+// Scenes 10, 11 and 34: the ground's back edge never crosses a figure's
+// legs (folk cut at the shin or knee by it seem to wade): in every picture
+// it runs above every figure's hip by a tenth of its height at least, or
+// below its soles.
+TEST(FolkGroupTest, GroundsBackEdgeClearsEveryonesLegs) {
+  struct Case {
+    uint32_t scene;
+    Group (*at)(double beats, double width, double height);
+    double horizon;  // share of the picture's height
+  };
+  const Case cases[] = {{10, pairAt, kPairFloorBack}, {11, crowdAt, kCrowdHorizon}, {34, fireDancersAt, kFireHorizon}};
+  for (const Case& c : cases) {
+    const double horizon = c.horizon * kSceneHeight;
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const Group g = c.at(beatsOfPicture(c.scene, k), kSceneWidth, kSceneHeight);
+      for (size_t i = 0; i < g.poses.size(); ++i) {
+        const Pose& p = g.poses[i];
+        const bool above = horizon < p.hip.y - 0.1 * p.height;
+        EXPECT_TRUE(above || horizon > soleY(p)) << "scene " << c.scene << " picture " << k << " figure " << i;
+      }
+    }
+  }
+}
