@@ -178,12 +178,19 @@ Group pairAt(double beats, double width, double height) {
   // five beats: the dance's quickest moves still turn a joint by under a
   // fifth of a radian from one picture to the next.
   const double groundY = height * 0.92;
-  Pose a = dancePose(beats * 0.19, 0.0);
-  Pose b = dancePose(beats * 0.16 - 0.25, 0.85);
-  b.facingLeft = true;
-  // Far enough apart that their pointing hands never meet and tangle.
+  const auto lead = [&](double b) { return placed(dancePose(b * 0.19, 0.0), width * 0.25, groundY, height * 0.8); };
+  const auto answer = [&](double b) {
+    Pose p = dancePose(b * 0.16 - 0.25, 0.85);
+    p.facingLeft = true;
+    return placed(p, width * 0.75, groundY, height * 0.66);
+  };
+  // Far enough apart that their pointing hands never meet and tangle; each
+  // carried by its own steps, the foot bearing its weight planted on the
+  // floor (see plantedShift).
   Group g;
-  g.poses = {placed(a, width * 0.25, groundY, height * 0.8), placed(b, width * 0.75, groundY, height * 0.66)};
+  g.poses = {lead(beats), answer(beats)};
+  g.poses[0].hip.x += plantedShift(lead, beats);
+  g.poses[1].hip.x += plantedShift(answer, beats);
   g.levels = {1.0, 0.8};
   return g;
 }

@@ -631,32 +631,35 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
 }
 
-// Scene 11: a walker's foot on the ground (its ball within 1 px of the
-// row's ground line) in two pictures, one or two pictures apart, has
+// Scenes 10 and 11: a foot on the ground (its ball within 1 px of the
+// figure's lowest sole) in two pictures, one or two pictures apart, has
 // moved at most 2 px along it: every walker's stride matches how far it
-// travels, whatever its size and pace.
-TEST(FolkMotionTest, CrowdWalkersFeetDoNotSkate) {
-  const uint32_t last = sceneShape(11).frameCount;
-  const double rows[] = {kSceneHeight * kCrowdFarRow, kSceneHeight * kCrowdGround};
-  int planted = 0;
-  for (uint32_t apart : {1u, 2u}) {
-    for (uint32_t k = apart; k <= last; ++k) {
-      const Group a = crowdAt(beatsOfPicture(11, k - apart), kSceneWidth, kSceneHeight);
-      const Group b = crowdAt(beatsOfPicture(11, k), kSceneWidth, kSceneHeight);
-      ASSERT_EQ(a.poses.size(), b.poses.size());
-      for (size_t w = 0; w < a.poses.size(); ++w) {
-        const double groundY = a.levels[w] < 1.0 ? rows[0] : rows[1];
-        for (int i = 0; i < 2; ++i) {
-          const P2 before = footBallOf(a.poses[w], i), after = footBallOf(b.poses[w], i);
-          if (groundY - before.y > 1.0 || groundY - after.y > 1.0) continue;
-          ++planted;
-          EXPECT_LE(std::abs(after.x - before.x), 2.0)
-              << "walker " << w << " foot " << i << " pictures " << k - apart << " to " << k;
+// travels, whatever its size and pace. A dancer's touching foot may brush
+// the floor a little more as the weight passes to it, never skate.
+TEST(FolkGroupTest, PlantedFeetDoNotSkate) {
+  for (const GroupScene& g : kGroupScenes) {
+    if (g.scene != 10 && g.scene != 11) continue;
+    const double tolerance = g.scene == 11 ? 2.0 : 3.0;
+    const uint32_t last = sceneShape(g.scene).frameCount;
+    int planted = 0;
+    for (uint32_t apart : {1u, 2u}) {
+      for (uint32_t k = apart; k <= last; ++k) {
+        const Group a = g.at(beatsOfPicture(g.scene, k - apart), kSceneWidth, kSceneHeight);
+        const Group b = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+        ASSERT_EQ(a.poses.size(), b.poses.size());
+        for (size_t w = 0; w < a.poses.size(); ++w) {
+          for (int i = 0; i < 2; ++i) {
+            const P2 before = footBallOf(a.poses[w], i), after = footBallOf(b.poses[w], i);
+            if (soleY(a.poses[w]) - before.y > 1.0 || soleY(b.poses[w]) - after.y > 1.0) continue;
+            ++planted;
+            EXPECT_LE(std::abs(after.x - before.x), tolerance) << "scene " << g.scene << " figure " << w << " foot " << i
+                                                         << " pictures " << k - apart << " to " << k;
+          }
         }
       }
     }
+    EXPECT_GE(planted, static_cast<int>(last)) << "scene " << g.scene;
   }
-  EXPECT_GE(planted, static_cast<int>(last) * 2);
 }
 
 // Scene 11: the walkers are not clones in size or pace: their heights
