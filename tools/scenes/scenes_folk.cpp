@@ -544,16 +544,14 @@ namespace {
 // side. The ground's back edge is well above the far dancers' feet, so
 // they stand on ground, not on its edge.
 constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
-// The ring turns this many radians a beat. Four dancers evenly spaced meet
-// in line (one in front of another) every eighth of a turn, and need a
-// good share of that stretch clear of it to keep apart; the scene's four
-// beats turn the ring through that part, the near dancers travelling some
-// 40 px along it.
-constexpr double kRingTurn = 0.05;
-constexpr double kRingStart = kPi * 0.125 - 2.0 * kRingTurn - 0.06;
+// Where the dancers stand on the ring: four evenly spaced, turned off the
+// line of sight (dancers at an eighth of a turn would stand one in front
+// of another), the far one left of the fire and the near one right of it,
+// so that as their steps carry them back from the fire they part.
+constexpr double kRingStart = -kPi * 0.125 + 0.06;
 
 struct FireDancer {
-  double angle;      // place on the ring at the scene's start, radians
+  double angle;      // place on the ring, radians
   double style;      // the dance's manner (see dancePose)
   double offset;     // its point in the dance, cycles
   double pace;       // cycles per beat
@@ -618,24 +616,33 @@ Group fireDancersAt(double beats, double width, double height) {
   // Back to front, so the nearer dancer is painted over the further.
   std::array<std::pair<double, size_t>, 4> order;
   for (size_t i = 0; i < kFireDancers.size(); ++i)
-    order[i] = {std::sin(kFireDancers[i].angle + kRingTurn * beats), i};
+    order[i] = {std::sin(kFireDancers[i].angle), i};
   std::sort(order.begin(), order.end());
   Group g;
   for (const auto& [depth, i] : order) {
     const FireDancer& d = kFireDancers[i];
-    const double angle = d.angle + kRingTurn * beats;
-    const RingPlace at = ringPlace(angle, width, height);
-    Pose p = dancePose(beats * d.pace + d.offset, d.style);
-    for (size_t s = 0; s < 2; ++s) {
-      p.upperArm[s] += d.armRaise;
-      p.elbow[s] += d.elbowBend;
-    }
-    // Travelling round the ring (the near side moving left, the far side
-    // right), each faces the way it goes.
-    p.facingLeft = at.depth > 0.0;
+    const RingPlace at = ringPlace(d.angle, width, height);
     // Nearer is larger: the far side of the ring about half the near's size.
     const double scale = 0.48 + 0.15 * at.depth;
-    g.poses.push_back(placed(p, at.feet.x, at.feet.y, height * scale));
+    const auto dancer = [&](double b) {
+      Pose p = dancePose(b * d.pace + d.offset, d.style);
+      for (size_t s = 0; s < 2; ++s) {
+        p.upperArm[s] += d.armRaise;
+        p.elbow[s] += d.elbowBend;
+      }
+      // Each faces the fire.
+      p.facingLeft = at.feet.x > width * kRingX;
+      return placed(p, at.feet.x, at.feet.y, height * scale);
+    };
+    // Its own steps carry it, the foot bearing its weight planted (see
+    // plantedShift), but for most of the steps' steady drift back from the
+    // fire over a cycle, taken out so that the dancers keep their places
+    // round it: what is left, a glide of under a pixel a picture, does not
+    // show as feet skating.
+    const double cycle = 1.0 / d.pace;
+    Pose p = dancer(beats);
+    p.hip.x += plantedShift(dancer, beats) - 0.6 * plantedShift(dancer, cycle) * beats / cycle;
+    g.poses.push_back(p);
     g.levels.push_back(0.8 + 0.2 * at.depth);
   }
   return g;

@@ -603,8 +603,8 @@ TEST(FolkMotionTest, FarWalkersStandBelowTheHorizon) {
 // Scene 34: the ring round the fire is seen in depth: in every picture the
 // dancers are painted back to front (each one's feet lower than the one
 // before), the nearer ones taller, every one standing on the ground well
-// below its back edge; and over the scene the ring turns (each dancer
-// travels along it).
+// below its back edge; and over the scene each dancer's steps carry it
+// over the ground.
 TEST(FolkMotionTest, FireDancersCircleInDepth) {
   const double horizon = kSceneHeight * kFireHorizon;
   const uint32_t last = sceneShape(34).frameCount;
@@ -621,7 +621,7 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
   // The dancers keep their depth order over the scene (none passes
   // another), so the i-th furthest at its start and at its end is one
-  // dancer: each travels along the ring.
+  // dancer: each travels.
   const Group first = fireDancersAt(0.0, kSceneWidth, kSceneHeight);
   const Group end = fireDancersAt(kSceneBeats[33], kSceneWidth, kSceneHeight);
   ASSERT_EQ(first.poses.size(), end.poses.size());
