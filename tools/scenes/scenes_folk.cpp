@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -207,24 +208,34 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 Group pairAt(double beats, double width, double height) {
   // Partners facing each other: the taller one leads, the shorter answers
-  // each move a beat later in a manner of its own (lower arms, higher
-  // kick), so they are never caught in the same pose. One cycle every four
-  // beats, so no arm sweeps across in a picture or two.
+  // a beat behind at a slower pace of its own and in a manner of its own
+  // (lower arms, higher kick), so they drift in and out of step and are
+  // never caught in the same pose or moving in sync. A cycle takes over
+  // five beats: the dance's quickest moves still turn a joint by under a
+  // fifth of a radian from one picture to the next.
   const double groundY = height * 0.92;
-  const double lead = beats * 0.25;
-  Pose a = dancePose(lead, 0.0);
-  Pose b = dancePose(lead - 0.25, 0.85);
-  b.facingLeft = true;
-  // Far enough apart that their pointing hands never meet and tangle.
+  const auto lead = [&](double b) { return placed(dancePose(b * 0.19, 0.0), width * 0.25, groundY, height * 0.8); };
+  const auto answer = [&](double b) {
+    Pose p = dancePose(b * 0.16 - 0.25, 0.85);
+    p.facingLeft = true;
+    return placed(p, width * 0.75, groundY, height * 0.66);
+  };
+  // Far enough apart that their pointing hands never meet and tangle; each
+  // carried by its own steps, the foot bearing its weight planted on the
+  // floor (see plantedShift).
   Group g;
-  g.poses = {placed(a, width * 0.25, groundY, height * 0.8), placed(b, width * 0.75, groundY, height * 0.66)};
+  g.poses = {lead(beats), answer(beats)};
+  g.poses[0].hip.x += plantedShift(lead, beats);
+  g.poses[1].hip.x += plantedShift(answer, beats);
   g.levels = {1.0, 0.8};
   return g;
 }
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
-  ground(c, H(c) * 0.92, tone(hue, 0.35));
+  // A dance floor running back to well above both partners' hips: its back
+  // edge never crosses a leg. Dark, so every limb's tone stands out on it.
+  ground(c, H(c) * kPairFloorBack, tone(hue, 0.15));
   // In the gap between the partners' reaching hands.
   floatingNotes(c, beats, {P2{W(c) * 0.48, 120}, P2{W(c) * 0.485, 200}}, tone(hue, 0.8));
   const Group g = pairAt(beats, W(c), H(c));
@@ -235,34 +246,56 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
 namespace {
 
 struct Walker {
-  double start;   // hip's x when the clip starts, share of the width
-  double height;  // share of the picture's height
-  double cadence; // walk cycles per beat
-  double lead;    // the walker's point in its stride at the clip's start, cycles
+  double start;    // hip's x when the clip starts, share of the width
+  double height;   // share of the picture's height
+  double cadence;  // walk cycles per beat
+  double lead;     // the walker's point in its stride at the clip's start, cycles
+  double armSwing; // the arms' swing, share of the gait's own
+  double lean;     // added forward tilt of the torso, radians
+  double hue;      // added to the scene's hue
 };
-// Two rows, all walking left to right over still ground; a walker moves by
-// its stride for every cycle of its legs, so no foot slides. The rows
+// Two rows, all walking left to right over still ground. The rows
 // alternate along the street, far, near, far, near, far, and nobody leaves
-// the picture or reaches the next walker over the scene's two beats (the
-// near ones, taller, gain about 30 px on the far ones). Cadences differ by
-// at most 0.02 cycles a beat, so the leads, 0.2 cycles apart, keep every
-// walker at least 0.16 cycles from every other in its stride: none walks
-// in step with another. The far folk are at least 0.4 of the picture tall:
-// a shorter walker's swinging foot skims within two pixels of the ground,
-// where it reads as sliding into its step.
-constexpr std::array<Walker, 3> kFarRow = {
-    {{0.103, 0.42, 0.33, 0.0}, {0.45, 0.4, 0.34, 0.8}, {0.758, 0.44, 0.32, 0.6}}};
-constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.6, 0.325, 0.4}, {0.583, 0.56, 0.335, 0.2}}};
+// the picture or reaches the next walker over the scene's two beats. Each
+// has a size, a pace, a point in its stride, an arm swing and a carriage
+// of its own (a brisk walker leaning in, a stroller upright with short
+// swings): the leads, with the cadences, keep every walker at least 0.13
+// cycles from every other in its stride over the scene. The far folk are at
+// least 0.4 of the picture tall: a shorter walker's swinging foot skims
+// within two pixels of the ground, where it reads as sliding into its
+// step.
+constexpr std::array<Walker, 3> kFarRow = {{{0.1, 0.43, 0.36, 0.0, 1.2, 0.04, 0.0},
+                                            {0.45, 0.4, 0.3, 0.3, 0.6, -0.02, 0.05},
+                                            {0.76, 0.46, 0.3, 0.67, 0.9, 0.0, -0.04}}};
+constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.62, 0.31, 0.5, 0.75, 0.0, 0.03},
+                                             {0.583, 0.55, 0.37, 0.8, 1.25, 0.05, -0.03}}};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
 constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
 constexpr double kCrowdGroundLevel = 0.14;
 
+// The walker's pose with its hip over x = 0: its own gait and carriage.
+Pose walkerPose(const Walker& w, double beats, double groundY, double height) {
+  Pose p = walkPose(beats * w.cadence + w.lead);
+  for (size_t s = 0; s < 2; ++s) {
+    p.upperArm[s] *= w.armSwing;
+    p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing;
+  }
+  p.lean += w.lean;
+  p.headTilt -= 0.5 * w.lean;
+  return placed(p, 0.0, groundY, height * w.height);
+}
+
+// The walker placed where its standing foot has carried it: the hip moves
+// by whatever the planted foot would otherwise slide (see plantedShift),
+// so every stride covers exactly the ground the legs pass over, whatever
+// the walker's pace and size.
 Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
-  const double h = height * w.height;
-  const double cycles = beats * w.cadence + w.lead;
-  return placed(walkPose(cycles), width * w.start + beats * w.cadence * kWalkStride * h, groundY, h);
+  const auto at = [&](double b) { return walkerPose(w, b, groundY, height); };
+  Pose p = at(beats);
+  p.hip.x += width * w.start + plantedShift(at, beats);
+  return p;
 }
 
 }  // namespace
@@ -285,12 +318,16 @@ Group crowdAt(double beats, double width, double height) {
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
   // The ground runs back past the far row's feet, so both rows stand on
-  // it; its back edge passes behind the near walkers above their hips,
-  // where the torso hides it, never between their legs. Dark, so the far
-  // row's darkest limbs (0.25) stand out from it.
+  // it; its back edge passes behind both rows above their hips, where the
+  // torsos hide it, never across their legs (folk cut at the knee by it
+  // seem to wade). Dark, so the far row's darkest limbs (0.25) stand out
+  // from it.
   ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel));
   const Group g = crowdAt(beats, W(c), H(c));
-  for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
+  for (size_t i = 0; i < g.poses.size(); ++i) {
+    const Walker& w = i < kFarRow.size() ? kFarRow[i] : kNearRow[i - kFarRow.size()];
+    drawFigure(c, g.poses[i], tone(hue + w.hue, g.levels[i]));
+  }
 }
 
 namespace {
@@ -313,20 +350,22 @@ struct JuggleLayout {
 JuggleLayout juggleLayout(double width, double height) {
   JuggleLayout l;
   l.groundY = height * 0.95;
-  l.height = height * 0.76;
+  l.height = height * 0.68;
   l.x = width * 0.38;
   const double h = l.height;
   const double handY = l.groundY - h * 0.7;
   // The far hand nearer the chest, the near hand further out, so the two
-  // hands' arcs cross in the picture; all within the arms' reach. Catches
-  // land wide of the throws (more than a ball's width and a gap), since a
-  // ball lands in one hand just as the other throws the next along the
-  // same arc, and where a rising ball meets a falling one they pass apart.
-  l.inner[0] = {l.x + 0.23 * h, handY};
-  l.outer[0] = {l.x + 0.1 * h, handY};
-  l.inner[1] = {l.x + 0.22 * h, handY};
-  l.outer[1] = {l.x + 0.36 * h, handY};
-  l.apex = 0.36 * h;
+  // hands' arcs cross in the picture; all within the arms' reach and well
+  // in front of the face, so no falling ball passes over it. Catches land
+  // wide of the throws (more than a ball's width and a gap), since a ball
+  // lands in one hand just as the other throws the next along the same
+  // arc, and where a rising ball meets a falling one they pass apart.
+  l.inner[0] = {l.x + 0.32 * h, handY};
+  l.outer[0] = {l.x + 0.17 * h, handY};
+  l.inner[1] = {l.x + 0.31 * h, handY};
+  l.outer[1] = {l.x + 0.47 * h, handY};
+  // High enough that every ball tops out well over the head.
+  l.apex = 0.5 * h;
   return l;
 }
 
@@ -348,6 +387,23 @@ P2 juggleHand(const JuggleLayout& l, int i, double u) {
           l.outer[k].y + dip * std::sin(kPi * v)};
 }
 
+// Where ball b is at time u (in throws) while it flies, or nothing while
+// a hand holds it. Ball b is thrown at units b, b + 3, b + 6, ... by the
+// hand whose turn it is (the far hand at even units), and is caught by
+// the other; it flies on a parabola, evenly in time along it, highest
+// halfway.
+std::optional<P2> ballInFlight(const JuggleLayout& l, double u, int b) {
+  const double since = std::fmod(u - b + 300.0, 3.0);  // units since its last throw
+  const double thrown = u - since;
+  const int from = static_cast<int>(std::lround(thrown)) % 2 == 0 ? 0 : 1;
+  const double flight = 3.0 - kDwell;
+  if (since >= flight) return std::nullopt;
+  const P2 start = juggleHand(l, from, thrown);
+  const P2 end = juggleHand(l, 1 - from, thrown + flight);
+  const double f = since / flight;
+  return P2{start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
+}
+
 }  // namespace
 
 JugglerMoment jugglerAt(double beats, double width, double height) {
@@ -356,24 +412,52 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   JugglerMoment m;
   for (int i = 0; i < 2; ++i) m.hands[static_cast<size_t>(i)] = juggleHand(l, i, u);
   for (int b = 0; b < 3; ++b) {
-    // Ball b is thrown at units b, b + 3, b + 6, ... by the hand whose turn
-    // it is, and is caught by the other.
-    const double since = std::fmod(u - b + 300.0, 3.0);  // units since its last throw
-    const double thrown = u - since;
-    const int from = static_cast<int>(std::lround(thrown)) % 2 == 0 ? 0 : 1;
+    // A ball not in flight sits in the hand that caught it: not the one
+    // that last threw it.
     const size_t ball = static_cast<size_t>(b);
-    const double flight = 3.0 - kDwell;
-    if (since < flight) {
-      const P2 start = juggleHand(l, from, thrown);
-      const P2 end = juggleHand(l, 1 - from, thrown + flight);
-      const double f = since / flight;
-      m.balls[ball] = {start.x + (end.x - start.x) * f,
-                       start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
-      m.held[ball] = false;
+    const std::optional<P2> flying = ballInFlight(l, u, b);
+    m.held[ball] = !flying;
+    if (flying) {
+      m.balls[ball] = *flying;
     } else {
-      m.balls[ball] = juggleHand(l, 1 - from, u);
-      m.held[ball] = true;
+      const double thrown = u - std::fmod(u - b + 300.0, 3.0);
+      m.balls[ball] = juggleHand(l, static_cast<int>(std::lround(thrown)) % 2 == 0 ? 1 : 0, u);
     }
+  }
+  // The knees give a little with every throw; the hands hold the balls
+  // (the ball sits on the hand: the wrist a ball's radius and a hand below
+  // and behind it).
+  Pose& pose = m.body;
+  pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
+  // The head follows the balls: the eyes are on the tops of the arcs,
+  // each flying ball drawing the gaze most in the middle of its flight,
+  // so the head nods back and forth between the two apexes with each
+  // throw; the gaze averaged over a fifth of a beat either side, as a head
+  // lags what the eyes catch, so it eases from picture to picture.
+  const P2 eye = {l.x + 0.06 * l.height, l.groundY - 0.9 * l.height};
+  double look = 0.0;
+  constexpr int kGlances = 9;
+  for (int s = 0; s < kGlances; ++s) {
+    const double at = beats + 0.4 * (s / (kGlances - 1.0) - 0.5);
+    double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
+    for (int b = 0; b < 3; ++b) {
+      const std::optional<P2> ball = ballInFlight(l, at / kThrow, b);
+      if (!ball) continue;
+      const double up = std::clamp((l.inner[0].y - ball->y) / l.apex, 0.0, 1.0);
+      const double w = up * up * up + 1e-6;
+      weight += w;
+      gazeX += w * ball->x;
+      gazeY += w * ball->y;
+    }
+    look += weight > 0.0 ? std::atan2(eye.y - gazeY / weight, gazeX / weight - eye.x) : 0.9;
+  }
+  look /= kGlances;
+  pose.headTilt = -0.75 * std::clamp(look, 0.0, 1.3);
+  pose.lean = -0.07 - 0.04 * std::clamp(look, 0.0, 1.3);
+  for (int i = 0; i < 2; ++i) {
+    const P2 ball = m.hands[static_cast<size_t>(i)];
+    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
+    reachWithArm(pose, i, wrist);
   }
   return m;
 }
@@ -383,25 +467,7 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const JuggleLayout l = juggleLayout(W(c), H(c));
   ground(c, l.groundY, tone(hue, 0.35));
   const JugglerMoment m = jugglerAt(beats, W(c), H(c));
-  // The knees give a little with every throw; the hands hold the balls
-  // (the ball sits on the hand: the wrist a ball's radius and a hand below
-  // and behind it).
-  Pose pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
-  // The head follows the balls: it tips back as the highest ball rises.
-  // In a three-ball cascade some ball is always well up (above about half
-  // the apex), so the gaze is spread over the top half of the rise, where
-  // the highest ball's height really changes; the torso leans back a
-  // little too, keeping the face behind the falling balls.
-  double highest = l.inner[0].y;
-  for (const P2& b : m.balls) highest = std::min(highest, b.y);
-  const double look = smooth(0.5, 1.0, (l.inner[0].y - highest) / l.apex);
-  pose.headTilt = -0.05 - 0.5 * look;
-  pose.lean = -0.02 - 0.04 * look;
-  for (int i = 0; i < 2; ++i) {
-    const P2 ball = m.hands[static_cast<size_t>(i)];
-    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
-    reachWithArm(pose, i, wrist);
-  }
+  const Pose& pose = m.body;
   // Back to front: the far arm, the balls the far hand holds, the body and
   // near arm, then every other ball.
   const auto ball = [&](size_t i) {
@@ -529,16 +595,14 @@ namespace {
 // side. The ground's back edge is well above the far dancers' feet, so
 // they stand on ground, not on its edge.
 constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
-// The ring turns this many radians a beat. Four dancers evenly spaced meet
-// in line (one in front of another) every eighth of a turn, and need a
-// good share of that stretch clear of it to keep apart; the scene's four
-// beats turn the ring through that part, the near dancers travelling some
-// 40 px along it.
-constexpr double kRingTurn = 0.05;
-constexpr double kRingStart = kPi * 0.125 - 2.0 * kRingTurn - 0.06;
+// Where the dancers stand on the ring: four evenly spaced, turned off the
+// line of sight (dancers at an eighth of a turn would stand one in front
+// of another), the far one left of the fire and the near one right of it,
+// so that as their steps carry them back from the fire they part.
+constexpr double kRingStart = -kPi * 0.125 + 0.06;
 
 struct FireDancer {
-  double angle;      // place on the ring at the scene's start, radians
+  double angle;      // place on the ring, radians
   double style;      // the dance's manner (see dancePose)
   double offset;     // its point in the dance, cycles
   double pace;       // cycles per beat
@@ -551,10 +615,10 @@ struct FireDancer {
 // cycle apart or more, never a half (a step-touch half a cycle on,
 // mirrored, is the same picture).
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.24, 0.55, 0.2},
-    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.26, -0.25, 0.9},
-    {kRingStart + 0.0, 0.0, 0.05, 0.25, 0.0, 0.0},
-    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.23, 0.35, -0.2},
+    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.19, 0.55, 0.2},
+    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.2, -0.25, 0.9},
+    {kRingStart + 0.0, 0.0, 0.05, 0.18, 0.0, 0.0},
+    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.17, 0.35, -0.2},
 }};
 
 // A campfire: two crossed logs and a flame of three tongues that flicker
@@ -603,24 +667,33 @@ Group fireDancersAt(double beats, double width, double height) {
   // Back to front, so the nearer dancer is painted over the further.
   std::array<std::pair<double, size_t>, 4> order;
   for (size_t i = 0; i < kFireDancers.size(); ++i)
-    order[i] = {std::sin(kFireDancers[i].angle + kRingTurn * beats), i};
+    order[i] = {std::sin(kFireDancers[i].angle), i};
   std::sort(order.begin(), order.end());
   Group g;
   for (const auto& [depth, i] : order) {
     const FireDancer& d = kFireDancers[i];
-    const double angle = d.angle + kRingTurn * beats;
-    const RingPlace at = ringPlace(angle, width, height);
-    Pose p = dancePose(beats * d.pace + d.offset, d.style);
-    for (size_t s = 0; s < 2; ++s) {
-      p.upperArm[s] += d.armRaise;
-      p.elbow[s] += d.elbowBend;
-    }
-    // Travelling round the ring (the near side moving left, the far side
-    // right), each faces the way it goes.
-    p.facingLeft = at.depth > 0.0;
+    const RingPlace at = ringPlace(d.angle, width, height);
     // Nearer is larger: the far side of the ring about half the near's size.
     const double scale = 0.48 + 0.15 * at.depth;
-    g.poses.push_back(placed(p, at.feet.x, at.feet.y, height * scale));
+    const auto dancer = [&](double b) {
+      Pose p = dancePose(b * d.pace + d.offset, d.style);
+      for (size_t s = 0; s < 2; ++s) {
+        p.upperArm[s] += d.armRaise;
+        p.elbow[s] += d.elbowBend;
+      }
+      // Each faces the fire.
+      p.facingLeft = at.feet.x > width * kRingX;
+      return placed(p, at.feet.x, at.feet.y, height * scale);
+    };
+    // Its own steps carry it, the foot bearing its weight planted (see
+    // plantedShift), but for most of the steps' steady drift back from the
+    // fire over a cycle, taken out so that the dancers keep their places
+    // round it: what is left, a glide of under a pixel a picture, does not
+    // show as feet skating.
+    const double cycle = 1.0 / d.pace;
+    Pose p = dancer(beats);
+    p.hip.x += plantedShift(dancer, beats) - 0.6 * plantedShift(dancer, cycle) * beats / cycle;
+    g.poses.push_back(p);
     g.levels.push_back(0.8 + 0.2 * at.depth);
   }
   return g;
@@ -629,6 +702,8 @@ Group fireDancersAt(double beats, double width, double height) {
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   ground(c, H(c) * kFireHorizon, tone(hue, 0.15));
+  // A night sky over the ground's back edge, clear of it by a star's reach.
+  starField(c, 18, 34, beats, H(c) * kFireHorizon - 12.0);
   // In depth order: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
   const P2 fire = {W(c) * kRingX, H(c) * kRingY};
@@ -647,28 +722,22 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
 namespace {
 
 // The goodbye's places, shares of the picture: the house at the left, its
-// open door, and the ground.
+// open door, the ground, and the bus waiting at the right that takes the
+// traveller away (its rear end, its open door, its roof).
 constexpr double kFarewellGround = 0.95;
-constexpr double kHouseLeft = 0.03, kHouseRight = 0.39, kWallTop = 0.24;
-constexpr double kDoorLeft = 0.2, kDoorRight = 0.34, kDoorTop = 0.28;
+constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
+constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
+constexpr double kBusRear = 0.67, kBusRoof = 0.14;
 // The traveller's walk: where its hip starts (share of the width), its
 // height, and its pace (walk cycles per beat): a step every one and a half
 // beats or so, so each picture shows the legs really changing, and the
-// scene's four beats take him from just past the house to near the right
-// edge, his raised hand never reaching back to the doorway.
-constexpr double kTravellerStart = 0.5, kTravellerHeight = 0.62, kTravellerCadence = 0.3;
+// scene's four beats take him from the folk at the house to the bus's
+// door.
+constexpr double kTravellerStart = 0.42, kTravellerHeight = 0.62, kTravellerCadence = 0.32;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
-constexpr double kCaseWidth = 0.24, kCaseHeight = 0.16;
-constexpr double kCaseForward = 0.05, kCaseDrop = 0.06;
-
-// A wave of the arm raised up and back over the shoulder: the forearm
-// rocks from the elbow, wave in turns.
-void waveBack(Pose& p, int arm, double wave) {
-  const size_t s = static_cast<size_t>(arm);
-  p.upperArm[s] = -2.55;
-  p.elbow[s] = 0.7 + 0.45 * std::sin(kTau * wave);
-}
+constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
+constexpr double kCaseForward = 0.04, kCaseDrop = 0.06;
 
 double travellerHeight(double height) { return height * kTravellerHeight; }
 
@@ -676,6 +745,64 @@ double travellerHeight(double height) { return height * kTravellerHeight; }
 // of his legs over still ground, so the standing foot stays planted.
 double travellerX(double beats, double width, double height) {
   return width * kTravellerStart + beats * kTravellerCadence * kWalkStride * travellerHeight(height);
+}
+
+// A bus seen from the side, facing right (the way it will leave), its rear
+// at x and its body running on past the picture's right edge; a line
+// drawing in ink, so the folk painted later hide whatever of it is behind
+// them and the finale's subject stays the painted folk and house. The
+// door near the rear stands open, its two leaves folded back.
+void bus(Canvas& c, double rear, double roof, double groundY) {
+  const double right = W(c) + 20.0, wheelR = 27.0, skirt = groundY - 14.0;
+  const double wheelX = rear + 140.0, archR = wheelR + 8.0;
+  // The body: rounded rear corners, the skirt broken by the wheel arch.
+  std::vector<P2> body = {{right, roof}, {rear + 16, roof}};
+  for (int k = 1; k <= 4; ++k) {
+    const double a = kPi / 2.0 * k / 4.0;
+    body.push_back({rear + 16 - 16 * std::sin(a), roof + 16 - 16 * std::cos(a)});
+  }
+  body.push_back({rear, skirt - 10});
+  body.push_back({rear + 10, skirt});
+  body.push_back({wheelX - archR, skirt});
+  for (int k = 0; k <= 12; ++k) {
+    const double a = kPi * k / 12.0;
+    body.push_back({wheelX - archR * std::cos(a), skirt - archR * std::sin(a) + 6.0});
+  }
+  body.push_back({wheelX + archR, skirt});
+  body.push_back({right, skirt});
+  inkPolyline(c, body);
+  const P2 wheel = {wheelX, groundY - wheelR};
+  inkEllipse(c, wheel, wheelR, wheelR);
+  inkEllipse(c, wheel, wheelR * 0.45, wheelR * 0.45);
+  // The open door: its frame, the steps inside, and the folded leaves.
+  const double doorL = rear + 26, doorR = rear + 86, doorTop = roof + 34;
+  const std::array<P2, 4> door = {P2{doorL, skirt}, P2{doorL, doorTop}, P2{doorR, doorTop}, P2{doorR, skirt}};
+  inkPolyline(c, door);
+  inkLine(c, {doorL + 4, skirt - 22}, {doorR - 4, skirt - 22});
+  inkLine(c, {doorL + 4, skirt - 44}, {doorR - 4, skirt - 44});
+  for (const double x : {doorL + 4.0, doorR - 12.0}) {
+    const std::array<P2, 4> leaf = {P2{x, doorTop + 6}, P2{x + 8, doorTop + 6}, P2{x + 8, skirt - 4},
+                                    P2{x, skirt - 4}};
+    inkPolyline(c, leaf, true);
+  }
+  // The route sign over the door, a row of windows past it, a band along
+  // the side and the rear light.
+  const std::array<P2, 4> sign = {P2{doorL, roof + 8}, P2{doorR, roof + 8}, P2{doorR, roof + 26},
+                                  P2{doorL, roof + 26}};
+  inkPolyline(c, sign, true);
+  for (double x = doorR + 14; x < right; x += 66) {
+    const std::array<P2, 4> pane = {P2{x, roof + 22}, P2{x + 54, roof + 22}, P2{x + 54, roof + 92},
+                                    P2{x, roof + 92}};
+    inkPolyline(c, pane, true);
+  }
+  const std::array<P2, 4> rearPane = {P2{rear + 6, roof + 22}, P2{doorL - 6, roof + 22},
+                                      P2{doorL - 6, roof + 92}, P2{rear + 6, roof + 92}};
+  inkPolyline(c, rearPane, true);
+  inkLine(c, {doorR, roof + 120}, {right, roof + 120});
+  inkLine(c, {rear, roof + 120}, {doorL, roof + 120});
+  const std::array<P2, 4> light = {P2{rear + 4, skirt - 40}, P2{rear + 14, skirt - 40}, P2{rear + 14, skirt - 22},
+                                   P2{rear + 4, skirt - 22}};
+  inkPolyline(c, light, true);
 }
 
 }  // namespace
@@ -686,7 +813,7 @@ P2 suitcaseHandleAt(double beats, double width, double height) {
                            height * kFarewellGround, h);
   // The case swings a little with the step, against the stride, as a
   // weight held at arm's length does.
-  const double swing = 0.02 * h * std::sin(kTau * (beats * kTravellerCadence + 0.1) + 0.6);
+  const double swing = 0.015 * h * std::sin(kTau * (beats * kTravellerCadence + 0.1) + 0.6);
   return {walk.hip.x + kCaseForward * h + swing, walk.hip.y + kCaseDrop * h};
 }
 
@@ -704,7 +831,7 @@ Group farewellAt(double beats, double width, double height) {
   host.lean += 0.05 * shift;
   host.shoulderDrop += 0.012 * shift;
   g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0 + 5.0 * shift, groundY,
-                           height * 0.62));
+                           height * 0.6));
   g.levels.push_back(1.0);
   Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
   // The other hand held up at the chest, eager: no copy of the host's pose.
@@ -716,15 +843,19 @@ Group farewellAt(double beats, double width, double height) {
   child.upperLeg[0] += 0.12 * bob;
   child.upperLeg[1] += 0.12 * bob;
   child.lean += 0.06 * bob;
-  g.poses.push_back(placed(child, width * 0.1 - 3.0 * shift, groundY, height * 0.38));
+  g.poses.push_back(placed(child, width * 0.075 - 3.0 * shift, groundY, height * 0.36));
   g.levels.push_back(0.8);
-  // The traveller walks away from the house, the suitcase in the near
-  // hand, the far arm raised back over the shoulder, waving to them, the
-  // head turned up and back towards them.
+  // The traveller walks away from the house to the bus, body and legs
+  // facing the way he goes, the suitcase in the near hand; the far hand
+  // raised high over his head and waving (a raised open hand reads as a
+  // wave from either side), the head tipped up and back towards the folk.
   const double h = travellerHeight(height);
   Pose traveller = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height), groundY, h);
-  waveBack(traveller, 0, beats * 0.9);
-  traveller.headTilt = -0.35;
+  traveller.upperArm[0] = -2.85 + 0.08 * std::sin(kTau * beats * 0.9);
+  traveller.elbow[0] = -0.25 + 0.4 * std::sin(kTau * beats * 0.9);
+  traveller.openHand[0] = 1.0;
+  traveller.headTilt = -0.3;
+  traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);
   // The wrist above the handle by the palm's length, so the fist closes on it.
   reachWithArm(traveller, 1, {handle.x, handle.y - 0.045 * h});
@@ -733,12 +864,12 @@ Group farewellAt(double beats, double width, double height) {
   return g;
 }
 
-// The goodbye: a traveller with a suitcase walking away from a house, the
-// arm raised back in a wave to the folk at the door, who wave back: read
-// as a farewell from any single picture. The house and the ground are
-// painted (not inked) and everyone stands whole inside the picture: the
-// last picture is where the finale's points start, gathered from what is
-// painted in it.
+// The goodbye: a traveller with a suitcase walking from a house to the bus
+// that waits to take him away, his hand raised in a wave to the folk at
+// the door, who wave back: read as a farewell from any single picture. The
+// house and the ground are painted (the bus is ink) and everyone stands
+// whole inside the picture: the last picture is where the finale's points
+// start, gathered from what is painted in it.
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * kFarewellGround;
@@ -746,9 +877,10 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   // door and window 0.12, roof 0.6; the child's far arm (0.44) crosses the
   // wall, the host stands in the door.
   ground(c, groundY, tone(hue, 0.22));
+  bus(c, W(c) * kBusRear, H(c) * kBusRoof, groundY);
   const double left = W(c) * kHouseLeft, right = W(c) * kHouseRight, wallTop = H(c) * kWallTop;
   const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
-                                  P2{(left + right) / 2.0, 14}};
+                                  P2{(left + right) / 2.0, wallTop - 80}};
   fillPolygon(c, roof, tone(hue, 0.6));
   const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, groundY}, P2{left, groundY}};
   fillPolygon(c, wall, tone(hue, 0.34));
@@ -757,27 +889,10 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, groundY},
                                   P2{doorLeft, groundY}};
   fillPolygon(c, door, tone(hue, 0.12));
-  const std::array<P2, 4> window = {P2{left + 22, wallTop + 40}, P2{left + 72, wallTop + 40},
-                                    P2{left + 72, wallTop + 88}, P2{left + 22, wallTop + 88}};
+  const std::array<P2, 4> window = {P2{left + 18, wallTop + 30}, P2{left + 62, wallTop + 30},
+                                    P2{left + 62, wallTop + 72}, P2{left + 18, wallTop + 72}};
   fillPolygon(c, window, tone(hue, 0.12));
-  // A path from the door off to the right, the way he is going.
-  const std::array<P2, 4> path = {P2{doorLeft + 6, groundY}, P2{doorRight - 6, groundY}, P2{W(c) + 4, H(c) + 1},
-                                  P2{doorLeft + 40, H(c) + 1}};
-  fillPolygon(c, path, tone(hue, 0.4));
   const Group g = farewellAt(beats, W(c), H(c));
-  const Pose& traveller = g.poses[2];
-  // The suitcase hangs from its handle in the near hand; painted before
-  // him, so the near fist closes over the handle in front of it.
-  const P2 handle = suitcaseHandleAt(beats, W(c), H(c));
-  const double caseWidth = traveller.height * kCaseWidth, caseHeight = traveller.height * kCaseHeight;
-  const double caseTop = handle.y + 9;
-  const std::array<P2, 4> suitcase = {P2{handle.x - caseWidth / 2, caseTop}, P2{handle.x + caseWidth / 2, caseTop},
-                                      P2{handle.x + caseWidth / 2, caseTop + caseHeight},
-                                      P2{handle.x - caseWidth / 2, caseTop + caseHeight}};
-  fillPolygon(c, suitcase, tone(hue, 0.62));
-  const std::array<P2, 4> grip = {P2{handle.x - 12, caseTop}, P2{handle.x - 9, handle.y - 2},
-                                  P2{handle.x + 9, handle.y - 2}, P2{handle.x + 12, caseTop}};
-  inkPolyline(c, grip);
   for (size_t i = 0; i < g.poses.size(); ++i) {
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
     // Two short arcs either side of each waving hand, as a wave is drawn.
@@ -792,4 +907,19 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
       inkPolyline(c, arc);
     }
   }
+  // The suitcase hangs from its handle in the near hand, on the near side
+  // of the legs: painted after him, it hides the legs behind it, and its
+  // top stays below the fist that holds the handle. A tone of its own,
+  // clear of each of his (0.9, 0.7 and 0.5).
+  const Pose& traveller = g.poses[2];
+  const P2 handle = suitcaseHandleAt(beats, W(c), H(c));
+  const double caseWidth = traveller.height * kCaseWidth, caseHeight = traveller.height * kCaseHeight;
+  const double caseTop = handle.y + 9;
+  const std::array<P2, 4> suitcase = {P2{handle.x - caseWidth / 2, caseTop}, P2{handle.x + caseWidth / 2, caseTop},
+                                      P2{handle.x + caseWidth / 2, caseTop + caseHeight},
+                                      P2{handle.x - caseWidth / 2, caseTop + caseHeight}};
+  fillPolygon(c, suitcase, tone(0.08, 0.32));
+  const std::array<P2, 4> grip = {P2{handle.x - 12, caseTop}, P2{handle.x - 9, handle.y - 2},
+                                  P2{handle.x + 9, handle.y - 2}, P2{handle.x + 12, caseTop}};
+  inkPolyline(c, grip);
 }

@@ -20,11 +20,14 @@ void closingWave(Canvas& c, double t, double beats);
 
 // The juggler's cascade at a moment of its scene, for a picture width x
 // height: where each hand holds a ball, where each of the three balls is
-// and whether a hand holds it (else it is in flight on its arc).
+// and whether a hand holds it (else it is in flight on its arc), and the
+// juggler posed (placed, hands on the held balls, head following the
+// balls in the air).
 struct JugglerMoment {
   P2 hands[2] = {};
   P2 balls[3] = {};
   bool held[3] = {};
+  Pose body;
 };
 JugglerMoment jugglerAt(double beats, double width, double height);
 
@@ -38,19 +41,24 @@ struct Group {
   std::vector<double> levels;  // each figure's tone level (0..1), parallel to poses
 };
 Group pairAt(double beats, double width, double height);
+// The back edge of the pair's dance floor, share of the picture's height:
+// above both partners' hips.
+inline constexpr double kPairFloorBack = 0.36;
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
-// The back edge of the ground round the fire, share of the picture's height.
-inline constexpr double kFireHorizon = 0.47;
+// The back edge of the ground round the fire, share of the picture's
+// height: above the heads of the furthest dancers, so it never cuts a leg.
+inline constexpr double kFireHorizon = 0.22;
 Group farewellAt(double beats, double width, double height);
 // Where the goodbye's traveller carries his suitcase by its handle (the
 // handle's top, canvas pixels) at a moment of the scene: his near hand
 // holds it there.
 P2 suitcaseHandleAt(double beats, double width, double height);
 // The crowd's ground and rows, shares of the picture's height: the
-// ground's back edge (the horizon), the line the far row walks on, well
-// below it so their soles stand on ground, and the near row's line.
-inline constexpr double kCrowdHorizon = 0.5, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
+// ground's back edge (the horizon, above the far row's hips), the line the
+// far row walks on, well below it so their soles stand on ground, and the
+// near row's line.
+inline constexpr double kCrowdHorizon = 0.32, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.

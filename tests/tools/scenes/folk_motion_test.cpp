@@ -727,8 +727,8 @@ TEST(FolkMotionTest, FarWalkersStandBelowTheHorizon) {
 // Scene 34: the ring round the fire is seen in depth: in every picture the
 // dancers are painted back to front (each one's feet lower than the one
 // before), the nearer ones taller, every one standing on the ground well
-// below its back edge; and over the scene the ring turns (each dancer
-// travels along it).
+// below its back edge; and over the scene each dancer's steps carry it
+// over the ground.
 TEST(FolkMotionTest, FireDancersCircleInDepth) {
   const double horizon = kSceneHeight * kFireHorizon;
   const uint32_t last = sceneShape(34).frameCount;
@@ -745,12 +745,165 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
   // The dancers keep their depth order over the scene (none passes
   // another), so the i-th furthest at its start and at its end is one
-  // dancer: each travels along the ring.
+  // dancer: each travels.
   const Group first = fireDancersAt(0.0, kSceneWidth, kSceneHeight);
   const Group end = fireDancersAt(kSceneBeats[33], kSceneWidth, kSceneHeight);
   ASSERT_EQ(first.poses.size(), end.poses.size());
   for (size_t i = 0; i < first.poses.size(); ++i) {
     const P2 a = first.poses[i].hip, b = end.poses[i].hip;
     EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
+  }
+}
+
+// Scenes 10 and 11: a foot on the ground (its ball within 1 px of the
+// figure's lowest sole) in two pictures, one or two pictures apart, has
+// moved at most 2 px along it: every walker's stride matches how far it
+// travels, whatever its size and pace. A dancer's touching foot may brush
+// the floor a little more as the weight passes to it, never skate.
+TEST(FolkGroupTest, PlantedFeetDoNotSkate) {
+  for (const GroupScene& g : kGroupScenes) {
+    if (g.scene != 10 && g.scene != 11) continue;
+    const double tolerance = g.scene == 11 ? 2.0 : 3.0;
+    const uint32_t last = sceneShape(g.scene).frameCount;
+    int planted = 0;
+    for (uint32_t apart : {1u, 2u}) {
+      for (uint32_t k = apart; k <= last; ++k) {
+        const Group a = g.at(beatsOfPicture(g.scene, k - apart), kSceneWidth, kSceneHeight);
+        const Group b = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+        ASSERT_EQ(a.poses.size(), b.poses.size());
+        for (size_t w = 0; w < a.poses.size(); ++w) {
+          for (int i = 0; i < 2; ++i) {
+            const P2 before = footBallOf(a.poses[w], i), after = footBallOf(b.poses[w], i);
+            if (soleY(a.poses[w]) - before.y > 1.0 || soleY(b.poses[w]) - after.y > 1.0) continue;
+            ++planted;
+            EXPECT_LE(std::abs(after.x - before.x), tolerance) << "scene " << g.scene << " figure " << w << " foot " << i
+                                                         << " pictures " << k - apart << " to " << k;
+          }
+        }
+      }
+    }
+    EXPECT_GE(planted, static_cast<int>(last)) << "scene " << g.scene;
+  }
+}
+
+// Scene 11: the walkers are not clones in size or pace: their heights
+// differ by at least 2% of the picture from one another in each row, and
+// over the scene no two cover the same ground (to within 4 px).
+TEST(FolkMotionTest, CrowdWalkersDifferInSizeAndPace) {
+  const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
+  for (size_t i = 0; i < start.poses.size(); ++i)
+    for (size_t j = i + 1; j < start.poses.size(); ++j) {
+      if (start.levels[i] == start.levels[j]) {
+        EXPECT_GT(std::abs(start.poses[i].height - start.poses[j].height), 0.02 * kSceneHeight)
+            << "walkers " << i << " and " << j;
+      }
+      const double travelI = end.poses[i].hip.x - start.poses[i].hip.x;
+      const double travelJ = end.poses[j].hip.x - start.poses[j].hip.x;
+      EXPECT_GT(std::abs(travelI - travelJ), 4.0) << "walkers " << i << " and " << j;
+    }
+}
+
+// Scene 42: the suitcase hangs on the near side of the traveller's legs:
+// in every picture the middle of the case, just below the handle, shows
+// the case's own tone, the same in every picture (a leg or the other hand
+// painted over it would change it), and not black.
+TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
+  const uint32_t last = sceneShape(42).frameCount;
+  int first = -1;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const double beats = beatsOfPicture(42, k);
+    const Pose traveller = farewellAt(beats, kSceneWidth, kSceneHeight).poses.back();
+    const P2 handle = suitcaseHandleAt(beats, kSceneWidth, kSceneHeight);
+    const cv::Mat tone = tonePicture(42, k);
+    const int x = static_cast<int>(std::lround(handle.x));
+    const int y = static_cast<int>(std::lround(handle.y + 0.11 * traveller.height));
+    double low = 0.0, high = 0.0;
+    cv::minMaxLoc(tone(cv::Rect(x - 3, y - 3, 7, 7)), &low, &high);
+    EXPECT_LE(high - low, 2.0) << "picture " << k << ": something crosses the case";
+    if (first < 0) first = static_cast<int>(low);
+    EXPECT_NEAR(low, first, 2.0) << "picture " << k;
+    EXPECT_GT(low, 24.0) << "picture " << k;
+  }
+}
+
+// Scenes 10 and 34: every dancer eases from one picture to the next, as
+// posed in its scene (its own pace, arm carriage and turn on the ring):
+// no joint, nor the lean or the head's nod, changes by more than 0.2 rad
+// between two pictures running, so no pose pops in.
+TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
+  for (const GroupScene& g : kGroupScenes) {
+    if (g.scene != 10 && g.scene != 34) continue;
+    Group before = g.at(0.0, kSceneWidth, kSceneHeight);
+    for (uint32_t k = 1; k <= sceneShape(g.scene).frameCount; ++k) {
+      const Group after = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+      ASSERT_EQ(before.poses.size(), after.poses.size());
+      for (size_t i = 0; i < after.poses.size(); ++i) {
+        // The ring repaints back to front: match each dancer by its place.
+        size_t j = 0;
+        for (size_t c = 1; c < before.poses.size(); ++c)
+          if (std::hypot(before.poses[c].hip.x - after.poses[i].hip.x, before.poses[c].hip.y - after.poses[i].hip.y) <
+              std::hypot(before.poses[j].hip.x - after.poses[i].hip.x, before.poses[j].hip.y - after.poses[i].hip.y))
+            j = c;
+        const Pose& a = before.poses[j];
+        const Pose& b = after.poses[i];
+        const double gap = std::max({largestJointGap(a, b), std::abs(a.lean - b.lean), std::abs(a.headTilt - b.headTilt)});
+        EXPECT_LT(gap, 0.2) << "scene " << g.scene << " picture " << k << " dancer " << i;
+      }
+      before = after;
+    }
+  }
+}
+
+// Scene 12: in every picture, no ball in flight above the hands (by more
+// than a ball's width) touches the juggler (a ball 24 px across, its
+// centre at least 14 px from the painted body): it never passes over the
+// face or the arms. And the head follows the balls:
+// over the scene it nods through a clear angle, easing from picture to
+// picture.
+TEST(FolkMotionTest, JugglersBallsFlyClearOfTheBodyAndTheHeadFollowsThem) {
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {29, 29});
+  double lowest = 1e9, highest = -1e9, previous = 0.0;
+  for (uint32_t k = 0; k <= sceneShape(12).frameCount; ++k) {
+    const JugglerMoment m = jugglerAt(beatsOfPicture(12, k), kSceneWidth, kSceneHeight);
+    cv::Mat body = figureMask(m.body);
+    cv::dilate(body, body, reach);
+    for (size_t i = 0; i < 3; ++i) {
+      if (m.held[i] || m.balls[i].y > std::min(m.hands[0].y, m.hands[1].y) - 24.0) continue;
+      const int x = static_cast<int>(std::lround(m.balls[i].x)), y = static_cast<int>(std::lround(m.balls[i].y));
+      ASSERT_TRUE(x >= 0 && y >= 0 && x < body.cols && y < body.rows) << "picture " << k << " ball " << i;
+      EXPECT_EQ(body.at<uint8_t>(y, x), 0) << "picture " << k << ": ball " << i << " touches the juggler";
+    }
+    lowest = std::min(lowest, m.body.headTilt);
+    highest = std::max(highest, m.body.headTilt);
+    if (k > 0) {
+      EXPECT_LT(std::abs(m.body.headTilt - previous), 0.15) << "picture " << k;
+    }
+    previous = m.body.headTilt;
+  }
+  EXPECT_GT(highest - lowest, 0.15) << "the head keeps still";
+}
+
+// Scenes 10, 11 and 34: the ground's back edge never crosses a figure's
+// legs (folk cut at the shin or knee by it seem to wade): in every picture
+// it runs above every figure's hip by a tenth of its height at least, or
+// below its soles.
+TEST(FolkGroupTest, GroundsBackEdgeClearsEveryonesLegs) {
+  struct Case {
+    uint32_t scene;
+    Group (*at)(double beats, double width, double height);
+    double horizon;  // share of the picture's height
+  };
+  const Case cases[] = {{10, pairAt, kPairFloorBack}, {11, crowdAt, kCrowdHorizon}, {34, fireDancersAt, kFireHorizon}};
+  for (const Case& c : cases) {
+    const double horizon = c.horizon * kSceneHeight;
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const Group g = c.at(beatsOfPicture(c.scene, k), kSceneWidth, kSceneHeight);
+      for (size_t i = 0; i < g.poses.size(); ++i) {
+        const Pose& p = g.poses[i];
+        const bool above = horizon < p.hip.y - 0.1 * p.height;
+        EXPECT_TRUE(above || horizon > soleY(p)) << "scene " << c.scene << " picture " << k << " figure " << i;
+      }
+    }
   }
 }
