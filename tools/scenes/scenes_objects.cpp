@@ -337,9 +337,12 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Mat3 view = rotateX(0.5) * rotateY(-0.62);
   const Mat3 pose = view * turn;
 
-  const double scale = 69.0;  // pixels per half side
-  const double floorY = H(c) * 0.9;
-  const double lift = 4.0 * p * (1.0 - p) * 95.0;
+  // Sized and hopping so that a corner, at the top of the highest hop with
+  // the die standing on a point, stays a clear band below the picture's top.
+  const double scale = 67.0;  // pixels per half side
+  const double floorY = H(c) * 0.92;
+  constexpr double kHopHeight = 60.0;  // pixels
+  const double lift = 4.0 * p * (1.0 - p) * kHopHeight;
   // Rest the lowest corner on the floor, then lift.
   double lowest = -1e9;
   for (int i = 0; i < 8; ++i) {
@@ -349,12 +352,12 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
 
   // The shadow shrinks as the die rises.
-  const double spread = 1.0 - 0.35 * lift / 95.0;
+  const double spread = 1.0 - 0.35 * lift / kHopHeight;
   // The floor a clear step darker than the die's darkest face (0.4), so
   // the die's lower edges trace where they stand in front of it.
   const Rgb floorTone = hsv(hue, 0.5, 0.2);
   floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, floorTone,
-                  mix(Rgb{}, floorTone, kShadowFade * lift / 95.0));
+                  mix(Rgb{}, floorTone, kShadowFade * lift / kHopHeight));
 
   struct Face {
     V3 normal, u, v;
@@ -418,8 +421,8 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.05;
   const double floorY = H(c) * 0.92;
   // A ball over half the picture's height, bouncing no higher than keeps
-  // its top clear of the picture's top edge.
-  const double r = 108.0, bounce = 96.0;
+  // its top a clear band below the picture's top edge.
+  const double r = 108.0, bounce = 86.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
@@ -503,7 +506,8 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
 void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.12;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  const double r = 146.0;
+  // The rim's outer edge 10% of the height clear of the top and bottom.
+  const double r = H(c) * 0.4 - 14.0;
   disc(c, centre, r + 14.0, hsv(hue, 0.8, 0.6));
   disc(c, centre, r, hsv(hue, 0.75, 0.97));
   const Rgb dark = hsv(hue, 0.85, 0.3);

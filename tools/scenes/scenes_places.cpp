@@ -187,7 +187,9 @@ void starsClearOf(Canvas& c, uint32_t count, uint32_t seed, double beats, double
   std::vector<P2> placed;
   for (uint32_t i = 0; placed.size() < count && i < 40 * count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
-    const P2 at = {14.0 + hash01(key) * (W(c) - 28.0), 14.0 + hash01(key + 1) * (maxY - 28.0)};
+    // A cross's arm reaches at most 8 pixels: from 30 pixels down it stays a
+    // clear band below the picture's top.
+    const P2 at = {14.0 + hash01(key) * (W(c) - 28.0), 30.0 + hash01(key + 1) * (maxY - 44.0)};
     if (blocked(at)) continue;
     const auto tooClose = [&](P2 other) { return std::hypot(at.x - other.x, at.y - other.y) < 40.0; };
     if (std::any_of(placed.begin(), placed.end(), tooClose)) continue;
@@ -273,7 +275,7 @@ void aeroplane(Canvas& c, double t, double beats) {
 void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.56;
   const double cx = W(c) * 0.5;
-  const P2 lamp = {cx, 66};
+  const P2 lamp = {cx, 76};
   // No star within 16 pixels of the tower and its roof's finial, or of
   // either beam at its longest and widest (215 pixels out, the spread
   // growing 0.16 pixels per pixel out).
@@ -298,7 +300,7 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
                                   P2{cx - 20, 255},  P2{cx + 30, 256}, P2{cx + 68, 266},
                                   P2{cx + 96, 290},  P2{cx + 112, 320}, P2{cx, 330}};
   fillPolygon(c, rock, tone(hue, 0.22));
-  const double baseY = 262, topY = 96, baseHalf = 40, topHalf = 27;
+  const double baseY = 262, topY = 106, baseHalf = 40, topHalf = 27;
   const auto halfAt = [&](double y) { return topHalf + (baseHalf - topHalf) * (y - topY) / (baseY - topY); };
   for (int band = 0; band < 4; ++band) {
     const double y0 = topY + (baseY - topY) * band / 4.0, y1 = topY + (baseY - topY) * (band + 1) / 4.0;
@@ -314,14 +316,15 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillPolygon(c, door, tone(hue, 0.15));
   fillRect(c, cx - 7, 160, cx + 7, 178, tone(hue, 0.3));
   // Gallery, lamp room with its glazing bars, roof and finial.
-  fillRect(c, cx - 38, 84, cx + 38, 97, tone(hue, 0.5));
-  inkRect(c, cx - 34, 72, cx + 34, 84);
-  fillRect(c, cx - 20, 50, cx + 20, 84, tone(hue, 1.0, 0.3));
-  inkLine(c, {cx - 7, 50}, {cx - 7, 84});
-  inkLine(c, {cx + 7, 50}, {cx + 7, 84});
-  const std::array<P2, 3> roof = {P2{cx - 29, 51}, P2{cx + 29, 51}, P2{cx, 24}};
+  // (The finial's tip stays a clear band below the picture's top.)
+  fillRect(c, cx - 38, 94, cx + 38, 107, tone(hue, 0.5));
+  inkRect(c, cx - 34, 82, cx + 34, 94);
+  fillRect(c, cx - 20, 60, cx + 20, 94, tone(hue, 1.0, 0.3));
+  inkLine(c, {cx - 7, 60}, {cx - 7, 94});
+  inkLine(c, {cx + 7, 60}, {cx + 7, 94});
+  const std::array<P2, 3> roof = {P2{cx - 29, 61}, P2{cx + 29, 61}, P2{cx, 34}};
   fillPolygon(c, roof, tone(hue, 0.5));
-  inkLine(c, {cx, 24}, {cx, 12});
+  inkLine(c, {cx, 34}, {cx, 24});
   // The sea rolling in along the bottom, over the rock's foot.
   waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
   waveBand(c, 326, 8, 120, kTau * beats * 0.5 + 2.0, tone(hue, 0.85));
@@ -412,12 +415,13 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillPolygon(c, door, tone(hue, 0.25, 0.7));
   fillRect(c, cx - 9, 200, cx + 9, 220, tone(hue, 0.25, 0.7));
   // Four sails turning: each a cloth frame beside its stock, spars in ink.
-  const P2 hub = {cx, 140};
+  const P2 hub = {cx, 146};
   const double turn = kTau * beats / 10.0;
   for (int i = 0; i < 4; ++i) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
-    const double r0 = 24, r1 = 124, width = 30;
+    // A sail's outer corner, pointing up, stays a clear band below the top.
+    const double r0 = 24, r1 = 116, width = 30;
     // The sail's leading edge is the stock: one ink line from the hub to the
     // sail's corner, and from there the sail's own traced edge. A painted
     // stock beside the sail traced as a thin tube whose ends broke up at
@@ -671,8 +675,8 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   // above it: the top of the rim and the lowest gondola clear the
   // picture's edges.
   const double groundY = H(c) - 14, platformY = groundY - 13;
-  const double r = 128;
-  const P2 hub = {W(c) * 0.5, r + 14};
+  const double r = 118;
+  const P2 hub = {W(c) * 0.5, r + 28};
   const Rgb frame = tone(hue, 0.6, 0.6);
   ground(c, groundY, tone(hue, 0.2, 0.6));
   // The wheel: two rims and the spokes in ink, turning slowly.

@@ -88,10 +88,16 @@ void writeWord(Canvas& c, std::string_view word, P2 origin, double size, double 
 
 void titleCard(Canvas& c, double t, double beats) {
   const Rgb gold = tone(0.11, 1.0, 0.85);
-  constexpr double kSize = 80.0;  // cell width, pixels
-  constexpr double kPen = 10.0;   // pen radius, pixels
+  constexpr double kSize = 72.0;   // cell width, pixels
+  constexpr double kPen = 10.0;    // pen radius, pixels
+  constexpr double kHop = 9.0;     // a letter's hop, pixels
+  constexpr double kPitch = 2.0 * kSize;  // from WIRE's top to FOLK's, pixels
   const double wordWidth = 3 * kSize * 1.35 + kSize;
   const double x = (W(c) - wordWidth) / 2.0;
+  // The two words stand in the middle, a hopping letter included: letters
+  // that nearly touch the picture's top or bottom read as cut by the frame.
+  const double blockHeight = kPitch + 1.5 * kSize + 2.0 * kPen + kHop;
+  const double top = (H(c) - blockHeight) / 2.0 + kPen + kHop;
   // The eight letters are written one after another in the first two
   // pictures (the W already standing in the first), then held: the title
   // reads at almost any moment of the scene.
@@ -106,9 +112,9 @@ void titleCard(Canvas& c, double t, double beats) {
       // Once written, a hop that runs along the letters once per beat.
       const double phase = beats - letter / 8.0;
       const double hop = std::pow(std::max(0.0, std::cos(kTau * phase)), 12.0);
-      lift[i] = t > kWritten ? 10.0 * hop : 0.0;
+      lift[i] = t > kWritten ? kHop * hop : 0.0;
     }
-    writeWord(c, kWords[row], {x, 40.0 + 160.0 * static_cast<double>(row)}, kSize, kPen, reveal,
+    writeWord(c, kWords[row], {x, top + kPitch * static_cast<double>(row)}, kSize, kPen, reveal,
               lift, gold);
   }
 }

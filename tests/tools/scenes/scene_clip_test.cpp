@@ -99,7 +99,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 60},  {19, 0},  {22, 53}, {23, 0},
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 52},  {19, 0},  {22, 53}, {23, 0},
                         {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
@@ -294,9 +294,6 @@ TEST(SceneClipTest, EveryScenePaintsADominantSaturatedColour) {
   }
 }
 
-// The title must read for at least half of its scene: from 35% of the clip
-// on, all eight letters of WIRE and FOLK stand whole, apart from each other
-// (eight separate shapes) and clear of the picture's edges.
 // The five short scenes before the farewell each keep to their own family
 // of hues; the dominant colour's hue (turns) lies in the family's range
 // through the whole clip.
@@ -326,6 +323,9 @@ TEST(SceneClipTest, ShortScenesKeepTheirHueFamilies) {
   }
 }
 
+// The title must read for at least half of its scene: from 35% of the clip
+// on, all eight letters of WIRE and FOLK stand whole, apart from each other
+// (eight separate shapes) and clear of the picture's edges.
 TEST(SceneClipTest, TitleStandsWholeForMostOfItsScene) {
   const uint32_t pictures = sceneShape(1).frameCount + 1;
   for (uint32_t k = (pictures * 35 + 99) / 100; k < pictures; ++k) {
@@ -342,6 +342,38 @@ TEST(SceneClipTest, TitleStandsWholeForMostOfItsScene) {
       EXPECT_GE(std::min({left, top, lit.cols - right, lit.rows - bottom}), 12) << "picture " << k;
       // Each letter is a letter's size, not a fragment of one.
       EXPECT_GT(stats.at<int>(i, cv::CC_STAT_HEIGHT), 100) << "picture " << k;
+    }
+  }
+}
+
+// A subject that comes within a few rows of the picture's top or bottom
+// reads as cut by the frame, even where nothing crosses it: every picture
+// of the clip (a hop or a swing peaks between the quarters) keeps a clear
+// band of 6% of the height above the subject, and below it where it does
+// not stand on a ground that runs off the bottom.
+TEST(SceneClipTest, SubjectsKeepAClearMarginAtTopAndBottom) {
+  struct Case {
+    uint32_t scene;
+    bool bottomToo;
+  };
+  const Case cases[] = {{1, true},   {9, false},  {14, false}, {20, false},
+                        {22, false}, {28, true},  {31, false}};
+  for (const Case& c : cases) {
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      const int rows = picture.tone.rows;
+      const int margin = static_cast<int>(std::ceil(0.06 * rows));
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      const cv::Rect upper = shownExtent(picture, 0, rows / 2);
+      ASSERT_FALSE(upper.empty()) << where;
+      EXPECT_GE(upper.y, margin) << where;
+      if (c.bottomToo) {
+        // (A title being written may not reach the lower half yet.)
+        const cv::Rect lower = shownExtent(picture, rows / 2, rows);
+        if (!lower.empty()) {
+          EXPECT_LE(lower.y + lower.height, rows - margin) << where;
+        }
+      }
     }
   }
 }
