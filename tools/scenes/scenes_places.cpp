@@ -81,9 +81,9 @@ struct Range {
   double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
   // Valleys no deeper than keeps both flanks at most kMaxFlank pixels of
   // rise per pixel across: a tall peak after a deep, narrow valley rose in
-  // a near-vertical stroke, which at the picture's side read as the ridge
-  // ending in an abrupt upstroke.
-  static constexpr double kMaxFlank = 1.25;
+  // a near-vertical stroke, and a steep flank running into the picture's
+  // side read as the ridge ending in a wall cut by the frame.
+  static constexpr double kMaxFlank = 0.9;
   double valley(double i) const {
     const double m = valleyAt(i);
     const double v = (valleyLow + valleySpread * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
@@ -220,7 +220,9 @@ void aeroplane(Canvas& c, double t, double beats) {
   // stay above the near range's peaks, the near range's valleys above the
   // foothills. Layers that touched would trace as outlines running into
   // each other, which a viewer reads as ranges crossing.
-  Range far{150, 118, 185, 3, H(c) * 0.84, 0.22 * scroll};
+  // The far range's seed and start chosen so that, over the whole clip, no
+  // steep flank climbs into either side of the picture.
+  Range far{150, 100, 150, 79, H(c) * 0.84, 0.22 * scroll + 20.0};
   far.valleyLow = 0.5;
   far.valleySpread = 0.12;
   paintRange(c, far, tone(hue, 0.25), 0, 24, tone(hue, 0.72, 0.35));
@@ -555,7 +557,13 @@ void nightHills(Canvas& c, double t, double beats) {
   // stands within 16 pixels of any place it passes.
   const double moonX = W(c) * 0.7, moonR = 34.0;
   const double moonY = H(c) * (0.56 - 0.4 * t);
-  const auto farTop = [&](double x) { return H(c) * 0.56 + 20 * std::sin(x / 70.0) + 12 * std::sin(x / 31.0 + 2.0); };
+  // The far hills' phase puts a crest or a falling slope at both sides (a
+  // slope climbing into a side read as a ridge cut by the frame) and a
+  // rise in front of the moon's start, so it comes up from behind them.
+  const auto farTop = [&](double x) {
+    const double u = x + 265.0;
+    return H(c) * 0.56 + 20 * std::sin(u / 70.0) + 12 * std::sin(u / 31.0 + 2.0);
+  };
   // Nor over the far hills' pines (34 pixels tall).
   starsClearOf(c, 7, 26, beats, H(c) * 0.45, [&](P2 at) {
     const double nearestY = std::clamp(at.y, H(c) * 0.16, H(c) * 0.56);

@@ -378,4 +378,36 @@ TEST(SceneClipTest, SubjectsKeepAClearMarginAtTopAndBottom) {
   }
 }
 
+// A ridge (mountains, hills) runs on past the picture's sides as a ridge
+// does: where it meets a side it climbs gently at most, so no flank shoots
+// up into the edge like a wall cut by the frame. The ridge is the top of
+// the lit ground in the outer 24 columns (nothing else is lit there in
+// these scenes). A still landscape is composed to reach both sides level
+// or falling; a scrolling range brings peaks in and out through the sides,
+// so its flanks there only have to stay gentle.
+TEST(SceneClipTest, RidgesRunOffTheSidesWithoutAWall) {
+  constexpr int kBand = 24;  // columns at each side
+  struct Case {
+    uint32_t scene;
+    double slope;  // largest rise into a side, rows per column
+  };
+  const Case cases[] = {{13, 0.45}, {26, 0.1}};
+  for (const Case& c : cases) {
+    const uint32_t last = sceneShape(c.scene).frameCount;
+    for (uint32_t k = 0; k <= last; k += std::max(1u, last / 12)) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      const auto ridgeAt = [&](int x) {
+        for (int y = 0; y < picture.tone.rows; ++y)
+          if (picture.tone.at<uint8_t>(y, x) > 24) return y;
+        return picture.tone.rows;
+      };
+      const int cols = picture.tone.cols;
+      for (const auto& [edge, inside] : {std::pair{0, kBand}, std::pair{cols - 1, cols - 1 - kBand}}) {
+        const int rise = ridgeAt(inside) - ridgeAt(edge);
+        EXPECT_LE(rise, c.slope * kBand) << "scene " << c.scene << " picture " << k << " side at column " << edge;
+      }
+    }
+  }
+}
+
 }  // namespace
