@@ -410,4 +410,20 @@ TEST(SceneClipTest, RidgesRunOffTheSidesWithoutAWall) {
   }
 }
 
+// A picture whose lines all crowd into its upper part reads as lopsided,
+// its lower part an empty field: the whale lies half under the water, its
+// belly, flipper and the swell in front reach into the bottom third, which
+// holds a fair share of the outlines all through the clip.
+TEST(SceneClipTest, WhaleFillsThePicturesLowerThird) {
+  const uint32_t last = sceneShape(37).frameCount;
+  for (uint32_t k : {0u, last / 2, last}) {
+    const Seen seen = seenOf(37, k);
+    const int rows = seen.lines.rows;
+    const int all = cv::countNonZero(seen.lines);
+    const int low = cv::countNonZero(seen.lines.rowRange(rows - rows / 3, rows));
+    ASSERT_GT(all, 0) << "picture " << k;
+    EXPECT_GT(static_cast<double>(low) / all, 0.2) << "picture " << k;
+  }
+}
+
 }  // namespace
