@@ -22,8 +22,10 @@ std::vector<Stroke> letterStrokes(char letter) {
     case 'I': return {{{0.5, 0.0}, {0.5, 1.5}}, {{0.15, 0.0}, {0.85, 0.0}}, {{0.15, 1.5}, {0.85, 1.5}}};
     case 'R': {
       Stroke bowl = {{0.0, 1.5}, {0.0, 0.0}, {0.55, 0.0}};
-      for (int i = 1; i < 12; ++i) {
-        const double a = -kPi / 2 + kPi * i / 12.0;
+      // Vertices every few pixels at any letter size: a bowl of a dozen
+      // chords showed its corners.
+      for (int i = 1; i < 32; ++i) {
+        const double a = -kPi / 2 + kPi * i / 32.0;
         bowl.push_back({0.55 + 0.4 * std::cos(a), 0.375 + 0.375 * std::sin(a)});
       }
       bowl.push_back({0.55, 0.75});
@@ -34,8 +36,8 @@ std::vector<Stroke> letterStrokes(char letter) {
     case 'F': return {{{1.0, 0.0}, {0.0, 0.0}, {0.0, 1.5}}, {{0.0, 0.72}, {0.75, 0.72}}};
     case 'O': {
       Stroke ring;
-      for (int i = 0; i <= 40; ++i) {
-        const double a = kTau * i / 40.0;
+      for (int i = 0; i <= 96; ++i) {
+        const double a = kTau * i / 96.0;
         ring.push_back({0.5 + 0.5 * std::sin(a), 0.75 - 0.75 * std::cos(a)});
       }
       return {ring};
