@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/scenes/mesh.h"
@@ -503,6 +505,48 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   }
 }
 
+// A numeral's pen strokes in a cell 1 wide and 1.6 tall, y down: the
+// clock's 12, 3, 6 and 9.
+std::vector<Outline> digitStrokes(char digit) {
+  // Arcs in cell units: a fixed count of vertices, a few pixels apart at
+  // the numerals' size (arcPoints spaces them by the radius in pixels).
+  const auto arcPoints = [](P2 centre, double rx, double ry, double a0, double a1) {
+    constexpr int kSteps = 24;
+    Outline points;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a = a0 + (a1 - a0) * i / kSteps;
+      points.push_back({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)});
+    }
+    return points;
+  };
+  switch (digit) {
+    case '1': return {{{0.25, 0.3}, {0.6, 0.0}, {0.6, 1.6}}};
+    case '2': {
+      Outline s = arcPoints({0.5, 0.45}, 0.48, 0.45, kPi, kTau + 0.55);
+      s.push_back({0.0, 1.6});
+      s.push_back({1.0, 1.6});
+      return {s};
+    }
+    case '3': {
+      Outline s = arcPoints({0.5, 0.4}, 0.45, 0.4, kPi + 0.5, kTau + kPi / 2);
+      const Outline lower = arcPoints({0.5, 1.2}, 0.5, 0.4, -kPi / 2, kPi - 0.5);
+      s.insert(s.end(), lower.begin() + 1, lower.end());
+      return {s};
+    }
+    case '6':
+    case '9': {
+      Outline loop = arcPoints({0.5, 1.1}, 0.5, 0.5, 0.0, kTau);
+      Outline stem = arcPoints({1.0, 1.1}, 1.0, 1.1, kPi, 1.5 * kPi - 0.15);
+      if (digit == '9') {
+        for (Outline* s : {&loop, &stem})
+          for (P2& p : *s) p = {1.0 - p.x, 1.6 - p.y};
+      }
+      return {loop, stem};
+    }
+    default: return {};
+  }
+}
+
 void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.12;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
@@ -511,16 +555,29 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   disc(c, centre, r + 14.0, hsv(hue, 0.8, 0.6));
   disc(c, centre, r, hsv(hue, 0.75, 0.97));
   const Rgb dark = hsv(hue, 0.85, 0.3);
-  // Hour marks: thick bars at the quarters, ink ticks between.
+  // Ink ticks at the hours (no minute ticks: sixty specks crowd the face
+  // and each traces as a tiny mark); the quarters carry their numerals
+  // instead, upright, in ink.
   for (int i = 0; i < 12; ++i) {
+    if (i % 3 == 0) continue;
     const double a = kTau * i / 12;
     const P2 dir = {std::sin(a), -std::cos(a)};
-    if (i % 3 == 0) {
-      fillCapsule(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-                  {centre.x + dir.x * r * 0.9, centre.y + dir.y * r * 0.9}, 5.0, 5.0, dark, 0.0);
-    } else {
-      inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-              {centre.x + dir.x * r * 0.92, centre.y + dir.y * r * 0.92});
+    inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
+            {centre.x + dir.x * r * 0.93, centre.y + dir.y * r * 0.93});
+  }
+  const double digitHeight = 0.2 * r, digitWidth = digitHeight / 1.6;
+  for (const auto& [text, angle] : {std::pair{"12", 0.0}, std::pair{"3", kPi / 2}, std::pair{"6", kPi},
+                                    std::pair{"9", 1.5 * kPi}}) {
+    const std::string_view number = text;
+    const double gap = 0.35 * digitWidth;
+    const double width = static_cast<double>(number.size()) * (digitWidth + gap) - gap;
+    const P2 mid = {centre.x + std::sin(angle) * r * 0.76, centre.y - std::cos(angle) * r * 0.76};
+    for (size_t i = 0; i < number.size(); ++i) {
+      const double left = mid.x - width / 2 + static_cast<double>(i) * (digitWidth + gap);
+      for (Outline stroke : digitStrokes(number[i])) {
+        for (P2& p : stroke) p = {left + p.x * digitWidth, mid.y - digitHeight / 2 + p.y * digitWidth};
+        ink(c, stroke);
+      }
     }
   }
   // A hand: a long pointed blade with a short tail, width in pixels.
