@@ -620,19 +620,34 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void snail(Canvas& c, double t, double beats) {
   const double hue = 0.3;
-  const double groundY = H(c) - 30.0;
+  const double groundY = H(c) * 0.8;
   // The snail creeps along the leaf, its foot stretching on each beat.
   const double stretch = 8.0 * (0.5 - 0.5 * std::cos(kTau * beats));
   const double x = W(c) * 0.47 + 30.0 * t;
   const Rgb leaf = hsv(hue, 0.7, 0.3), body = hsv(hue - 0.05, 0.55, 0.95), shell = hsv(hue + 0.05, 0.8, 0.6);
-  // The foot along the ground and the neck rising to the head. The foot
-  // reaches below the ground line and the leaf is painted over it, so its
-  // sole is the ground line itself: a rounded sole resting a pixel or two
-  // above the line traced as a ragged second line along it.
+  // The leaf lies across the picture seen a little from above, its stalk
+  // at the left and its tip at the right, both inside the frame: a broad
+  // blade with its midrib and veins in ink, which the snail hides where it
+  // crawls over them. The snail's sole rests on the blade's surface, clear
+  // of its edges, so no edge runs along the sole as a second line.
+  const P2 stalk = {W(c) * 0.07, groundY + 14}, leafTip = {W(c) - 20.0, groundY - 14};
+  const double blade = std::hypot(leafTip.x - stalk.x, leafTip.y - stalk.y);
+  const double tilt = std::atan2(leafTip.y - stalk.y, leafTip.x - stalk.x);
+  fillCapsule(c, {12.0, stalk.y + 16.0}, stalk, 4.5, 4.5, leaf, 0);
+  fillPolygon(c, leafShape(stalk, tilt, blade, 118.0, 0.3), leaf);
+  const auto onRib = [&](double u) { return P2{stalk.x + (leafTip.x - stalk.x) * u, stalk.y + (leafTip.y - stalk.y) * u}; };
+  inkLine(c, onRib(0.02), onRib(0.97));
+  for (int k = 1; k <= 5; ++k) {
+    const double u = 0.12 + 0.15 * k;
+    for (int side = -1; side <= 1; side += 2) {
+      const P2 from = onRib(u - 0.1), to = onRib(u);
+      inkLine(c, from, {to.x, to.y + side * 34.0 * std::sin(kPi * u)});
+    }
+  }
+  // The foot along the leaf and the neck rising to the head.
   fillCapsule(c, {x - 140, groundY - 12}, {x + 70 + stretch, groundY - 12}, 16, 20, body, 0);
   const P2 head = {x + 104 + stretch, groundY - 68};
   fillCapsule(c, {x + 70 + stretch, groundY - 12}, head, 20, 17, body, 0);
-  ground(c, groundY, leaf);
   // Eye stalks in ink with the eyes at their tips, waving a little.
   for (int k = 0; k < 2; ++k) {
     const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
