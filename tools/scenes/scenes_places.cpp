@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "tools/scenes/scene_kit.h"
@@ -446,12 +447,26 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   // it would read as something sliced open), of the other clouds, and
   // above the hills all the way down: a cloud sinking into the hills
   // hooked its outline into theirs.
-  cloud(c, {W(c) * 0.2, 60 + 150 * t}, 72, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.2, 60 + 130 * t}, 72, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.84, 42 + 88 * t}, 70, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.74, 170 + 70 * t}, 55, tone(hue, 0.35, 0.35));
-  // The hills sink as the balloon climbs, but stay in sight along the bottom.
-  fillBelow(c, [&](double x) { return H(c) * 0.78 + 40 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
+  cloud(c, {W(c) * 0.74, 165 + 45 * t}, 55, tone(hue, 0.35, 0.35));
+  // The hills sink as the balloon climbs, but stay in sight along the bottom;
+  // nearer hills with a few pines sink faster (the nearer, the more they
+  // move), which tells the climb and gives the ground its depth. The two
+  // ridges stay 20 pixels apart or more all through the clip, so their
+  // lines never run together or cross, and the near band stays over 7
+  // pixels tall along the bottom, so it never thins to a sliver.
+  fillBelow(c, [&](double x) { return H(c) * 0.7 + 20 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
+  const auto nearTop = [&](double x) {
+    return H(c) * 0.86 + 26 * t - 12 * std::sin(x / 64.0 + 2.0) - 5 * std::sin(x / 29.0);
+  };
+  const Rgb field = tone(0.3, 0.6, 0.55);
+  fillBelow(c, nearTop, field);
+  for (const auto& [share, height] : {std::pair{0.1, 50.0}, std::pair{0.19, 40.0}, std::pair{0.86, 46.0}}) {
+    const double x = W(c) * share;
+    pine(c, x, nearTop(x) + 6, height, field);
+  }
   const double R = 80;
   const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
   const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
