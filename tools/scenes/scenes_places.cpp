@@ -215,11 +215,10 @@ void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double ang
 void aeroplane(Canvas& c, double t, double beats) {
   const double hue = 0.33;
   // Three layers, the farther the slower, all sliding left under the
-  // plane: snowy peaks, lower peaks, rolling foothills.
+  // plane: snowy peaks, wooded hills, rolling foothills.
   const double scroll = 520.0 * t;
   // Each layer keeps clear of the next one down: the far range's valleys
-  // stay above the near range's peaks, the near range's valleys above the
-  // foothills. Layers that touched would trace as outlines running into
+  // stay above the wooded hills, the hills' hollows above the foothills. Layers that touched would trace as outlines running into
   // each other, which a viewer reads as ranges crossing.
   // The far range's seed and start chosen so that, over the whole clip, no
   // steep flank climbs into either side of the picture.
@@ -227,10 +226,23 @@ void aeroplane(Canvas& c, double t, double beats) {
   far.valleyLow = 0.5;
   far.valleySpread = 0.12;
   paintRange(c, far, tone(hue, 0.25), 0, 24, tone(hue, 0.72, 0.35));
-  Range near{110, 42, 78, 5, H(c) * 0.935, 0.5 * scroll + 40};
-  near.valleyLow = 0.55;
-  near.valleySpread = 0.15;
-  paintRange(c, near, tone(hue, 0.47), 1e9, 0, {});
+  // Below them rounded wooded hills: a second zigzag under the first read
+  // as a pattern rather than a landscape. Their tops stay below the far
+  // range's lowest valley (297 - 50 pixels).
+  const double nearShift = 0.5 * scroll + 40.0;
+  const auto nearTop = [&](double x) {
+    const double u = x + nearShift;
+    return H(c) * 0.935 - 56.0 - 14.0 * std::sin(u / 62.0) - 6.0 * std::sin(u / 27.0 + 1.0);
+  };
+  const Rgb wood = tone(hue, 0.47);
+  fillBelow(c, nearTop, wood);
+  // Pines every 85 pixels or so along the hills, sliding with them.
+  constexpr double kPineStep = 85.0;
+  for (double k = std::floor((nearShift - 40.0) / kPineStep); k * kPineStep - nearShift < W(c) + 40.0; k += 1.0) {
+    const uint32_t key = static_cast<uint32_t>(static_cast<int64_t>(k) + 4096);
+    const double x = k * kPineStep + 30.0 * hash01(key * 7u) - nearShift;
+    pine(c, x, nearTop(x) + 4.0, 26.0 + 12.0 * hash01(key * 11u), wood);
+  }
   fillBelow(c, [&](double x) {
     const double u = x + scroll;
     return H(c) * 0.945 - 6 * std::sin(u / 60.0) - 4 * std::sin(u / 23.0 + 1.0);
