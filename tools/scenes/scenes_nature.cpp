@@ -137,17 +137,20 @@ void treeGrowing(Canvas& c, double t, double beats) {
   fillPolygon(c, trunk, wood);
   if (size * 26.0 < 7.6) fillCapsule(c, at(0, 0), at(0, trunkTop), 3.8, 3.8, wood, 0);
 
-  // Boughs: from the fork out to the crown, each appearing in turn.
+  // Boughs: from the fork out to the crown, each appearing in turn. Each
+  // starts only once the clump at its end is swelling out and ends inside
+  // it: ahead of their leaves they stuck out of the crown as bare, blunt
+  // sticks.
   struct Bough {
     P2 from, to;
     double r0, r1, appear;
   };
   const std::array<Bough, 6> boughs = {{
       {{0, 140}, {-2, 260}, 12, 7, 0.0},
-      {{-4, 135}, {-85, 215}, 11, 6, 0.15},
-      {{4, 135}, {90, 225}, 11, 6, 0.2},
-      {{-50, 180}, {-125, 190}, 7, 5, 0.4},
-      {{55, 185}, {130, 205}, 7, 5, 0.45},
+      {{-4, 135}, {-85, 215}, 11, 6, 0.33},
+      {{4, 135}, {90, 225}, 11, 6, 0.38},
+      {{-50, 180}, {-112, 194}, 7, 5, 0.55},
+      {{55, 185}, {118, 208}, 7, 5, 0.6},
       {{-2, 210}, {-50, 275}, 7, 5, 0.55},
   }};
   for (const Bough& b : boughs) {
