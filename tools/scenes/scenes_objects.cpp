@@ -628,6 +628,9 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (double h = 0.0; h <= 30.0; h += 3.0) point.push_back(at(topRadius(h), h));
   for (double h = 30.0; h >= 0.0; h -= 3.0) point.push_back(at(-topRadius(h), h));
   fill(c, point, steel);
+  // The handle's stem behind the body, which hides its round foot: painted
+  // over the body, the foot showed inside it as a U-shaped loop.
+  fillCapsule(c, at(0.0, hTop - 12.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
   Outline body;
   for (double h = 24.0; h <= hTop; h += 3.0) body.push_back(at(topRadius(h), h));
   for (double h = hTop; h >= 24.0; h -= 3.0) body.push_back(at(-topRadius(h), h));
@@ -675,8 +678,7 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
       }
     }
   }
-  // The handle: a stem with a knob.
-  fillCapsule(c, at(0.0, hTop - 8.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
+  // The handle's knob; its stem is painted before the body.
   fillEllipse(c, at(0.0, hTop + 50.0), 17.0, 13.0, lean, stripeTone, 0.0);
 
   // Motion arcs beside the rim, round the way it spins.
