@@ -426,4 +426,31 @@ TEST(SceneClipTest, WhaleFillsThePicturesLowerThird) {
   }
 }
 
+// A growing tree's boughs stay under its leaves: a bough that outgrows
+// the clump at its end pokes out of the crown as a bare, blunt stick. In
+// every picture no wood (reddish brown, red well over green) lies left or
+// right of the leaves (green well over red), give or take an edge pixel.
+TEST(SceneClipTest, TreeBoughsNeverPokeOutOfTheCrown) {
+  constexpr int kEdge = 2;  // pixels of anti-aliased rim
+  const uint32_t last = sceneShape(16).frameCount;
+  for (uint32_t k = 0; k <= last; k += 3) {
+    const ScenePicture picture = paintScenePicture(16, k);
+    const auto isWood = [](const cv::Vec3b& bgr) { return bgr[2] > 80 && bgr[2] > bgr[1] + 20; };
+    const auto isLeaf = [](const cv::Vec3b& bgr) { return bgr[1] > 150 && bgr[1] > bgr[2] + 20; };
+    int left = picture.colour.cols, right = -1;
+    for (int y = 0; y < picture.colour.rows; ++y)
+      for (int x = 0; x < picture.colour.cols; ++x)
+        if (isLeaf(picture.colour.at<cv::Vec3b>(y, x))) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_LT(left, right) << "picture " << k;
+    int poking = 0;
+    for (int y = 0; y < picture.colour.rows; ++y)
+      for (int x = 0; x < picture.colour.cols; ++x)
+        if ((x < left - kEdge || x > right + kEdge) && isWood(picture.colour.at<cv::Vec3b>(y, x))) ++poking;
+    EXPECT_EQ(poking, 0) << "picture " << k;
+  }
+}
+
 }  // namespace
