@@ -137,17 +137,20 @@ void treeGrowing(Canvas& c, double t, double beats) {
   fillPolygon(c, trunk, wood);
   if (size * 26.0 < 7.6) fillCapsule(c, at(0, 0), at(0, trunkTop), 3.8, 3.8, wood, 0);
 
-  // Boughs: from the fork out to the crown, each appearing in turn.
+  // Boughs: from the fork out to the crown, each appearing in turn. Each
+  // starts only once the clump at its end is swelling out and ends inside
+  // it: ahead of their leaves they stuck out of the crown as bare, blunt
+  // sticks.
   struct Bough {
     P2 from, to;
     double r0, r1, appear;
   };
   const std::array<Bough, 6> boughs = {{
       {{0, 140}, {-2, 260}, 12, 7, 0.0},
-      {{-4, 135}, {-85, 215}, 11, 6, 0.15},
-      {{4, 135}, {90, 225}, 11, 6, 0.2},
-      {{-50, 180}, {-125, 190}, 7, 5, 0.4},
-      {{55, 185}, {130, 205}, 7, 5, 0.45},
+      {{-4, 135}, {-85, 215}, 11, 6, 0.33},
+      {{4, 135}, {90, 225}, 11, 6, 0.38},
+      {{-50, 180}, {-112, 194}, 7, 5, 0.55},
+      {{55, 185}, {118, 208}, 7, 5, 0.6},
       {{-2, 210}, {-50, 275}, 7, 5, 0.55},
   }};
   for (const Bough& b : boughs) {
@@ -501,69 +504,153 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
 }
 
+// The part of a closed outline below the curve y = surface(x): the
+// outline walked with its stretches above the curve cut away, each cut
+// closed along the curve itself (every 4 pixels), so the part's top edge
+// lies exactly on the water line. For an outline that crosses the curve
+// twice, as a body riding the water does.
+template <typename Surface>
+std::vector<P2> partBelow(std::span<const P2> outline, Surface surface) {
+  const auto below = [&](P2 p) { return p.y >= surface(p.x); };
+  const auto crossing = [&](P2 a, P2 b) {
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 30; ++i) {
+      const double m = 0.5 * (lo + hi);
+      const P2 p = {a.x + (b.x - a.x) * m, a.y + (b.y - a.y) * m};
+      (below(p) == below(a) ? lo : hi) = m;
+    }
+    const double m = 0.5 * (lo + hi);
+    const double x = a.x + (b.x - a.x) * m;
+    return P2{x, surface(x)};
+  };
+  std::vector<P2> part;
+  const size_t n = outline.size();
+  P2 exit{};
+  bool out = false;
+  for (size_t i = 0; i < n; ++i) {
+    const P2 a = outline[i], b = outline[(i + 1) % n];
+    if (below(a)) part.push_back(a);
+    if (below(a) == below(b)) continue;
+    const P2 at = crossing(a, b);
+    if (below(a)) {
+      part.push_back(at);
+      exit = at;
+      out = true;
+    } else {
+      if (out) {
+        const double step = at.x > exit.x ? 4.0 : -4.0;
+        for (double x = exit.x + step; (at.x - x) * step > 0.0; x += step) part.push_back({x, surface(x)});
+      }
+      part.push_back(at);
+      out = false;
+    }
+  }
+  return part;
+}
+
 void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.6;
   // The whale rides the swell, rising and settling once a beat, and blows
-  // a spout that leaps up on each beat and falls back.
+  // a spout that leaps up on each beat and falls back. Half of it lies
+  // under the water, seen through it a tone darker: the belly, the throat's
+  // grooves and the flipper fill the picture's lower half, and a swell
+  // rolls along the bottom in front.
   const double bob = 6.0 * std::sin(kTau * beats);
-  const P2 mid = {W(c) * 0.47, H(c) * 0.62 + bob};
-  const Rgb back = hsv(hue, 0.75, 0.85), dark = hsv(hue, 0.8, 0.3);
+  const P2 mid = {W(c) * 0.46, H(c) * 0.6 + bob};
+  constexpr double kSize = 1.15;  // the body's keys are in pixels at size 1
+  const auto at = [&](double x, double y) { return P2{mid.x + kSize * x, mid.y + kSize * y}; };
+  const Rgb back = hsv(hue, 0.75, 0.85), under = hsv(hue, 0.7, 0.55), dark = hsv(hue, 0.8, 0.22);
+  const Rgb sea = hsv(hue, 0.8, 0.32), swell = hsv(hue, 0.45, 0.78);
+  const auto surface = [&](double x) { return H(c) * 0.55 + 5 * std::sin(x / 38.0 - kPi * beats); };
   // The body: a blunt head on the left tapering to the tail stock, the tail
   // curling up into the flukes, which beat up and down.
   const double flick = 10.0 * std::sin(kTau * beats + 1.0);
   const std::array<P2, 10> bodyKeys = {
-      P2{mid.x - 170, mid.y - 10},  P2{mid.x - 120, mid.y - 62}, P2{mid.x - 20, mid.y - 74},
-      P2{mid.x + 90, mid.y - 46},   P2{mid.x + 150, mid.y - 40 + flick * 0.4},
-      P2{mid.x + 190, mid.y - 70 + flick}, P2{mid.x + 176, mid.y - 22 + flick * 0.5},
-      P2{mid.x + 110, mid.y + 20},  P2{mid.x - 20, mid.y + 52},  P2{mid.x - 140, mid.y + 38}};
-  fillPolygon(c, spline(bodyKeys, 10, true), back);
+      at(-170, -10), at(-120, -62), at(-20, -74), at(90, -46), at(150, -40 + flick * 0.4),
+      at(190, -70 + flick), at(176, -22 + flick * 0.5), at(110, 20), at(-20, 52), at(-140, 38)};
+  const std::vector<P2> body = spline(bodyKeys, 10, true);
+  fillPolygon(c, body, back);
   // The flukes: a crescent across the tail's tip.
-  const P2 tail = {mid.x + 188, mid.y - 62 + flick};
-  const std::array<P2, 5> flukeKeys = {P2{tail.x - 40, tail.y - 30}, P2{tail.x, tail.y - 8},
-                                       P2{tail.x + 44, tail.y - 36}, P2{tail.x + 14, tail.y + 12},
-                                       P2{tail.x - 18, tail.y + 10}};
+  const P2 tail = at(188, -62 + flick);
+  const std::array<P2, 5> flukeKeys = {P2{tail.x - 44, tail.y - 32}, P2{tail.x, tail.y - 9},
+                                       P2{tail.x + 48, tail.y - 40}, P2{tail.x + 15, tail.y + 13},
+                                       P2{tail.x - 20, tail.y + 11}};
   fillPolygon(c, spline(flukeKeys, 8, true), back);
-  // The eye and the mouth line; the belly lies under the water.
-  fillEllipse(c, {mid.x - 104, mid.y - 14}, 8, 7, 0, dark, 0);
-  inkLine(c, {mid.x - 158, mid.y - 3}, {mid.x - 122, mid.y + 2});
+  // The eye, clear above the water line.
+  fillEllipse(c, at(-108, -32), 8, 7, 0, dark, 0);
   // The spout: ink jets fanning from the blowhole, their height leaping on
   // the beat and sinking through it.
   const double phase = beats - std::floor(beats);
-  const double height = 50.0 + 45.0 * std::exp(-3.0 * phase);
-  const P2 hole = {mid.x - 60, mid.y - 74};
+  const double height = 44.0 + 36.0 * std::exp(-3.0 * phase);
+  const P2 hole = at(-60, -74);
   for (int k = -2; k <= 2; ++k) {
     std::vector<P2> jet;
     for (int i = 0; i <= 12; ++i) {
-      const double s = i / 12.0;
-      jet.push_back({hole.x + k * 20.0 * s * s, hole.y - 4 - height * s + k * k * 6.0 * s * s});
+      const double u = i / 12.0;
+      jet.push_back({hole.x + k * 20.0 * u * u, hole.y - 4 - height * u + k * k * 6.0 * u * u});
     }
     inkPolyline(c, jet);
   }
-  // Sea in front, over the whale's lower half, so it swims rather than
-  // floats; its outline then crosses the body well clear of the belly's curve.
-  std::vector<P2> sea;
+  // The sea, then the body's part under the water over it.
+  std::vector<P2> water;
+  for (double x = -6; x <= W(c) + 6; x += 4) water.push_back({x, surface(x)});
+  water.push_back({W(c) + 6, H(c) + 6});
+  water.push_back({-6, H(c) + 6});
+  fillPolygon(c, water, sea);
+  fillPolygon(c, partBelow(body, surface), under);
+  // The mouth line, the throat's grooves running back under the head, and
+  // the flipper, swept back, paddling with the bob.
+  inkPolyline(c, spline(std::array<P2, 3>{at(-166, 2), at(-140, 8), at(-110, 6)}, 8, false));
+  for (int g = 0; g < 3; ++g) {
+    const double dy = 16.0 + 9.0 * g;
+    inkPolyline(c, spline(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-100, dy + 6), at(-50 + 10 * g, dy + 4)},
+                          8, false));
+  }
+  const double paddle = 0.12 * std::sin(kTau * beats - 0.8);
+  const P2 shoulder = at(-40, 30);
+  const std::array<P2, 5> flipperKeys = {shoulder, at(-8, 40), at(38, 76), at(22, 88), at(-34, 54)};
+  const std::vector<P2> flipper = turned(spline(flipperKeys, 8, true), shoulder, paddle);
+  fillPolygon(c, flipper, under);
+  inkPolyline(c, flipper, true);
+  // The swell in front along the bottom.
+  std::vector<P2> front;
   for (double x = -6; x <= W(c) + 6; x += 4)
-    sea.push_back({x, H(c) * 0.66 + 5 * std::sin(x / 38.0 - kPi * beats)});
-  sea.push_back({W(c) + 6, H(c) + 6});
-  sea.push_back({-6, H(c) + 6});
-  fillPolygon(c, sea, hsv(hue, 0.8, 0.35));
+    front.push_back({x, H(c) * 0.87 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
+  front.push_back({W(c) + 6, H(c) + 6});
+  front.push_back({-6, H(c) + 6});
+  fillPolygon(c, front, swell);
 }
 
 void snail(Canvas& c, double t, double beats) {
   const double hue = 0.3;
-  const double groundY = H(c) - 30.0;
+  const double groundY = H(c) * 0.8;
   // The snail creeps along the leaf, its foot stretching on each beat.
   const double stretch = 8.0 * (0.5 - 0.5 * std::cos(kTau * beats));
   const double x = W(c) * 0.47 + 30.0 * t;
   const Rgb leaf = hsv(hue, 0.7, 0.3), body = hsv(hue - 0.05, 0.55, 0.95), shell = hsv(hue + 0.05, 0.8, 0.6);
-  // The foot along the ground and the neck rising to the head. The foot
-  // reaches below the ground line and the leaf is painted over it, so its
-  // sole is the ground line itself: a rounded sole resting a pixel or two
-  // above the line traced as a ragged second line along it.
+  // The leaf lies across the picture seen a little from above, its stalk
+  // at the left and its tip at the right, both inside the frame: a broad
+  // blade with its midrib and veins in ink, which the snail hides where it
+  // crawls over them. The snail's sole rests on the blade's surface, clear
+  // of its edges, so no edge runs along the sole as a second line.
+  const P2 stalk = {W(c) * 0.07, groundY + 14}, leafTip = {W(c) - 20.0, groundY - 14};
+  const double blade = std::hypot(leafTip.x - stalk.x, leafTip.y - stalk.y);
+  const double tilt = std::atan2(leafTip.y - stalk.y, leafTip.x - stalk.x);
+  fillCapsule(c, {12.0, stalk.y + 16.0}, stalk, 4.5, 4.5, leaf, 0);
+  fillPolygon(c, leafShape(stalk, tilt, blade, 118.0, 0.3), leaf);
+  const auto onRib = [&](double u) { return P2{stalk.x + (leafTip.x - stalk.x) * u, stalk.y + (leafTip.y - stalk.y) * u}; };
+  inkLine(c, onRib(0.02), onRib(0.97));
+  for (int k = 1; k <= 5; ++k) {
+    const double u = 0.12 + 0.15 * k;
+    for (int side = -1; side <= 1; side += 2) {
+      const P2 from = onRib(u - 0.1), to = onRib(u);
+      inkLine(c, from, {to.x, to.y + side * 34.0 * std::sin(kPi * u)});
+    }
+  }
+  // The foot along the leaf and the neck rising to the head.
   fillCapsule(c, {x - 140, groundY - 12}, {x + 70 + stretch, groundY - 12}, 16, 20, body, 0);
   const P2 head = {x + 104 + stretch, groundY - 68};
   fillCapsule(c, {x + 70 + stretch, groundY - 12}, head, 20, 17, body, 0);
-  ground(c, groundY, leaf);
   // Eye stalks in ink with the eyes at their tips, waving a little.
   for (int k = 0; k < 2; ++k) {
     const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);

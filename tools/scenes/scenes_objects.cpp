@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/scenes/mesh.h"
@@ -337,9 +339,12 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Mat3 view = rotateX(0.5) * rotateY(-0.62);
   const Mat3 pose = view * turn;
 
-  const double scale = 69.0;  // pixels per half side
-  const double floorY = H(c) * 0.9;
-  const double lift = 4.0 * p * (1.0 - p) * 95.0;
+  // Sized and hopping so that a corner, at the top of the highest hop with
+  // the die standing on a point, stays a clear band below the picture's top.
+  const double scale = 67.0;  // pixels per half side
+  const double floorY = H(c) * 0.92;
+  constexpr double kHopHeight = 60.0;  // pixels
+  const double lift = 4.0 * p * (1.0 - p) * kHopHeight;
   // Rest the lowest corner on the floor, then lift.
   double lowest = -1e9;
   for (int i = 0; i < 8; ++i) {
@@ -349,12 +354,12 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
 
   // The shadow shrinks as the die rises.
-  const double spread = 1.0 - 0.35 * lift / 95.0;
+  const double spread = 1.0 - 0.35 * lift / kHopHeight;
   // The floor a clear step darker than the die's darkest face (0.4), so
   // the die's lower edges trace where they stand in front of it.
   const Rgb floorTone = hsv(hue, 0.5, 0.2);
   floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, floorTone,
-                  mix(Rgb{}, floorTone, kShadowFade * lift / 95.0));
+                  mix(Rgb{}, floorTone, kShadowFade * lift / kHopHeight));
 
   struct Face {
     V3 normal, u, v;
@@ -418,8 +423,8 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.05;
   const double floorY = H(c) * 0.92;
   // A ball over half the picture's height, bouncing no higher than keeps
-  // its top clear of the picture's top edge.
-  const double r = 108.0, bounce = 96.0;
+  // its top a clear band below the picture's top edge.
+  const double r = 108.0, bounce = 86.0;
   // One bounce per beat: touching down on the beat, squashed for a moment.
   const double p = beats - std::floor(beats);
   const double fromContact = std::min(p, 1.0 - p);
@@ -500,23 +505,79 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   }
 }
 
+// A numeral's pen strokes in a cell 1 wide and 1.6 tall, y down: the
+// clock's 12, 3, 6 and 9.
+std::vector<Outline> digitStrokes(char digit) {
+  // Arcs in cell units: a fixed count of vertices, a few pixels apart at
+  // the numerals' size (arcPoints spaces them by the radius in pixels).
+  const auto arcPoints = [](P2 centre, double rx, double ry, double a0, double a1) {
+    constexpr int kSteps = 24;
+    Outline points;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a = a0 + (a1 - a0) * i / kSteps;
+      points.push_back({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)});
+    }
+    return points;
+  };
+  switch (digit) {
+    case '1': return {{{0.25, 0.3}, {0.6, 0.0}, {0.6, 1.6}}};
+    case '2': {
+      Outline s = arcPoints({0.5, 0.45}, 0.48, 0.45, kPi, kTau + 0.55);
+      s.push_back({0.0, 1.6});
+      s.push_back({1.0, 1.6});
+      return {s};
+    }
+    case '3': {
+      Outline s = arcPoints({0.5, 0.4}, 0.45, 0.4, kPi + 0.5, kTau + kPi / 2);
+      const Outline lower = arcPoints({0.5, 1.2}, 0.5, 0.4, -kPi / 2, kPi - 0.5);
+      s.insert(s.end(), lower.begin() + 1, lower.end());
+      return {s};
+    }
+    case '6':
+    case '9': {
+      Outline loop = arcPoints({0.5, 1.1}, 0.5, 0.5, 0.0, kTau);
+      Outline stem = arcPoints({1.0, 1.1}, 1.0, 1.1, kPi, 1.5 * kPi - 0.15);
+      if (digit == '9') {
+        for (Outline* s : {&loop, &stem})
+          for (P2& p : *s) p = {1.0 - p.x, 1.6 - p.y};
+      }
+      return {loop, stem};
+    }
+    default: return {};
+  }
+}
+
 void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.12;
   const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  const double r = 146.0;
+  // The rim's outer edge 10% of the height clear of the top and bottom.
+  const double r = H(c) * 0.4 - 14.0;
   disc(c, centre, r + 14.0, hsv(hue, 0.8, 0.6));
   disc(c, centre, r, hsv(hue, 0.75, 0.97));
   const Rgb dark = hsv(hue, 0.85, 0.3);
-  // Hour marks: thick bars at the quarters, ink ticks between.
+  // Ink ticks at the hours (no minute ticks: sixty specks crowd the face
+  // and each traces as a tiny mark); the quarters carry their numerals
+  // instead, upright, in ink.
   for (int i = 0; i < 12; ++i) {
+    if (i % 3 == 0) continue;
     const double a = kTau * i / 12;
     const P2 dir = {std::sin(a), -std::cos(a)};
-    if (i % 3 == 0) {
-      fillCapsule(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-                  {centre.x + dir.x * r * 0.9, centre.y + dir.y * r * 0.9}, 5.0, 5.0, dark, 0.0);
-    } else {
-      inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-              {centre.x + dir.x * r * 0.92, centre.y + dir.y * r * 0.92});
+    inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
+            {centre.x + dir.x * r * 0.93, centre.y + dir.y * r * 0.93});
+  }
+  const double digitHeight = 0.2 * r, digitWidth = digitHeight / 1.6;
+  for (const auto& [text, angle] : {std::pair{"12", 0.0}, std::pair{"3", kPi / 2}, std::pair{"6", kPi},
+                                    std::pair{"9", 1.5 * kPi}}) {
+    const std::string_view number = text;
+    const double gap = 0.35 * digitWidth;
+    const double width = static_cast<double>(number.size()) * (digitWidth + gap) - gap;
+    const P2 mid = {centre.x + std::sin(angle) * r * 0.76, centre.y - std::cos(angle) * r * 0.76};
+    for (size_t i = 0; i < number.size(); ++i) {
+      const double left = mid.x - width / 2 + static_cast<double>(i) * (digitWidth + gap);
+      for (Outline stroke : digitStrokes(number[i])) {
+        for (P2& p : stroke) p = {left + p.x * digitWidth, mid.y - digitHeight / 2 + p.y * digitWidth};
+        ink(c, stroke);
+      }
     }
   }
   // A hand: a long pointed blade with a short tail, width in pixels.
@@ -567,6 +628,9 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (double h = 0.0; h <= 30.0; h += 3.0) point.push_back(at(topRadius(h), h));
   for (double h = 30.0; h >= 0.0; h -= 3.0) point.push_back(at(-topRadius(h), h));
   fill(c, point, steel);
+  // The handle's stem behind the body, which hides its round foot: painted
+  // over the body, the foot showed inside it as a U-shaped loop.
+  fillCapsule(c, at(0.0, hTop - 12.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
   Outline body;
   for (double h = 24.0; h <= hTop; h += 3.0) body.push_back(at(topRadius(h), h));
   for (double h = hTop; h >= 24.0; h -= 3.0) body.push_back(at(-topRadius(h), h));
@@ -614,8 +678,7 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
       }
     }
   }
-  // The handle: a stem with a knob.
-  fillCapsule(c, at(0.0, hTop - 8.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
+  // The handle's knob; its stem is painted before the body.
   fillEllipse(c, at(0.0, hTop + 50.0), 17.0, 13.0, lean, stripeTone, 0.0);
 
   // Motion arcs beside the rim, round the way it spins.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "tools/scenes/scene_kit.h"
@@ -81,9 +82,9 @@ struct Range {
   double valleyAt(double i) const { return 0.4 + 0.2 * hash01(seed * 17u + key(i)); }
   // Valleys no deeper than keeps both flanks at most kMaxFlank pixels of
   // rise per pixel across: a tall peak after a deep, narrow valley rose in
-  // a near-vertical stroke, which at the picture's side read as the ridge
-  // ending in an abrupt upstroke.
-  static constexpr double kMaxFlank = 1.25;
+  // a near-vertical stroke, and a steep flank running into the picture's
+  // side read as the ridge ending in a wall cut by the frame.
+  static constexpr double kMaxFlank = 0.9;
   double valley(double i) const {
     const double m = valleyAt(i);
     const double v = (valleyLow + valleySpread * hash01(seed * 29u + key(i))) * std::min(peak(i), peak(i + 1.0));
@@ -187,7 +188,9 @@ void starsClearOf(Canvas& c, uint32_t count, uint32_t seed, double beats, double
   std::vector<P2> placed;
   for (uint32_t i = 0; placed.size() < count && i < 40 * count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
-    const P2 at = {14.0 + hash01(key) * (W(c) - 28.0), 14.0 + hash01(key + 1) * (maxY - 28.0)};
+    // A cross's arm reaches at most 8 pixels: from 30 pixels down it stays a
+    // clear band below the picture's top.
+    const P2 at = {14.0 + hash01(key) * (W(c) - 28.0), 30.0 + hash01(key + 1) * (maxY - 44.0)};
     if (blocked(at)) continue;
     const auto tooClose = [&](P2 other) { return std::hypot(at.x - other.x, at.y - other.y) < 40.0; };
     if (std::any_of(placed.begin(), placed.end(), tooClose)) continue;
@@ -212,20 +215,34 @@ void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double ang
 void aeroplane(Canvas& c, double t, double beats) {
   const double hue = 0.33;
   // Three layers, the farther the slower, all sliding left under the
-  // plane: snowy peaks, lower peaks, rolling foothills.
+  // plane: snowy peaks, wooded hills, rolling foothills.
   const double scroll = 520.0 * t;
   // Each layer keeps clear of the next one down: the far range's valleys
-  // stay above the near range's peaks, the near range's valleys above the
-  // foothills. Layers that touched would trace as outlines running into
+  // stay above the wooded hills, the hills' hollows above the foothills. Layers that touched would trace as outlines running into
   // each other, which a viewer reads as ranges crossing.
-  Range far{150, 118, 185, 3, H(c) * 0.84, 0.22 * scroll};
+  // The far range's seed and start chosen so that, over the whole clip, no
+  // steep flank climbs into either side of the picture.
+  Range far{150, 100, 150, 79, H(c) * 0.84, 0.22 * scroll + 20.0};
   far.valleyLow = 0.5;
   far.valleySpread = 0.12;
   paintRange(c, far, tone(hue, 0.25), 0, 24, tone(hue, 0.72, 0.35));
-  Range near{110, 42, 78, 5, H(c) * 0.935, 0.5 * scroll + 40};
-  near.valleyLow = 0.55;
-  near.valleySpread = 0.15;
-  paintRange(c, near, tone(hue, 0.47), 1e9, 0, {});
+  // Below them rounded wooded hills: a second zigzag under the first read
+  // as a pattern rather than a landscape. Their tops stay below the far
+  // range's lowest valley (297 - 50 pixels).
+  const double nearShift = 0.5 * scroll + 40.0;
+  const auto nearTop = [&](double x) {
+    const double u = x + nearShift;
+    return H(c) * 0.935 - 56.0 - 14.0 * std::sin(u / 62.0) - 6.0 * std::sin(u / 27.0 + 1.0);
+  };
+  const Rgb wood = tone(hue, 0.47);
+  fillBelow(c, nearTop, wood);
+  // Pines every 85 pixels or so along the hills, sliding with them.
+  constexpr double kPineStep = 85.0;
+  for (double k = std::floor((nearShift - 40.0) / kPineStep); k * kPineStep - nearShift < W(c) + 40.0; k += 1.0) {
+    const uint32_t key = static_cast<uint32_t>(static_cast<int64_t>(k) + 4096);
+    const double x = k * kPineStep + 30.0 * hash01(key * 7u) - nearShift;
+    pine(c, x, nearTop(x) + 4.0, 26.0 + 12.0 * hash01(key * 11u), wood);
+  }
   fillBelow(c, [&](double x) {
     const double u = x + scroll;
     return H(c) * 0.945 - 6 * std::sin(u / 60.0) - 4 * std::sin(u / 23.0 + 1.0);
@@ -273,7 +290,7 @@ void aeroplane(Canvas& c, double t, double beats) {
 void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.56;
   const double cx = W(c) * 0.5;
-  const P2 lamp = {cx, 66};
+  const P2 lamp = {cx, 76};
   // No star within 16 pixels of the tower and its roof's finial, or of
   // either beam at its longest and widest (215 pixels out, the spread
   // growing 0.16 pixels per pixel out).
@@ -298,7 +315,7 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
                                   P2{cx - 20, 255},  P2{cx + 30, 256}, P2{cx + 68, 266},
                                   P2{cx + 96, 290},  P2{cx + 112, 320}, P2{cx, 330}};
   fillPolygon(c, rock, tone(hue, 0.22));
-  const double baseY = 262, topY = 96, baseHalf = 40, topHalf = 27;
+  const double baseY = 262, topY = 106, baseHalf = 40, topHalf = 27;
   const auto halfAt = [&](double y) { return topHalf + (baseHalf - topHalf) * (y - topY) / (baseY - topY); };
   for (int band = 0; band < 4; ++band) {
     const double y0 = topY + (baseY - topY) * band / 4.0, y1 = topY + (baseY - topY) * (band + 1) / 4.0;
@@ -314,14 +331,15 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillPolygon(c, door, tone(hue, 0.15));
   fillRect(c, cx - 7, 160, cx + 7, 178, tone(hue, 0.3));
   // Gallery, lamp room with its glazing bars, roof and finial.
-  fillRect(c, cx - 38, 84, cx + 38, 97, tone(hue, 0.5));
-  inkRect(c, cx - 34, 72, cx + 34, 84);
-  fillRect(c, cx - 20, 50, cx + 20, 84, tone(hue, 1.0, 0.3));
-  inkLine(c, {cx - 7, 50}, {cx - 7, 84});
-  inkLine(c, {cx + 7, 50}, {cx + 7, 84});
-  const std::array<P2, 3> roof = {P2{cx - 29, 51}, P2{cx + 29, 51}, P2{cx, 24}};
+  // (The finial's tip stays a clear band below the picture's top.)
+  fillRect(c, cx - 38, 94, cx + 38, 107, tone(hue, 0.5));
+  inkRect(c, cx - 34, 82, cx + 34, 94);
+  fillRect(c, cx - 20, 60, cx + 20, 94, tone(hue, 1.0, 0.3));
+  inkLine(c, {cx - 7, 60}, {cx - 7, 94});
+  inkLine(c, {cx + 7, 60}, {cx + 7, 94});
+  const std::array<P2, 3> roof = {P2{cx - 29, 61}, P2{cx + 29, 61}, P2{cx, 34}};
   fillPolygon(c, roof, tone(hue, 0.5));
-  inkLine(c, {cx, 24}, {cx, 12});
+  inkLine(c, {cx, 34}, {cx, 24});
   // The sea rolling in along the bottom, over the rock's foot.
   waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
   waveBand(c, 326, 8, 120, kTau * beats * 0.5 + 2.0, tone(hue, 0.85));
@@ -412,12 +430,13 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillPolygon(c, door, tone(hue, 0.25, 0.7));
   fillRect(c, cx - 9, 200, cx + 9, 220, tone(hue, 0.25, 0.7));
   // Four sails turning: each a cloth frame beside its stock, spars in ink.
-  const P2 hub = {cx, 140};
+  const P2 hub = {cx, 146};
   const double turn = kTau * beats / 10.0;
   for (int i = 0; i < 4; ++i) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
-    const double r0 = 24, r1 = 124, width = 30;
+    // A sail's outer corner, pointing up, stays a clear band below the top.
+    const double r0 = 24, r1 = 116, width = 30;
     // The sail's leading edge is the stock: one ink line from the hub to the
     // sail's corner, and from there the sail's own traced edge. A painted
     // stock beside the sail traced as a thin tube whose ends broke up at
@@ -440,12 +459,26 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   // it would read as something sliced open), of the other clouds, and
   // above the hills all the way down: a cloud sinking into the hills
   // hooked its outline into theirs.
-  cloud(c, {W(c) * 0.2, 60 + 150 * t}, 72, tone(hue, 0.35, 0.35));
+  cloud(c, {W(c) * 0.2, 60 + 130 * t}, 72, tone(hue, 0.35, 0.35));
   cloud(c, {W(c) * 0.84, 42 + 88 * t}, 70, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.74, 170 + 70 * t}, 55, tone(hue, 0.35, 0.35));
-  // The hills sink as the balloon climbs, but stay in sight along the bottom.
-  fillBelow(c, [&](double x) { return H(c) * 0.78 + 40 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
+  cloud(c, {W(c) * 0.74, 165 + 45 * t}, 55, tone(hue, 0.35, 0.35));
+  // The hills sink as the balloon climbs, but stay in sight along the bottom;
+  // nearer hills with a few pines sink faster (the nearer, the more they
+  // move), which tells the climb and gives the ground its depth. The two
+  // ridges stay 20 pixels apart or more all through the clip, so their
+  // lines never run together or cross, and the near band stays over 7
+  // pixels tall along the bottom, so it never thins to a sliver.
+  fillBelow(c, [&](double x) { return H(c) * 0.7 + 20 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
             tone(0.3, 0.3, 0.5));
+  const auto nearTop = [&](double x) {
+    return H(c) * 0.86 + 26 * t - 12 * std::sin(x / 64.0 + 2.0) - 5 * std::sin(x / 29.0);
+  };
+  const Rgb field = tone(0.3, 0.6, 0.55);
+  fillBelow(c, nearTop, field);
+  for (const auto& [share, height] : {std::pair{0.1, 50.0}, std::pair{0.19, 40.0}, std::pair{0.86, 46.0}}) {
+    const double x = W(c) * share;
+    pine(c, x, nearTop(x) + 6, height, field);
+  }
   const double R = 80;
   const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
   const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
@@ -551,7 +584,13 @@ void nightHills(Canvas& c, double t, double beats) {
   // stands within 16 pixels of any place it passes.
   const double moonX = W(c) * 0.7, moonR = 34.0;
   const double moonY = H(c) * (0.56 - 0.4 * t);
-  const auto farTop = [&](double x) { return H(c) * 0.56 + 20 * std::sin(x / 70.0) + 12 * std::sin(x / 31.0 + 2.0); };
+  // The far hills' phase puts a crest or a falling slope at both sides (a
+  // slope climbing into a side read as a ridge cut by the frame) and a
+  // rise in front of the moon's start, so it comes up from behind them.
+  const auto farTop = [&](double x) {
+    const double u = x + 265.0;
+    return H(c) * 0.56 + 20 * std::sin(u / 70.0) + 12 * std::sin(u / 31.0 + 2.0);
+  };
   // Nor over the far hills' pines (34 pixels tall).
   starsClearOf(c, 7, 26, beats, H(c) * 0.45, [&](P2 at) {
     const double nearestY = std::clamp(at.y, H(c) * 0.16, H(c) * 0.56);
@@ -671,8 +710,8 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   // above it: the top of the rim and the lowest gondola clear the
   // picture's edges.
   const double groundY = H(c) - 14, platformY = groundY - 13;
-  const double r = 128;
-  const P2 hub = {W(c) * 0.5, r + 14};
+  const double r = 118;
+  const P2 hub = {W(c) * 0.5, r + 28};
   const Rgb frame = tone(hue, 0.6, 0.6);
   ground(c, groundY, tone(hue, 0.2, 0.6));
   // The wheel: two rims and the spokes in ink, turning slowly.

@@ -70,15 +70,29 @@ void planets(Canvas& c, double t, double beats) {
   const auto paintPlanet = [&](const Planet& p) {
     const P2 at = place(p);
     const Rgb colour = hsv(hue + p.hueShift, 0.75, 0.7);
-    if (!p.ringed) {
-      fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
-      return;
-    }
     // The ring's far half goes behind the ball, its near half across it.
     const double ringAngle = -0.25;
-    inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, kPi, kTau);
+    if (p.ringed) inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, kPi, kTau);
     fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
-    inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, 0.0, kPi);
+    // The night side, turned away from the sun, a clear step darker: a
+    // crescent from the far rim to a terminator bowed a quarter of the
+    // radius past the middle, at least 8 pixels wide on the smallest ball
+    // (a thinner sliver traced as two lines).
+    const double away = std::atan2(at.y - sun.y, at.x - sun.x);
+    const P2 d = {std::cos(away), std::sin(away)}, n = {-d.y, d.x};
+    std::vector<P2> night;
+    for (int i = 0; i <= 48; ++i) {
+      const double a = -kPi / 2 + kPi * i / 48.0;
+      night.push_back({at.x + p.radius * (std::cos(a) * d.x + std::sin(a) * n.x),
+                       at.y + p.radius * (std::cos(a) * d.y + std::sin(a) * n.y)});
+    }
+    for (int i = 47; i > 0; --i) {
+      const double a = -kPi / 2 + kPi * i / 48.0;
+      night.push_back({at.x + p.radius * (0.25 * std::cos(a) * d.x + std::sin(a) * n.x),
+                       at.y + p.radius * (0.25 * std::cos(a) * d.y + std::sin(a) * n.y)});
+    }
+    fillPolygon(c, night, hsv(hue + p.hueShift, 0.8, 0.4));
+    if (p.ringed) inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, 0.0, kPi);
   };
   const auto inFront = [&](const Planet& p) { return place(p).y > sun.y; };
 

@@ -22,8 +22,10 @@ std::vector<Stroke> letterStrokes(char letter) {
     case 'I': return {{{0.5, 0.0}, {0.5, 1.5}}, {{0.15, 0.0}, {0.85, 0.0}}, {{0.15, 1.5}, {0.85, 1.5}}};
     case 'R': {
       Stroke bowl = {{0.0, 1.5}, {0.0, 0.0}, {0.55, 0.0}};
-      for (int i = 1; i < 12; ++i) {
-        const double a = -kPi / 2 + kPi * i / 12.0;
+      // Vertices every few pixels at any letter size: a bowl of a dozen
+      // chords showed its corners.
+      for (int i = 1; i < 32; ++i) {
+        const double a = -kPi / 2 + kPi * i / 32.0;
         bowl.push_back({0.55 + 0.4 * std::cos(a), 0.375 + 0.375 * std::sin(a)});
       }
       bowl.push_back({0.55, 0.75});
@@ -34,8 +36,8 @@ std::vector<Stroke> letterStrokes(char letter) {
     case 'F': return {{{1.0, 0.0}, {0.0, 0.0}, {0.0, 1.5}}, {{0.0, 0.72}, {0.75, 0.72}}};
     case 'O': {
       Stroke ring;
-      for (int i = 0; i <= 40; ++i) {
-        const double a = kTau * i / 40.0;
+      for (int i = 0; i <= 96; ++i) {
+        const double a = kTau * i / 96.0;
         ring.push_back({0.5 + 0.5 * std::sin(a), 0.75 - 0.75 * std::cos(a)});
       }
       return {ring};
@@ -88,10 +90,16 @@ void writeWord(Canvas& c, std::string_view word, P2 origin, double size, double 
 
 void titleCard(Canvas& c, double t, double beats) {
   const Rgb gold = tone(0.11, 1.0, 0.85);
-  constexpr double kSize = 80.0;  // cell width, pixels
-  constexpr double kPen = 10.0;   // pen radius, pixels
+  constexpr double kSize = 72.0;   // cell width, pixels
+  constexpr double kPen = 10.0;    // pen radius, pixels
+  constexpr double kHop = 9.0;     // a letter's hop, pixels
+  constexpr double kPitch = 2.0 * kSize;  // from WIRE's top to FOLK's, pixels
   const double wordWidth = 3 * kSize * 1.35 + kSize;
   const double x = (W(c) - wordWidth) / 2.0;
+  // The two words stand in the middle, a hopping letter included: letters
+  // that nearly touch the picture's top or bottom read as cut by the frame.
+  const double blockHeight = kPitch + 1.5 * kSize + 2.0 * kPen + kHop;
+  const double top = (H(c) - blockHeight) / 2.0 + kPen + kHop;
   // The eight letters are written one after another in the first two
   // pictures (the W already standing in the first), then held: the title
   // reads at almost any moment of the scene.
@@ -106,9 +114,9 @@ void titleCard(Canvas& c, double t, double beats) {
       // Once written, a hop that runs along the letters once per beat.
       const double phase = beats - letter / 8.0;
       const double hop = std::pow(std::max(0.0, std::cos(kTau * phase)), 12.0);
-      lift[i] = t > kWritten ? 10.0 * hop : 0.0;
+      lift[i] = t > kWritten ? kHop * hop : 0.0;
     }
-    writeWord(c, kWords[row], {x, 40.0 + 160.0 * static_cast<double>(row)}, kSize, kPen, reveal,
+    writeWord(c, kWords[row], {x, top + kPitch * static_cast<double>(row)}, kSize, kPen, reveal,
               lift, gold);
   }
 }

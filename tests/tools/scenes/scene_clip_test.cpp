@@ -99,7 +99,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 60},  {19, 0},  {22, 53}, {23, 0},
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 52},  {19, 0},  {22, 53}, {23, 0},
                         {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
@@ -300,9 +300,6 @@ TEST(SceneClipTest, EveryScenePaintsADominantSaturatedColour) {
   }
 }
 
-// The title must read for at least half of its scene: from 35% of the clip
-// on, all eight letters of WIRE and FOLK stand whole, apart from each other
-// (eight separate shapes) and clear of the picture's edges.
 // The five short scenes before the farewell each keep to their own family
 // of hues; the dominant colour's hue (turns) lies in the family's range
 // through the whole clip.
@@ -332,6 +329,9 @@ TEST(SceneClipTest, ShortScenesKeepTheirHueFamilies) {
   }
 }
 
+// The title must read for at least half of its scene: from 35% of the clip
+// on, all eight letters of WIRE and FOLK stand whole, apart from each other
+// (eight separate shapes) and clear of the picture's edges.
 TEST(SceneClipTest, TitleStandsWholeForMostOfItsScene) {
   const uint32_t pictures = sceneShape(1).frameCount + 1;
   for (uint32_t k = (pictures * 35 + 99) / 100; k < pictures; ++k) {
@@ -349,6 +349,113 @@ TEST(SceneClipTest, TitleStandsWholeForMostOfItsScene) {
       // Each letter is a letter's size, not a fragment of one.
       EXPECT_GT(stats.at<int>(i, cv::CC_STAT_HEIGHT), 100) << "picture " << k;
     }
+  }
+}
+
+// A subject that comes within a few rows of the picture's top or bottom
+// reads as cut by the frame, even where nothing crosses it: every picture
+// of the clip (a hop or a swing peaks between the quarters) keeps a clear
+// band of 6% of the height above the subject, and below it where it does
+// not stand on a ground that runs off the bottom.
+TEST(SceneClipTest, SubjectsKeepAClearMarginAtTopAndBottom) {
+  struct Case {
+    uint32_t scene;
+    bool bottomToo;
+  };
+  const Case cases[] = {{1, true},   {9, false},  {14, false}, {20, false},
+                        {22, false}, {28, true},  {31, false}};
+  for (const Case& c : cases) {
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      const int rows = picture.tone.rows;
+      const int margin = static_cast<int>(std::ceil(0.06 * rows));
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      const cv::Rect upper = shownExtent(picture, 0, rows / 2);
+      ASSERT_FALSE(upper.empty()) << where;
+      EXPECT_GE(upper.y, margin) << where;
+      if (c.bottomToo) {
+        // (A title being written may not reach the lower half yet.)
+        const cv::Rect lower = shownExtent(picture, rows / 2, rows);
+        if (!lower.empty()) {
+          EXPECT_LE(lower.y + lower.height, rows - margin) << where;
+        }
+      }
+    }
+  }
+}
+
+// A ridge (mountains, hills) runs on past the picture's sides as a ridge
+// does: where it meets a side it climbs gently at most, so no flank shoots
+// up into the edge like a wall cut by the frame. The ridge is the top of
+// the lit ground in the outer 24 columns (nothing else is lit there in
+// these scenes). A still landscape is composed to reach both sides level
+// or falling; a scrolling range brings peaks in and out through the sides,
+// so its flanks there only have to stay gentle.
+TEST(SceneClipTest, RidgesRunOffTheSidesWithoutAWall) {
+  constexpr int kBand = 24;  // columns at each side
+  struct Case {
+    uint32_t scene;
+    double slope;  // largest rise into a side, rows per column
+  };
+  const Case cases[] = {{13, 0.45}, {26, 0.1}};
+  for (const Case& c : cases) {
+    const uint32_t last = sceneShape(c.scene).frameCount;
+    for (uint32_t k = 0; k <= last; k += std::max(1u, last / 12)) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      const auto ridgeAt = [&](int x) {
+        for (int y = 0; y < picture.tone.rows; ++y)
+          if (picture.tone.at<uint8_t>(y, x) > 24) return y;
+        return picture.tone.rows;
+      };
+      const int cols = picture.tone.cols;
+      for (const auto& [edge, inside] : {std::pair{0, kBand}, std::pair{cols - 1, cols - 1 - kBand}}) {
+        const int rise = ridgeAt(inside) - ridgeAt(edge);
+        EXPECT_LE(rise, c.slope * kBand) << "scene " << c.scene << " picture " << k << " side at column " << edge;
+      }
+    }
+  }
+}
+
+// A picture whose lines all crowd into its upper part reads as lopsided,
+// its lower part an empty field: the whale lies half under the water, its
+// belly, flipper and the swell in front reach into the bottom third, which
+// holds a fair share of the outlines all through the clip.
+TEST(SceneClipTest, WhaleFillsThePicturesLowerThird) {
+  const uint32_t last = sceneShape(37).frameCount;
+  for (uint32_t k : {0u, last / 2, last}) {
+    const Seen seen = seenOf(37, k);
+    const int rows = seen.lines.rows;
+    const int all = cv::countNonZero(seen.lines);
+    const int low = cv::countNonZero(seen.lines.rowRange(rows - rows / 3, rows));
+    ASSERT_GT(all, 0) << "picture " << k;
+    EXPECT_GT(static_cast<double>(low) / all, 0.2) << "picture " << k;
+  }
+}
+
+// A growing tree's boughs stay under its leaves: a bough that outgrows
+// the clump at its end pokes out of the crown as a bare, blunt stick. In
+// every picture no wood (reddish brown, red well over green) lies left or
+// right of the leaves (green well over red), give or take an edge pixel.
+TEST(SceneClipTest, TreeBoughsNeverPokeOutOfTheCrown) {
+  constexpr int kEdge = 2;  // pixels of anti-aliased rim
+  const uint32_t last = sceneShape(16).frameCount;
+  for (uint32_t k = 0; k <= last; k += 3) {
+    const ScenePicture picture = paintScenePicture(16, k);
+    const auto isWood = [](const cv::Vec3b& bgr) { return bgr[2] > 80 && bgr[2] > bgr[1] + 20; };
+    const auto isLeaf = [](const cv::Vec3b& bgr) { return bgr[1] > 150 && bgr[1] > bgr[2] + 20; };
+    int left = picture.colour.cols, right = -1;
+    for (int y = 0; y < picture.colour.rows; ++y)
+      for (int x = 0; x < picture.colour.cols; ++x)
+        if (isLeaf(picture.colour.at<cv::Vec3b>(y, x))) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_LT(left, right) << "picture " << k;
+    int poking = 0;
+    for (int y = 0; y < picture.colour.rows; ++y)
+      for (int x = 0; x < picture.colour.cols; ++x)
+        if ((x < left - kEdge || x > right + kEdge) && isWood(picture.colour.at<cv::Vec3b>(y, x))) ++poking;
+    EXPECT_EQ(poking, 0) << "picture " << k;
   }
 }
 
