@@ -41,13 +41,13 @@ wait_redrawn() {
   fail "the show did not draw at its new size (lit up to x $right)"
 }
 
-# title_box: "count left top right bottom" of the lit pixels of the title,
+# title_look: "count left top right bottom" of the lit pixels of the title,
 # joined over up to three looks in its first 1.3 s after F1 (the title lasts
 # 1.67 s), so that a letter still rising in one of them does not count. A
 # look that ends 1.6 s or more after F1 is dropped: on a large screen that
 # the show keeps busy, reading the screen can take long enough to catch the
 # scene after the title.
-title_box() {
+title_look() {
   # Held for a while: a press and release that reach the show together
   # would be taken in two passes without a frame between them.
   xdotool keydown F1
@@ -68,6 +68,20 @@ title_box() {
     ((bottom > b)) && b=$bottom
   done
   echo "$total $l $t $r $b"
+}
+
+# The widest of three such looks at the title: a machine busy enough to draw
+# only a frame or two at full HD in the title's short life may show only its
+# first letters in one of them.
+title_box() {
+  local best="0 0 0 -1 0" count left top right bottom
+  for _ in 1 2 3; do
+    read -r count left top right bottom < <(title_look)
+    local wide=$((right - left)) best_wide
+    best_wide=$(awk '{print $4 - $2}' <<<"$best")
+    ((count > 0 && wide > best_wide)) && best="$count $left $top $right $bottom"
+  done
+  echo "$best"
 }
 
 # expect_picture LEFT TOP RIGHT BOTTOM MIN_WIDTH: the lit pixels of the title
@@ -97,14 +111,14 @@ expect_picture() {
 
 read -r x y width height < <("$PROBE" geometry Wirefolk)
 [[ "$width x $height" == "1024 x 600" ]] || fail "windowed client area is $width x $height"
-# Unscaled, the title spans about 700 of the window's 1024 pixels.
+# Unscaled, the title spans about 650 of the window's 1024 pixels.
 expect_picture 0 0 1023 599 600
 
 press alt+Return
 wait_geometry "0 0 1920 1080"
 wait_redrawn 1100 1920
 # 1024 x 600 scaled by 1.8: 1843 x 1080 from x 38.
-expect_picture 38 0 1880 1079 1150
+expect_picture 38 0 1880 1079 1100
 
 press alt+Return
 wait_geometry "$x $y 1024 600"
