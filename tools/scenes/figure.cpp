@@ -576,7 +576,7 @@ Pose dancePose(double phase, double style) {
   // wherever the joints are.
   p.twist = (0.14 + 0.04 * s) * rock;
   p.shoulderDrop = 0.014 * rock;
-  const double spread = kDanceSpread + 0.025 * s;
+  const double spread = kDanceSpread + 0.04 * s;
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
     // The leg's own phase: standing for the first half, lifted in the
@@ -605,8 +605,8 @@ Pose dancePose(double phase, double style) {
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double q = kTau * (phase - late - (i == 1 ? 0.25 : 0.75));
-    p.upperArm[k] = (i == 1 ? 0.75 : 0.05) - 0.25 * s + (i == 1 ? 0.8 - 0.15 * s : 0.55) * std::cos(q);
-    p.elbow[k] = 0.6 + 0.3 * s + 0.5 * std::cos(q) + 0.3 * std::sin(q);
+    p.upperArm[k] = (i == 1 ? 0.75 : 0.05) - 0.35 * s + (i == 1 ? 0.8 - 0.15 * s : 0.55) * std::cos(q);
+    p.elbow[k] = 0.6 + 0.45 * s + 0.5 * std::cos(q) + 0.3 * std::sin(q);
     p.openHand[k] = s;
   }
   // The body leans over the standing foot, a little deeper in the other
