@@ -596,11 +596,14 @@ Pose dancePose(double phase, double style) {
     p.knee[k] += knee * lift;
     p.ankle[k] = flat + (thigh - knee) * lift + 0.45 * lift * lift;
   }
-  // Arms: the near one forward and up while the far heel kicks, the far
-  // one while the near knee rises; each forearm lags its upper arm (bent
-  // on the way up, opening on the way down), so a hand draws an arc rather
-  // than the arm swinging stiff from the shoulder. The other manner comes a
-  // little behind the step, lower, rounder at the elbow, hands open.
+  // Arms: the near one forward and up while the far heel kicks; the far
+  // one, carried lower and in a smaller swing (from behind the back to
+  // below the chest, so it never reaches out at a neighbour in a ring),
+  // forward while the near knee rises. Each forearm lags its upper arm
+  // (bent on the way up, opening on the way down), so a hand draws an arc
+  // rather than the arm swinging stiff from the shoulder. The other manner
+  // comes a little behind the step, lower, rounder at the elbow, hands
+  // open.
   const double late = 0.05 * s;
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
