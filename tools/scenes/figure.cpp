@@ -589,8 +589,8 @@ Pose dancePose(double phase, double style) {
     reachWithLeg(p, i, {i == 1 ? spread : -spread, depth});
     // The near knee rises in front (a lower, wider step in the other
     // manner), the far heel kicks up behind; both feet point as they rise.
-    const double thigh = i == 1 ? 0.8 - 0.2 * s : -0.12 - 0.1 * s;
-    const double knee = i == 1 ? 0.5 + 0.05 * s : 0.8;
+    const double thigh = i == 1 ? 0.8 - 0.2 * s : -0.16 - 0.1 * s;
+    const double knee = i == 1 ? 0.5 + 0.05 * s : 0.72;
     const double flat = p.upperLeg[k] - p.knee[k];
     p.upperLeg[k] += thigh * lift;
     p.knee[k] += knee * lift;
