@@ -301,21 +301,6 @@ struct BodyKey {
 
 constexpr size_t kGaitKeys = 8;
 
-// A cycle whose far side repeats the near side half a cycle later (walking,
-// running, a step-touch): near[k] at phase k / 8, the far side from near[k + 4].
-std::array<Key, kGaitKeys> alternating(const std::array<LimbKey, kGaitKeys>& near,
-                                       const std::array<BodyKey, kGaitKeys>& bodyKeys) {
-  std::array<Key, kGaitKeys> keys{};
-  for (size_t k = 0; k < kGaitKeys; ++k) {
-    const LimbKey& n = near[k];
-    const LimbKey& f = near[(k + kGaitKeys / 2) % kGaitKeys];
-    const BodyKey& b = bodyKeys[k];
-    keys[k] = {b.lean, b.head, b.lift, f.arm, n.arm, f.elbow, n.elbow,
-               f.leg, n.leg, f.knee, n.knee, f.ankle, n.ankle};
-  }
-  return keys;
-}
-
 // A cycle where both sides move together (jumping), the far side turned by
 // fixed offsets from the near one. An offset of 0 hides that far limb
 // exactly behind the near one: a sliver of it showing alongside would trace
@@ -544,49 +529,96 @@ Pose runPose(double phase) {
   return p;
 }
 
-Pose dancePose(double phase) {
-  // A step-touch, one step per half cycle, the legs at least 0.3 rad
-  // apart at every key (they pass each other only mid-step, as in a walk,
-  // instead of standing as one): down on the beat with the near foot
-  // stepped forward and the near arm pointing high, up, the near heel
-  // kicking back as the arm sweeps down, up again; the second beat mirrors
-  // it on the far side.
-  static const std::array<Key, kGaitKeys> keys = alternating(
-      {{{0.45, 0.55, 0.00, 2.10, 0.20},
-        {0.36, 0.22, 0.00, 1.78, 0.45},
-        {-0.20, 0.80, 0.20, 1.00, 1.10},
-        {-0.15, 0.45, 0.10, 0.22, 1.35},
-        {0.15, 0.50, 0.00, -0.10, 1.70},
-        {-0.01, 0.15, 0.30, 0.22, 1.55},
-        {0.10, 0.25, 0.00, 1.00, 1.35},
-        {0.20, 0.15, 0.00, 1.78, 0.80}}},
-      {{{0.12, 0.10, 0.0},
-        {0.02, -0.05, 0.0},
-        {0.08, 0.05, 0.0},
-        {0.00, -0.05, 0.0},
-        {0.12, 0.10, 0.0},
-        {0.02, -0.05, 0.0},
-        {0.08, 0.05, 0.0},
-        {0.00, -0.05, 0.0}}});
-  return poseAt(keys, phase);
+namespace {
+
+// The dance's steady state: each foot keeps one spot on the floor, the near
+// one ahead of the hip and the far one behind, so the legs never pass each
+// other (a far leg swung past the near one shows as a sliver along it for
+// a picture or two). Shares of the height.
+constexpr double kDanceSpread = 0.07;   // each ankle ahead of or behind the hip
+constexpr double kDanceDepth = 0.452;   // ankle below the hip between beats: soft knees
+constexpr double kDanceGive = 0.014;    // the hip's drop on each beat
+
+// 0 at the ends of a lift, 1 at its top, easing out of and into rest: the
+// limb sets off and settles slowly, fastest half way.
+double liftEase(double u) {
+  if (u <= 0.0 || u >= 1.0) return 0.0;
+  const double s = std::sin(kPi * u);
+  return s * s;
 }
 
+// 1 on each beat (a quarter of the cycle), 0 half way between.
+double onBeat(double phase) { return 0.5 + 0.5 * std::cos(kTau * 4.0 * phase); }
+
+}  // namespace
+
+Pose dancePose(double phase) { return dancePose(phase, 0.0); }
+
 Pose dancePose(double phase, double style) {
-  Pose p = dancePose(phase);
-  // Another dancer's manner: arms that come a little behind the step, held
-  // lower and wider apart in their swing with the elbows rounder and the
-  // hands open, a higher kick of the heel, a deeper curl of the spine into
-  // the step, the head thrown back against it.
-  const Pose late = dancePose(phase - 0.06 * style);
-  for (size_t i = 0; i < 2; ++i) {
-    p.upperArm[i] = late.upperArm[i] * (1.0 - 0.3 * style) + 0.35 * style;
-    p.elbow[i] = late.elbow[i] + 0.3 * style;
-    p.openHand[i] = style;
-    p.knee[i] += 0.15 * style * std::max(0.0, p.knee[i] - 0.3);
+  // A rocking folk step, two beats a side: the weight on the near (front)
+  // foot while the far heel kicks up behind, then on the far (back) foot
+  // while the near knee lifts in front. Each foot comes down where it left,
+  // so the standing foot stays planted; the knees give on every beat (a
+  // beat is a quarter cycle, phase 0 on one), the body rocks over the
+  // standing foot with the shoulders turning against the hips, the head
+  // nodding after the chest, and the arms swing through wide arcs against
+  // the legs, each forearm trailing its upper arm. Every channel is a
+  // smooth function of the phase whose rate, at the scenes' pace (a cycle
+  // every four beats, some 30 pictures), turns no joint by more than 0.2
+  // rad a picture.
+  const double s = std::clamp(style, 0.0, 1.0);
+  Pose p;
+  p.height = 1.0;
+  p.hip = {0.0, 0.0};
+  const double rock = std::cos(kTau * (phase - 0.25));  // 1 with the weight forward, -1 back
+  // The shoulders follow the arm that is forward; the pelvis turns against
+  // them. The hip joints move with it, and the legs reach their spots from
+  // wherever the joints are.
+  p.twist = (0.14 + 0.04 * s) * rock;
+  p.shoulderDrop = 0.014 * rock;
+  const double spread = kDanceSpread + 0.04 * s;
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    // The leg's own phase: standing for the first half, lifted in the
+    // second.
+    const double own = phase - (i == 1 ? 0.0 : 0.5);
+    const double lift = liftEase(2.0 * (own - std::floor(own)) - 1.0);
+    // The lifted leg leaves the bounce to the standing one: its knee
+    // already turns fast enough with the lift.
+    const double depth = kDanceDepth - kDanceGive * onBeat(phase) * (1.0 - lift);
+    reachWithLeg(p, i, {i == 1 ? spread : -spread, depth});
+    // The near knee rises in front (a lower, wider step in the other
+    // manner), the far heel kicks up behind; both feet point as they rise.
+    const double thigh = i == 1 ? 0.8 - 0.2 * s : -0.16 - 0.1 * s;
+    const double knee = i == 1 ? 0.5 + 0.05 * s : 0.72;
+    const double flat = p.upperLeg[k] - p.knee[k];
+    p.upperLeg[k] += thigh * lift;
+    p.knee[k] += knee * lift;
+    p.ankle[k] = flat + (thigh - knee) * lift + 0.45 * lift * lift;
   }
-  p.lean += 0.03 * style;
-  p.bend += 0.6 * style * (p.bend + 0.05);
-  p.headTilt -= 0.08 * style + 0.4 * style * p.bend;
+  // Arms: the near one forward and up while the far heel kicks; the far
+  // one, carried lower and in a smaller swing (from behind the back to
+  // below the chest, so it never reaches out at a neighbour in a ring),
+  // forward while the near knee rises. Each forearm lags its upper arm
+  // (bent on the way up, opening on the way down), so a hand draws an arc
+  // rather than the arm swinging stiff from the shoulder. The other manner
+  // comes a little behind the step, lower, rounder at the elbow, hands
+  // open.
+  const double late = 0.05 * s;
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const double q = kTau * (phase - late - (i == 1 ? 0.25 : 0.75));
+    p.upperArm[k] = (i == 1 ? 0.75 : 0.05) - 0.35 * s + (i == 1 ? 0.8 - 0.15 * s : 0.55) * std::cos(q);
+    p.elbow[k] = 0.6 + 0.45 * s + 0.5 * std::cos(q) + 0.3 * std::sin(q);
+    p.openHand[k] = s;
+  }
+  // The body leans over the standing foot, a little deeper in the other
+  // manner; the chest dips on each beat just after the knees, and the head
+  // nods after the chest, held up against the lean.
+  p.lean = 0.01 + 0.05 * s + 0.04 * rock;
+  p.bend = -0.02 + 0.05 * s + (0.05 + 0.03 * s) * onBeat(phase - 0.02);
+  p.headTilt = -0.08 - 0.1 * s - 0.5 * 0.04 * std::cos(kTau * (phase - 0.3)) +
+               0.06 * onBeat(phase - 0.05);
   return p;
 }
 

@@ -527,4 +527,156 @@ TEST(FigureTest, FacingLeftMirrorsAboutTheHip) {
   }
 }
 
+// The dance at the pictures' pace of the scenes that show it (pictures over
+// beats, a cycle every four beats, the quickest dancer 4% quicker) and in
+// each dancer's manner.
+struct DanceRate {
+  const char* scene;
+  double pictures, beats;
+};
+const DanceRate kDanceRates[] = {{"spotlight", 22, 3.0}, {"pair", 17, 2.5}, {"fire", 32, 4.0}};
+const double kDanceStyles[] = {0.0, 0.45, 0.7, 0.85, 1.0};
+
+double danceStep(const DanceRate& rate) { return rate.beats / rate.pictures * 0.25 * 1.04; }
+
+// Where the far leg shows beside the near one, it shows as a leg: the far
+// leg's visible pixels below the hands' reach, opened with a disc 5 pixels
+// across, lose only rims and corners (a few pixels), never a strip along
+// the near leg's edge (a sliver a few pixels wide, which traces as a
+// doubled line: legs passing each other mid-step left 60 to 80 pixels).
+// The figure at the spotlit dancer's size, at every picture of a cycle.
+TEST(FigureTest, DancersFarLegNeverShowsAsASliver) {
+  constexpr double kHeight = 240.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5});
+  const double step = danceStep(kDanceRates[0]);
+  for (double style : kDanceStyles) {
+    for (double phase = 0.0; phase < 1.0; phase += step) {
+      Pose pose = dancePose(phase, style);
+      pose.height = kHeight;
+      pose.hip = {200.0, 360.0 - hipHeight(pose)};
+      const int32_t below = static_cast<int32_t>(pose.hip.y + 0.14 * kHeight);
+      Canvas whole = makeCanvas(400, 400), far = makeCanvas(400, 400);
+      drawFigure(whole, pose, colour);
+      drawFigure(far, pose, colour, FigureLayer::kFar);
+      cv::Mat showing = cv::Mat::zeros(400, 400, CV_8UC1);
+      for (int32_t y = below; y < 400; ++y)
+        for (int32_t x = 0; x < 400; ++x) {
+          const size_t i = static_cast<size_t>(y * 400 + x);
+          if (painted(far.pixels[i]) && std::abs(whole.pixels[i].g - far.pixels[i].g) < 1e-9)
+            showing.at<uint8_t>(y, x) = 255;
+        }
+      cv::Mat opened, labels, stats, centroids;
+      cv::morphologyEx(showing, opened, cv::MORPH_OPEN, disc);
+      const int blobs = cv::connectedComponentsWithStats(showing - opened, labels, stats, centroids, 8);
+      int biggest = 0;
+      for (int i = 1; i < blobs; ++i) biggest = std::max(biggest, stats.at<int>(i, cv::CC_STAT_AREA));
+      EXPECT_LT(biggest, 20) << "style " << style << " at " << phase;
+    }
+  }
+}
+
+// From one picture to the next no joint turns by more than a fifth of a
+// radian, in any manner, at any of the scenes' rates: a bigger turn pops.
+TEST(FigureTest, DanceEasesFromPictureToPicture) {
+  const auto angles = [](const Pose& p) {
+    return std::vector<double>{p.lean,        p.bend,        p.headTilt,    p.twist,
+                               p.upperArm[0], p.upperArm[1], p.elbow[0],    p.elbow[1],
+                               p.upperLeg[0], p.upperLeg[1], p.knee[0],     p.knee[1],
+                               p.ankle[0],    p.ankle[1]};
+  };
+  for (const DanceRate& rate : kDanceRates) {
+    const double step = danceStep(rate);
+    for (double style : kDanceStyles) {
+      for (double phase = 0.0; phase < 1.0; phase += 0.005) {
+        const std::vector<double> a = angles(dancePose(phase, style));
+        const std::vector<double> b = angles(dancePose(phase + step, style));
+        for (size_t j = 0; j < a.size(); ++j)
+          EXPECT_LT(std::abs(b[j] - a[j]), 0.2)
+              << rate.scene << " style " << style << " angle " << j << " at " << phase;
+      }
+    }
+  }
+}
+
+// The dancer holds still over its feet (the scenes keep the hip in place):
+// each foot, whenever it is down, is down on the same spot (within a pixel
+// at the spotlit dancer's size), and each stands for a good part of the
+// cycle, the far one behind the near one.
+TEST(FigureTest, DancersFeetComeDownWhereTheyLeft) {
+  constexpr double kHeight = 240.0;
+  for (double style : kDanceStyles) {
+    double lowest[2] = {1e9, 1e9}, highest[2] = {-1e9, -1e9};
+    int down[2] = {0, 0};
+    constexpr int kSamples = 200;
+    for (int k = 0; k < kSamples; ++k) {
+      Pose pose = dancePose(static_cast<double>(k) / kSamples, style);
+      pose.height = kHeight;
+      pose.hip = {0.0, 0.0};
+      const double ground = hipHeight(pose);
+      for (int i = 0; i < 2; ++i) {
+        const P2 ball = footBallOf(pose, i);
+        if (ball.y < ground - 0.5) continue;
+        ++down[i];
+        lowest[i] = std::min(lowest[i], ball.x);
+        highest[i] = std::max(highest[i], ball.x);
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_GT(down[i], kSamples * 2 / 5) << "style " << style << " leg " << i;
+      EXPECT_LT(highest[i] - lowest[i], 1.0) << "style " << style << " leg " << i;
+    }
+    EXPECT_LT(highest[0], lowest[1] - 0.1 * kHeight) << "style " << style;
+  }
+}
+
+// Weight: the hip sinks and the standing knee gives on every beat (a
+// quarter cycle, phase 0 on a beat) and rises between; the body leans over
+// the foot that stands, forward over the near (front) foot, back over the
+// far one.
+TEST(FigureTest, DancerGivesOnTheBeatAndRocksOverTheStandingFoot) {
+  const auto standingKnee = [](const Pose& pose) {
+    Pose p = pose;
+    p.height = 1000.0;
+    return footBallOf(p, 1).y >= footBallOf(p, 0).y ? p.knee[1] : p.knee[0];
+  };
+  const auto hip = [](Pose p) {
+    p.height = 1000.0;
+    return hipHeight(p);
+  };
+  for (double style : kDanceStyles) {
+    for (int beat = 0; beat < 4; ++beat) {
+      const double on = beat * 0.25, off = on + 0.125;
+      const Pose down = dancePose(on, style), up = dancePose(off, style);
+      EXPECT_LT(hip(down), hip(up) - 8.0) << "style " << style << " beat " << beat;
+      EXPECT_GT(standingKnee(down), standingKnee(up) + 0.1) << "style " << style << " beat " << beat;
+    }
+    EXPECT_GT(dancePose(0.25, style).lean, dancePose(0.75, style).lean + 0.05) << "style " << style;
+  }
+}
+
+// Dancers in different manners are never caught in the same pose: at every
+// point of the cycle the two silhouettes, hip on hip, differ over a good
+// share of what either paints (arms carried apart, a wider stance, a
+// higher kick). Measured: a third for the pair's manners, a fifth for the
+// two nearest of the fire's; one dancer a picture later differs by a
+// twentieth or more.
+TEST(FigureTest, DanceStylesMakeDifferentDancers) {
+  const auto differing = [](double phase, double a, double b) {
+    const Canvas p = paintFigure(dancePose(phase, a), 240.0), q = paintFigure(dancePose(phase, b), 240.0);
+    size_t either = 0, one = 0;
+    for (size_t i = 0; i < p.pixels.size(); ++i) {
+      const bool x = painted(p.pixels[i]), y = painted(q.pixels[i]);
+      either += x || y ? 1u : 0u;
+      one += x != y ? 1u : 0u;
+    }
+    return static_cast<double>(one) / static_cast<double>(either);
+  };
+  struct Manners {
+    double a, b, least;
+  };
+  for (const Manners& m : {Manners{0.0, 0.85, 0.2}, Manners{0.45, 0.9, 0.12}})
+    for (double phase = 0.0; phase < 1.0; phase += 0.02)
+      EXPECT_GT(differing(phase, m.a, m.b), m.least) << m.a << " and " << m.b << " at " << phase;
+}
 }  // namespace
