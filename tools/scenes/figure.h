@@ -76,9 +76,10 @@ Pose walkPose(double phase);
 // Run: near foot lands at 0, far foot at 0.5; lift is the flight between
 // (the hip highest in the middle of it).
 Pose runPose(double phase);
-// Dance: a bouncing step-touch with pointing arms, one step per half cycle
-// (the scenes give a cycle four beats, so no limb sweeps across in a
-// picture or two).
+// Dance: a rocking step on two planted spots, the near foot ahead and the
+// far foot behind, so the legs never pass each other: the far heel kicks up
+// behind in the first half cycle, the near knee lifts in front in the
+// second; the knees give on every beat and the arms swing in arcs.
 Pose dancePose(double phase);
 // The same dance in another manner, style 0 (as above) to 1: lower arms, a
 // higher kick, a deeper lean; so that dancers side by side are not copies.

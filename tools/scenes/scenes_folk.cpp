@@ -167,8 +167,8 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   ground(c, groundY, tone(hue, 0.35));
   // The lamp stands still over the middle of the stage; the dancer starts
   // under it (a raised hand further right would meet the beam's edge near
-  // the lamp) and its steps carry it some 70 px to the left over the clip,
-  // its feet planted (see plantedShift), inside the beam throughout.
+  // the lamp) and rocks on its two planted spots (see plantedShift), inside
+  // the beam throughout.
   const double x = W(c) * 0.5;
   // The lamp's top 12 px below the picture's; the dancer short enough that
   // a raised hand stays well under the lamp's mouth. The pool's front edge
