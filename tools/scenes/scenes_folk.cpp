@@ -582,10 +582,31 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The crook of each bent leg (between thigh, shin and the line from hip
   // to ankle) hides the frame behind it, painted black as the night behind:
   // a tube showing in that narrow gap reads as running through the leg.
+  // Round each leg a black margin hides the frame too, so a tube passing
+  // behind a leg stops a few pixels short of its outline, as a line drawing
+  // shows a thing behind another: a tube meeting the leg's edge head-on
+  // seemed to go on through the leg.
+  constexpr double kMargin = 6.0;  // pixels
+  const double h = rider.height;
   for (int i = 0; i < 2; ++i) {
     const LegJoints leg = legJointsOf(rider, i);
     const std::array<P2, 3> crook = {leg.hip, leg.knee, leg.ankle};
     fillPolygon(c, crook, Rgb{});
+    fillCapsule(c, leg.hip, leg.knee, 0.04 * h + kMargin, 0.026 * h + kMargin, Rgb{}, 0.0);
+    fillCapsule(c, leg.knee, leg.ankle, 0.026 * h + kMargin, 0.018 * h + kMargin, Rgb{}, 0.0);
+    // The heel reaches back and down from the ankle by about 0.045 h.
+    fillCapsule(c, leg.ankle, footBallOf(rider, i), 0.045 * h + kMargin, 0.016 * h + kMargin, Rgb{}, 0.0);
+  }
+  // And in the gap between the legs (every triangle of hip, knees and
+  // ankles, which together cover their hull): a stretch of seat tube
+  // showing there read as running from one calf into the other.
+  {
+    const LegJoints far = legJointsOf(rider, 0), nearLeg = legJointsOf(rider, 1);
+    const std::array<P2, 5> joints = {far.hip, far.knee, far.ankle, nearLeg.knee, nearLeg.ankle};
+    for (size_t a = 0; a < joints.size(); ++a)
+      for (size_t b = a + 1; b < joints.size(); ++b)
+        for (size_t d = b + 1; d < joints.size(); ++d)
+          fillPolygon(c, std::array<P2, 3>{joints[a], joints[b], joints[d]}, Rgb{});
   }
   inkLine(c, crank, m.pedals[0]);
   drawFigure(c, rider, riderColour, FigureLayer::kFar);

@@ -551,6 +551,58 @@ TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
   }
 }
 
+// Scene 33: a tube behind a leg stops short of it, as a line drawing shows
+// one thing behind another; a tube that met the leg's edge, or showed in
+// the gap between the legs, read as running through them. In every picture
+// no visible ink but the cranks and the saddle comes within 3 px of the
+// painted legs (the far limbs' and the body's tones from the hip down to
+// the ankles) or into the hull of hip, knees and ankles.
+TEST(FolkMotionTest, BicycleTubesStopShortOfTheLegs) {
+  const uint32_t pictures = sceneShape(33).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 2) {
+    const ScenePicture picture = paintScenePicture(33, k);
+    const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
+    const LegJoints far = legJointsOf(m.rider, 0), nearLeg = legJointsOf(m.rider, 1);
+    double full = 0.0;
+    cv::minMaxLoc(picture.tone.rowRange(0, static_cast<int>(m.groundY) - 2), nullptr, &full);
+    // The legs' tones: far limbs at 0.55 of the brightest, body and near
+    // leg at 0.78; the near shoe and arm at full tone are left out.
+    cv::Mat legs;
+    cv::inRange(picture.tone, 0.45 * full, 0.88 * full, legs);
+    const int hipRow = static_cast<int>(std::lround(m.rider.hip.y));
+    const int ankleRow = static_cast<int>(std::lround(std::max(far.ankle.y, nearLeg.ankle.y)));
+    legs.rowRange(0, hipRow).setTo(0);
+    legs.rowRange(ankleRow, legs.rows).setTo(0);
+    ASSERT_GT(cv::countNonZero(legs), 800) << "no legs in picture " << k;
+    std::vector<cv::Point> joints;
+    for (const P2& p : {far.hip, far.knee, far.ankle, nearLeg.knee, nearLeg.ankle})
+      joints.push_back({static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))});
+    std::vector<cv::Point> hull;
+    cv::convexHull(joints, hull);
+    cv::fillConvexPoly(legs, hull, 255);
+    cv::dilate(legs, legs, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)));
+    const double crankReach = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y) + 11.0;
+    // The saddle and the stays holding it meet the rider where he sits.
+    constexpr double kSaddleReach = 24.0;
+    int close = 0;
+    for (const std::vector<P2>& line : picture.ink)
+      for (size_t i = 1; i < line.size(); ++i) {
+        const P2 a = line[i - 1], b = line[i];
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
+        for (int s = 0; s <= steps; ++s) {
+          const double f = static_cast<double>(s) / steps;
+          const P2 p = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+          const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+          if (x < 0 || y < 0 || x >= legs.cols || y >= legs.rows || legs.at<uint8_t>(y, x) == 0) continue;
+          if (std::hypot(p.x - m.crank.x, p.y - m.crank.y) < crankReach) continue;
+          if (std::hypot(p.x - m.seat.x, p.y - m.seat.y) < kSaddleReach) continue;
+          ++close;
+        }
+      }
+    EXPECT_EQ(close, 0) << "a tube runs up to a leg in picture " << k;
+  }
+}
+
 // Scene 42: the goodbye's folk stand whole inside every picture, clear of
 // its sides and top by a margin, their feet on the painted ground.
 TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
