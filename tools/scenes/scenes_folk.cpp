@@ -17,14 +17,17 @@
 namespace {
 
 // Dashes along the ground that scroll left by shift pixels: the ground
-// moving under a figure that stays in the middle of the picture.
-void groundMarks(Canvas& c, double groundY, double shift, Rgb colour) {
+// moving under a figure that stays in the middle of the picture. They run
+// from top to bottom pixels below groundY (12 px deep by default).
+void groundMarks(Canvas& c, double groundY, double shift, Rgb colour, double top = 10.0,
+                 double bottom = 22.0) {
   constexpr double kSpacing = 80.0;
   const double offset = std::fmod(shift, kSpacing);
+  const double slant = 6.0 * (bottom - top) / 12.0;
   for (int i = -1; i <= static_cast<int>(W(c) / kSpacing) + 1; ++i) {
     const double x = i * kSpacing - offset;
-    const std::array<P2, 4> mark = {P2{x, groundY + 10}, P2{x + 40, groundY + 10},
-                                    P2{x + 34, groundY + 22}, P2{x - 6, groundY + 22}};
+    const std::array<P2, 4> mark = {P2{x, groundY + top}, P2{x + 40, groundY + top},
+                                    P2{x + 40 - slant, groundY + bottom}, P2{x - slant, groundY + bottom}};
     fillPolygon(c, mark, colour);
   }
 }
@@ -129,9 +132,12 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The walker stands on a ground plane whose far edge (low hills, slow
   // with distance) runs behind his chest, well above the hips: an edge at
   // knee or shin height would cut the legs as if he waded. The road's
-  // dashes pass just under the soles.
+  // near edge is the line the soles stand on (dashes alone, a few pixels
+  // below the soles, left the feet hovering over them), its dashes along
+  // its middle.
   scrollingHills(c, travel * 0.08, H(c) * 0.44, 26.0, 70.0, tone(hue, 0.22));
-  groundMarks(c, groundY, travel, tone(hue, 0.5));
+  ground(c, groundY, tone(hue, 0.42));
+  groundMarks(c, groundY, travel, tone(hue, 0.7));
   // Alone in the middle of the picture, the walker swings a little more
   // freely than the crowd's: the arms further out each way, the forward
   // elbow bending more, and the head nodding a touch deeper with each step.
@@ -198,11 +204,14 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   // Hills well below the figure's darkest tone (its far limbs at 0.55), so
   // the runner's outline never merges into them. The nearer hills are the
   // ground he runs on: their crest stays above his hips even at the top of
-  // a stride (an edge at knee height would cut the legs as if he waded),
-  // and the road's dashes pass just under the soles.
+  // a stride (an edge at knee height would cut the legs as if he waded).
+  // He runs on a road, darker than the hills, whose edge is the line the
+  // landing soles meet; its dashes along its middle, clear of the
+  // picture's bottom.
   scrollingHills(c, travel * 0.2, H(c) * 0.36, 60.0, 60.0, tone(hue, 0.2));
   scrollingHills(c, travel * 0.45, H(c) * 0.47, 30.0, 35.0, tone(hue, 0.32));
-  groundMarks(c, groundY, travel, tone(hue, 0.52));
+  ground(c, groundY, tone(hue, 0.1));
+  groundMarks(c, groundY, travel, tone(hue, 0.42), 8.0, 17.0);
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
@@ -573,10 +582,31 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The crook of each bent leg (between thigh, shin and the line from hip
   // to ankle) hides the frame behind it, painted black as the night behind:
   // a tube showing in that narrow gap reads as running through the leg.
+  // Round each leg a black margin hides the frame too, so a tube passing
+  // behind a leg stops a few pixels short of its outline, as a line drawing
+  // shows a thing behind another: a tube meeting the leg's edge head-on
+  // seemed to go on through the leg.
+  constexpr double kMargin = 6.0;  // pixels
+  const double h = rider.height;
   for (int i = 0; i < 2; ++i) {
     const LegJoints leg = legJointsOf(rider, i);
     const std::array<P2, 3> crook = {leg.hip, leg.knee, leg.ankle};
     fillPolygon(c, crook, Rgb{});
+    fillCapsule(c, leg.hip, leg.knee, 0.04 * h + kMargin, 0.026 * h + kMargin, Rgb{}, 0.0);
+    fillCapsule(c, leg.knee, leg.ankle, 0.026 * h + kMargin, 0.018 * h + kMargin, Rgb{}, 0.0);
+    // The heel reaches back and down from the ankle by about 0.045 h.
+    fillCapsule(c, leg.ankle, footBallOf(rider, i), 0.045 * h + kMargin, 0.016 * h + kMargin, Rgb{}, 0.0);
+  }
+  // And in the gap between the legs (every triangle of hip, knees and
+  // ankles, which together cover their hull): a stretch of seat tube
+  // showing there read as running from one calf into the other.
+  {
+    const LegJoints far = legJointsOf(rider, 0), nearLeg = legJointsOf(rider, 1);
+    const std::array<P2, 5> joints = {far.hip, far.knee, far.ankle, nearLeg.knee, nearLeg.ankle};
+    for (size_t a = 0; a < joints.size(); ++a)
+      for (size_t b = a + 1; b < joints.size(); ++b)
+        for (size_t d = b + 1; d < joints.size(); ++d)
+          fillPolygon(c, std::array<P2, 3>{joints[a], joints[b], joints[d]}, Rgb{});
   }
   inkLine(c, crank, m.pedals[0]);
   drawFigure(c, rider, riderColour, FigureLayer::kFar);

@@ -47,8 +47,10 @@ inline constexpr double kPairFloorBack = 0.36;
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
 // The back edge of the ground round the fire, share of the picture's
-// height: above the heads of the furthest dancers, so it never cuts a leg.
-inline constexpr double kFireHorizon = 0.22;
+// height: above the heads and raised hands of every dancer with room to
+// spare (an edge meeting a raised hand made the dancer seem to hang from
+// it), so it never cuts a leg or touches a hand.
+inline constexpr double kFireHorizon = 0.13;
 Group farewellAt(double beats, double width, double height);
 // Where the goodbye's traveller carries his suitcase by its handle (the
 // handle's top, canvas pixels) at a moment of the scene: his near hand

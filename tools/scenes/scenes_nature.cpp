@@ -504,64 +504,25 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
 }
 
-// The part of a closed outline below the curve y = surface(x): the
-// outline walked with its stretches above the curve cut away, each cut
-// closed along the curve itself (every 4 pixels), so the part's top edge
-// lies exactly on the water line. For an outline that crosses the curve
-// twice, as a body riding the water does.
-template <typename Surface>
-std::vector<P2> partBelow(std::span<const P2> outline, Surface surface) {
-  const auto below = [&](P2 p) { return p.y >= surface(p.x); };
-  const auto crossing = [&](P2 a, P2 b) {
-    double lo = 0.0, hi = 1.0;
-    for (int i = 0; i < 30; ++i) {
-      const double m = 0.5 * (lo + hi);
-      const P2 p = {a.x + (b.x - a.x) * m, a.y + (b.y - a.y) * m};
-      (below(p) == below(a) ? lo : hi) = m;
-    }
-    const double m = 0.5 * (lo + hi);
-    const double x = a.x + (b.x - a.x) * m;
-    return P2{x, surface(x)};
-  };
-  std::vector<P2> part;
-  const size_t n = outline.size();
-  P2 exit{};
-  bool out = false;
-  for (size_t i = 0; i < n; ++i) {
-    const P2 a = outline[i], b = outline[(i + 1) % n];
-    if (below(a)) part.push_back(a);
-    if (below(a) == below(b)) continue;
-    const P2 at = crossing(a, b);
-    if (below(a)) {
-      part.push_back(at);
-      exit = at;
-      out = true;
-    } else {
-      if (out) {
-        const double step = at.x > exit.x ? 4.0 : -4.0;
-        for (double x = exit.x + step; (at.x - x) * step > 0.0; x += step) part.push_back({x, surface(x)});
-      }
-      part.push_back(at);
-      out = false;
-    }
-  }
-  return part;
-}
-
 void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.6;
   // The whale rides the swell, rising and settling once a beat, and blows
-  // a spout that leaps up on each beat and falls back. Half of it lies
-  // under the water, seen through it a tone darker: the belly, the throat's
-  // grooves and the flipper fill the picture's lower half, and a swell
-  // rolls along the bottom in front.
+  // a spout that leaps up on each beat and falls back. It wallows in the
+  // sea, the body one solid shape in front of the water: a body seen a tone
+  // darker under the surface drew the water line straight across it, eye
+  // to tail, as if it showed through. The surface's waves, short and
+  // steep enough to read as waves, stop at the body's outline either side;
+  // the belly, the throat's grooves and the flipper fill the picture's
+  // lower half, and a swell rolls along the bottom in front.
   const double bob = 6.0 * std::sin(kTau * beats);
   const P2 mid = {W(c) * 0.46, H(c) * 0.6 + bob};
   constexpr double kSize = 1.15;  // the body's keys are in pixels at size 1
   const auto at = [&](double x, double y) { return P2{mid.x + kSize * x, mid.y + kSize * y}; };
   const Rgb back = hsv(hue, 0.75, 0.85), under = hsv(hue, 0.7, 0.55), dark = hsv(hue, 0.8, 0.22);
   const Rgb sea = hsv(hue, 0.8, 0.32), swell = hsv(hue, 0.45, 0.78);
-  const auto surface = [&](double x) { return H(c) * 0.55 + 5 * std::sin(x / 38.0 - kPi * beats); };
+  const auto surface = [&](double x) {
+    return H(c) * 0.55 + 7 * std::sin(x / 19.0 - kTau * beats) + 2 * std::sin(x / 9.0 + kPi * beats);
+  };
   // The body: a blunt head on the left tapering to the tail stock, the tail
   // curling up into the flukes, which beat up and down.
   const double flick = 10.0 * std::sin(kTau * beats + 1.0);
@@ -569,14 +530,19 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
       at(-170, -10), at(-120, -62), at(-20, -74), at(90, -46), at(150, -40 + flick * 0.4),
       at(190, -70 + flick), at(176, -22 + flick * 0.5), at(110, 20), at(-20, 52), at(-140, 38)};
   const std::vector<P2> body = spline(bodyKeys, 10, true);
-  fillPolygon(c, body, back);
   // The flukes: a crescent across the tail's tip.
   const P2 tail = at(188, -62 + flick);
   const std::array<P2, 5> flukeKeys = {P2{tail.x - 44, tail.y - 32}, P2{tail.x, tail.y - 9},
                                        P2{tail.x + 48, tail.y - 40}, P2{tail.x + 15, tail.y + 13},
                                        P2{tail.x - 20, tail.y + 11}};
+  // The sea first, then the whale whole in front of it.
+  std::vector<P2> water;
+  for (double x = -6; x <= W(c) + 6; x += 3) water.push_back({x, surface(x)});
+  water.push_back({W(c) + 6, H(c) + 6});
+  water.push_back({-6, H(c) + 6});
+  fillPolygon(c, water, sea);
+  fillPolygon(c, body, back);
   fillPolygon(c, spline(flukeKeys, 8, true), back);
-  // The eye, clear above the water line.
   fillEllipse(c, at(-108, -32), 8, 7, 0, dark, 0);
   // The spout: ink jets fanning from the blowhole, their height leaping on
   // the beat and sinking through it.
@@ -591,13 +557,6 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
     }
     inkPolyline(c, jet);
   }
-  // The sea, then the body's part under the water over it.
-  std::vector<P2> water;
-  for (double x = -6; x <= W(c) + 6; x += 4) water.push_back({x, surface(x)});
-  water.push_back({W(c) + 6, H(c) + 6});
-  water.push_back({-6, H(c) + 6});
-  fillPolygon(c, water, sea);
-  fillPolygon(c, partBelow(body, surface), under);
   // The mouth line, the throat's grooves running back under the head, and
   // the flipper, swept back, paddling with the bob.
   inkPolyline(c, spline(std::array<P2, 3>{at(-166, 2), at(-140, 8), at(-110, 6)}, 8, false));

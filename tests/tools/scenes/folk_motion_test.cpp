@@ -141,12 +141,13 @@ TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
   struct Case {
     uint32_t scene;
     double groundShare;          // ground row as a share of the picture's height
-    double groundTone, dashTone; // as shares of the figure's full tone
+    double groundTone, dashTone; // the road's and its dashes', as shares of the figure's full tone
     size_t contacts;             // planted feet the clip holds at least
+    int dashDepth;               // pixels from the road's edge down to a row through the dashes
   };
   const Case cases[] = {
-      {2, 0.90, 0.22, 0.50, 15},
-      {5, 0.93, 0.32, 0.52, 4},
+      {2, 0.90, 0.42, 0.70, 15, 16},
+      {5, 0.93, 0.10, 0.42, 4, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scene " + std::to_string(c.scene));
@@ -154,12 +155,50 @@ TEST(FolkMotionTest, PlantedFeetKeepPaceWithSteadilyScrollingGround) {
     const double full = fullTone(c.scene, groundRow);
     const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
     for (uint32_t step : {1u, 2u}) {
-      const Track track = trackFeet(c.scene, groundRow, groundRow + 16, level(c.groundTone),
+      const Track track = trackFeet(c.scene, groundRow, groundRow + c.dashDepth, level(c.groundTone),
                                     level(c.dashTone), level(1.0), level(0.55), step);
       expectSteady(track, c.scene);
       ASSERT_GE(track.slides.size(), c.contacts / step);
       for (double slide : track.slides) EXPECT_LE(slide, 2.0) << "pictures " << step << " apart";
     }
+  }
+}
+
+// Scenes 2 and 5: the walker and the runner stand on the road's edge, the
+// line nearest under their feet: in every picture with a foot down (every
+// picture of the walk), the lowest row of the figure's tones is within
+// 2 px of the road's top, found where no figure stands (the picture's left
+// edge) as the row where the road's tone starts; nothing hovers.
+TEST(FolkMotionTest, PlantedSolesTouchTheRoadsEdge) {
+  struct Case {
+    uint32_t scene;
+    double roadTone;    // share of the figure's full tone
+    int picturesDown;   // pictures with a sole on the road, at least
+  };
+  const Case cases[] = {{2, 0.42, static_cast<int>(sceneShape(2).frameCount) + 1}, {5, 0.10, 4}};
+  for (const Case& c : cases) {
+    const cv::Mat first = tonePicture(c.scene, 0);
+    double full = 0.0;
+    cv::minMaxLoc(first.rowRange(0, first.rows * 3 / 4), nullptr, &full);
+    const int road = static_cast<int>(std::lround(c.roadTone * full));
+    int roadTop = -1;
+    for (int y = first.rows / 2; y < first.rows && roadTop < 0; ++y)
+      if (near(first.at<uint8_t>(y, 2), road, 6) && near(first.at<uint8_t>(y + 1, 2), road, 6)) roadTop = y;
+    ASSERT_GT(roadTop, 0) << "scene " << c.scene << ": no road";
+    int down = 0;
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const cv::Mat tone = tonePicture(c.scene, k);
+      int lowest = -1;
+      for (int y = 0; y < roadTop + 6; ++y)
+        for (int x = 0; x < tone.cols; ++x)
+          if (tone.at<uint8_t>(y, x) > 0.5 * full) {
+            lowest = y;
+            break;
+          }
+      if (std::abs(lowest - roadTop) <= 2) ++down;
+      else EXPECT_LT(lowest, roadTop) << "scene " << c.scene << " picture " << k << ": a foot sinks into the road";
+    }
+    EXPECT_GE(down, c.picturesDown) << "scene " << c.scene;
   }
 }
 
@@ -512,6 +551,58 @@ TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
   }
 }
 
+// Scene 33: a tube behind a leg stops short of it, as a line drawing shows
+// one thing behind another; a tube that met the leg's edge, or showed in
+// the gap between the legs, read as running through them. In every picture
+// no visible ink but the cranks and the saddle comes within 3 px of the
+// painted legs (the far limbs' and the body's tones from the hip down to
+// the ankles) or into the hull of hip, knees and ankles.
+TEST(FolkMotionTest, BicycleTubesStopShortOfTheLegs) {
+  const uint32_t pictures = sceneShape(33).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 2) {
+    const ScenePicture picture = paintScenePicture(33, k);
+    const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
+    const LegJoints far = legJointsOf(m.rider, 0), nearLeg = legJointsOf(m.rider, 1);
+    double full = 0.0;
+    cv::minMaxLoc(picture.tone.rowRange(0, static_cast<int>(m.groundY) - 2), nullptr, &full);
+    // The legs' tones: far limbs at 0.55 of the brightest, body and near
+    // leg at 0.78; the near shoe and arm at full tone are left out.
+    cv::Mat legs;
+    cv::inRange(picture.tone, 0.45 * full, 0.88 * full, legs);
+    const int hipRow = static_cast<int>(std::lround(m.rider.hip.y));
+    const int ankleRow = static_cast<int>(std::lround(std::max(far.ankle.y, nearLeg.ankle.y)));
+    legs.rowRange(0, hipRow).setTo(0);
+    legs.rowRange(ankleRow, legs.rows).setTo(0);
+    ASSERT_GT(cv::countNonZero(legs), 800) << "no legs in picture " << k;
+    std::vector<cv::Point> joints;
+    for (const P2& p : {far.hip, far.knee, far.ankle, nearLeg.knee, nearLeg.ankle})
+      joints.push_back({static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))});
+    std::vector<cv::Point> hull;
+    cv::convexHull(joints, hull);
+    cv::fillConvexPoly(legs, hull, 255);
+    cv::dilate(legs, legs, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)));
+    const double crankReach = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y) + 11.0;
+    // The saddle and the stays holding it meet the rider where he sits.
+    constexpr double kSaddleReach = 24.0;
+    int close = 0;
+    for (const std::vector<P2>& line : picture.ink)
+      for (size_t i = 1; i < line.size(); ++i) {
+        const P2 a = line[i - 1], b = line[i];
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
+        for (int s = 0; s <= steps; ++s) {
+          const double f = static_cast<double>(s) / steps;
+          const P2 p = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+          const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+          if (x < 0 || y < 0 || x >= legs.cols || y >= legs.rows || legs.at<uint8_t>(y, x) == 0) continue;
+          if (std::hypot(p.x - m.crank.x, p.y - m.crank.y) < crankReach) continue;
+          if (std::hypot(p.x - m.seat.x, p.y - m.seat.y) < kSaddleReach) continue;
+          ++close;
+        }
+      }
+    EXPECT_EQ(close, 0) << "a tube runs up to a leg in picture " << k;
+  }
+}
+
 // Scene 42: the goodbye's folk stand whole inside every picture, clear of
 // its sides and top by a margin, their feet on the painted ground.
 TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
@@ -752,6 +843,28 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   for (size_t i = 0; i < first.poses.size(); ++i) {
     const P2 a = first.poses[i].hip, b = end.poses[i].hip;
     EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
+  }
+}
+
+// Scene 34: the ground's back edge keeps clear of every dancer: in every
+// picture the highest painted point of any dancer (a raised hand or a
+// head; the ground's own tone is far below theirs) is at least 10 px under
+// it, so no hand seems to hang from it.
+TEST(FolkMotionTest, FireDancersReachNoHigherThanTheHorizon) {
+  const int horizon = static_cast<int>(std::ceil(kSceneHeight * kFireHorizon));
+  for (uint32_t k = 0; k <= sceneShape(34).frameCount; ++k) {
+    const cv::Mat tone = tonePicture(34, k);
+    double full = 0.0;
+    cv::minMaxLoc(tone, nullptr, &full);
+    int top = -1;
+    for (int y = 0; y < tone.rows && top < 0; ++y)
+      for (int x = 0; x < tone.cols; ++x)
+        if (tone.at<uint8_t>(y, x) > 0.35 * full) {
+          top = y;
+          break;
+        }
+    ASSERT_GT(top, 0) << "picture " << k;
+    EXPECT_GE(top - horizon, 10) << "picture " << k;
   }
 }
 

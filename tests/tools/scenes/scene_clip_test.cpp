@@ -432,6 +432,40 @@ TEST(SceneClipTest, WhaleFillsThePicturesLowerThird) {
   }
 }
 
+// The whale is one solid body in front of the sea, not a shape the water
+// line runs through: its body's tone (the brightest above the swell in
+// front) reaches from above the sea's surface to well under it, 40 px
+// and more, the sea's edge stopping at its outline. Painted a tone darker
+// under the water, the body's bright part ended at the surface, and the
+// edge between the two ran across it eye to tail.
+TEST(SceneClipTest, WhaleIsOneSolidBodyInFrontOfTheSea) {
+  const uint32_t last = sceneShape(37).frameCount;
+  for (uint32_t k : {0u, last / 3, 2 * last / 3, last}) {
+    const cv::Mat tone = paintScenePicture(37, k).tone;
+    // Down the picture's left edge, clear of the whale: black sky, then
+    // the sea from its surface, then the swell.
+    int surface = -1, swell = -1;
+    for (int y = 0; y < tone.rows; ++y) {
+      const int v = tone.at<uint8_t>(y, 1);
+      if (surface < 0 && v > 24) surface = y;
+      if (surface >= 0 && swell < 0 && v > tone.at<uint8_t>(surface + 4, 1) + 40) swell = y;
+    }
+    ASSERT_GT(surface, 0) << "picture " << k;
+    ASSERT_GT(swell, surface + 40) << "picture " << k;
+    double bodyTone = 0.0;
+    cv::minMaxLoc(tone.rowRange(0, swell - 12), nullptr, &bodyTone);
+    int top = tone.rows, bottom = -1;
+    for (int y = 0; y < swell - 12; ++y)
+      for (int x = 0; x < tone.cols; ++x)
+        if (std::abs(tone.at<uint8_t>(y, x) - bodyTone) <= 6) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_LT(top, surface - 20) << "picture " << k;
+    EXPECT_GT(bottom, surface + 40) << "picture " << k << ": the body's tone stops near the water line";
+  }
+}
+
 // A growing tree's boughs stay under its leaves: a bough that outgrows
 // the clump at its end pokes out of the crown as a bare, blunt stick. In
 // every picture no wood (reddish brown, red well over green) lies left or
