@@ -836,13 +836,14 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
   // The dancers keep their depth order over the scene (none passes
   // another), so the i-th furthest at its start and at its end is one
-  // dancer: each travels.
+  // dancer: each keeps its place round the fire, its steps carrying it no
+  // further than a fifth of its height from where it began.
   const Group first = fireDancersAt(0.0, kSceneWidth, kSceneHeight);
   const Group end = fireDancersAt(kSceneBeats[33], kSceneWidth, kSceneHeight);
   ASSERT_EQ(first.poses.size(), end.poses.size());
   for (size_t i = 0; i < first.poses.size(); ++i) {
     const P2 a = first.poses[i].hip, b = end.poses[i].hip;
-    EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 12.0) << "dancer " << i;
+    EXPECT_LT(std::hypot(b.x - a.x, b.y - a.y), 0.2 * first.poses[i].height) << "dancer " << i;
   }
 }
 
@@ -868,14 +869,14 @@ TEST(FolkMotionTest, FireDancersReachNoHigherThanTheHorizon) {
   }
 }
 
-// Scenes 10 and 11: a foot on the ground (its ball within 1 px of the
+// Scenes 10, 11 and 34: a foot on the ground (its ball within 1 px of the
 // figure's lowest sole) in two pictures, one or two pictures apart, has
 // moved at most 2 px along it: every walker's stride matches how far it
 // travels, whatever its size and pace. A dancer's touching foot may brush
 // the floor a little more as the weight passes to it, never skate.
 TEST(FolkGroupTest, PlantedFeetDoNotSkate) {
   for (const GroupScene& g : kGroupScenes) {
-    if (g.scene != 10 && g.scene != 11) continue;
+    if (g.scene != 10 && g.scene != 11 && g.scene != 34) continue;
     const double tolerance = g.scene == 11 ? 2.0 : 3.0;
     const uint32_t last = sceneShape(g.scene).frameCount;
     int planted = 0;

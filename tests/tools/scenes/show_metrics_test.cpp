@@ -285,8 +285,10 @@ TEST(GridScale, FinerGridsAreMeasuredInMeasuringPixels) {
            {"6 grid px is 3 px", 6, true}, {"12 grid px is 6 px", 12, false},
            {"2 grid px is 1 px", 2, false}}) {
     SCOPED_TRACE(c.name);
+    // Two-point segments, as the simplified outlines store straight parts:
+    // 80 grid px are 40 measuring px, sampled at 40 steps and the end.
     const std::vector<EdgeFrame> frames = {
-        {straightLine({0, 20}, {80, 20}), straightLine({0, 20 + c.apart}, {80, 20 + c.apart})}};
+        {Polyline{{0, 20}, {80, 20}}, Polyline{{0, 20 + c.apart}, {80, 20 + c.apart}}}};
     const DoubledLineCount count = doubledLineShare(frames, 2.0);
     EXPECT_EQ(count.samples, 82u);  // 1-px steps of the measuring grid
     EXPECT_EQ(count.doubled, c.doubled ? 82u : 0u);
