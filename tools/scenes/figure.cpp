@@ -18,7 +18,7 @@ constexpr double kPi = std::numbers::pi;
 // thicknesses.
 constexpr double kThigh = 0.24, kShin = 0.23;
 constexpr double kUpperArm = 0.165, kForearm = 0.14;
-constexpr double kShoulderRise = 0.275;  // hip joint to the far shoulder joint, along the torso
+constexpr double kShoulderRise = 0.265;  // hip joint to the far shoulder joint, along the torso
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
 constexpr double kNeckRadius = 0.022;
@@ -41,16 +41,16 @@ constexpr double kMinRadius = 3.0;
 // chest is deeper than the waist and the hips in between; its top stays
 // under the near shoulder's round cap, so the cap is the body's outline
 // there and the arm's edges start from it.
-constexpr std::array<P2, 22> kTorsoOutline = {{
+constexpr std::array<P2, 23> kTorsoOutline = {{
     {-0.060, 0.020}, {-0.040, 0.050}, {0.000, 0.060},  {0.060, 0.056},  {0.115, 0.047},
     {0.170, 0.060},  {0.215, 0.076},  {0.245, 0.078},  {0.270, 0.061},  {0.288, 0.036},
-    {0.298, 0.014},  {0.306, -0.020}, {0.294, -0.046}, {0.272, -0.063}, {0.230, -0.070},
+    {0.298, 0.014},  {0.309, -0.022}, {0.301, -0.040}, {0.284, -0.056}, {0.262, -0.067}, {0.230, -0.071},
     {0.170, -0.060}, {0.115, -0.047}, {0.060, -0.058}, {0.010, -0.072}, {-0.035, -0.066},
     {-0.062, -0.035}, {-0.068, 0.000},
 }};
 // The shoulders' line at its highest, beside the neck (share of the
 // height above the hip joint).
-constexpr double kTorsoTop = 0.306;
+constexpr double kTorsoTop = 0.309;
 // Where the spine bends: below it the pelvis keeps the lean, above it the
 // chest adds the bend (share of the height, along the torso from the hip).
 constexpr double kWaistRise = 0.12;
@@ -315,8 +315,8 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // The chest's top follows the near shoulder, and turned shoulders show
   // broader in profile: on the far shoulder's side it reaches half its
   // shift too, so the far shoulder, carried forward while the near one
-  // goes back (or back while it goes forward), stays behind the chest
-  // instead of showing as a dark wedge beside it.
+  // goes back (or back while it goes forward), stays mostly behind the
+  // chest (its round top is covered below).
   const double nearShift = shoulderShift(pose, 1);
   const double frontShift = nearShift > 0.0 ? nearShift : -0.5 * nearShift;
   const double backShift = nearShift < 0.0 ? nearShift : -0.5 * nearShift;
@@ -339,7 +339,7 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // and the far arm leaves the body from under it, never from the middle
   // of the chest.
   const P2 farShoulder = armOf(pose, 0, h, side).shoulder;
-  fillEllipse(canvas, farShoulder, r(kShoulderRadius + 0.004), r(kShoulderRadius + 0.004), 0.0, body, 0.0);
+  fillEllipse(canvas, farShoulder, r(kShoulderRadius + 0.003), r(kShoulderRadius + 0.003), 0.0, body, 0.0);
   // The neck rises out of the shoulders' line, narrower than the head and
   // leaning a little forward, and meets the head under the skull's back
   // and the jaw.
