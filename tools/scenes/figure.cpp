@@ -43,7 +43,7 @@ constexpr double kMinRadius = 3.0;
 // there and the arm's edges start from it.
 constexpr std::array<P2, 23> kTorsoOutline = {{
     {-0.060, 0.020}, {-0.040, 0.050}, {0.000, 0.060},  {0.060, 0.056},  {0.115, 0.047},
-    {0.170, 0.060},  {0.215, 0.076},  {0.245, 0.078},  {0.270, 0.061},  {0.288, 0.036},
+    {0.165, 0.059},  {0.205, 0.071},  {0.240, 0.075},  {0.268, 0.063},  {0.288, 0.038},
     {0.298, 0.014},  {0.309, -0.022}, {0.301, -0.040}, {0.284, -0.056}, {0.262, -0.067}, {0.230, -0.071},
     {0.170, -0.060}, {0.115, -0.047}, {0.060, -0.058}, {0.010, -0.072}, {-0.035, -0.066},
     {-0.062, -0.035}, {-0.068, 0.000},
@@ -578,11 +578,14 @@ constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.495, 0.04, 
 Pose walkPose(double phase) {
   Pose p = steppingLegs(kWalk, phase, 0.25);
   // Each arm swings against its leg, trailing it a little; elbows soften
-  // as the arm swings forward.
+  // as the arm swings forward. The far arm swings about a line a little
+  // ahead of the near one's, so as the arms pass each other its forearm
+  // and hand still show in front of the near arm instead of vanishing
+  // behind the body.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.04;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.45 * std::cos(kTau * q);
+    p.upperArm[s] = (i == 0 ? 0.16 : -0.04) - 0.45 * std::cos(kTau * q);
     p.elbow[s] = 0.35 - 0.17 * std::cos(kTau * q);
   }
   // The weight drops onto each heel strike (the hip lowest just after it):
