@@ -219,12 +219,12 @@ void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const double o = std::clamp(open, 0.0, 1.0);
   const P2 along = dir(arm.forearmAngle, side);
-  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.003 * (1.0 - o)) * h);
-  fillEllipse(canvas, palm, r(0.033 + 0.004 * o), r(0.019 + 0.008 * o), ellipseAngle(along), c, 0.0);
+  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.001 * (1.0 - o)) * h);
+  fillEllipse(canvas, palm, r(0.037), r(0.018 + 0.009 * o), ellipseAngle(along), c, 0.0);
   // The thumb from the heel of the palm, angled off its front so a notch
   // parts it from the fingers; it swings further out as the hand opens.
   const P2 thumbBase = offset(arm.wrist, along, 0.012 * h);
-  const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.95 + 0.45 * o, side), (0.034 + 0.01 * o) * h);
+  const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.85 + 0.55 * o, side), (0.031 + 0.013 * o) * h);
   fillCapsule(canvas, thumbBase, thumbTip, r(0.013), r(0.0095), c, 0.0);
   const double fingerRadius = 0.012 * h;
   if (o <= 0.0 || fingerRadius < kMinRadius) return;
