@@ -36,11 +36,12 @@ constexpr double kToeForward = 0.095, kToeDown = 0.029, kToeRadius = 0.016;
 constexpr double kMinRadius = 3.0;
 
 // The torso's outline in its own frame: (rise along the torso from the hip
-// joint, offset forward), shares of the height. Up the front (belly, chest),
-// then down the back (shoulder blade, the small of the back, seat). The
-// chest is deeper than the waist and the hips in between; its top stays
-// under the near shoulder's round cap, so the cap is the body's outline
-// there and the arm's edges start from it.
+// joint, offset forward), shares of the height. Up the front (belly, chest,
+// the collar bone under the throat), over the shoulders' line beside the
+// neck, then down the back (shoulder blade, the small of the back, seat).
+// The chest is deeper than the waist and the hips deeper than the waist
+// too; the shoulders' line runs just over the near shoulder's round cap,
+// so a raised arm leaves the body below it rather than from the neck.
 constexpr std::array<P2, 23> kTorsoOutline = {{
     {-0.060, 0.020}, {-0.040, 0.050}, {0.000, 0.060},  {0.060, 0.056},  {0.115, 0.047},
     {0.165, 0.059},  {0.205, 0.071},  {0.240, 0.075},  {0.268, 0.063},  {0.288, 0.038},
@@ -54,9 +55,9 @@ constexpr double kTorsoTop = 0.309;
 // Where the spine bends: below it the pelvis keeps the lean, above it the
 // chest adds the bend (share of the height, along the torso from the hip).
 constexpr double kWaistRise = 0.12;
-// The near shoulder's cap: its joint and radius, shares of the height; the
-// cap reaches above the torso's top wherever the twist carries it.
-constexpr double kNearShoulderRise = 0.282, kNearShoulderRadius = 0.034;
+// The near shoulder's cap: its joint and radius, shares of the height; its
+// top keeps just under the shoulders' line.
+constexpr double kNearShoulderRise = 0.27, kNearShoulderRadius = 0.034;
 
 // Tones of the figure's colour: the near arm at full colour in front, the
 // torso, head and near leg a step darker (the leg and the body one
