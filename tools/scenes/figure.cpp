@@ -832,8 +832,10 @@ Pose wavePose(double wave, int arm, double sweep) {
   p.knee[0] = 0.1 + 0.12 * rock + 0.16 * give;
   p.knee[1] = 0.1 - 0.12 * rock + 0.16 * give;
   // Each thigh takes half its knee's bend, so the foot stays under it as
-  // the knee gives.
-  p.upperLeg[0] = -0.1 + 0.05 * rock + 0.5 * p.knee[0];
+  // the knee gives. The feet stand apart, the far one well back, so the
+  // far leg shows beside the near one as a leg rather than a sliver
+  // along its back.
+  p.upperLeg[0] = -0.2 + 0.05 * rock + 0.5 * p.knee[0];
   p.upperLeg[1] = 0.12 - 0.05 * rock + 0.5 * p.knee[1];
   p.ankle[0] = p.upperLeg[0] - p.knee[0];
   p.ankle[1] = p.upperLeg[1] - p.knee[1];
