@@ -250,10 +250,10 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // The near shoe stands out from the leg at full colour, as the near arm
   // does: a shoe, not a stump.
   const Rgb limbTones[2] = {far, colour};
-  // How much of the small shaping (kneecap, calf, the shoe's heel and
-  // instep) a figure this tall can show: below about 90 pixels the parts
-  // are at their thinnest already and a bulge of a pixel or two would
-  // trace as a notch, so it fades in up to about twice that.
+  // How much of the small shaping (the kneecap, the calf) a figure this
+  // tall can show: below about 90 pixels the legs are at their thinnest
+  // already and a bulge of a pixel or two would trace as a notch, so it
+  // fades in up to about twice that.
   const double detail = std::clamp((h - 90.0) / 90.0, 0.0, 1.0);
 
   auto drawLeg = [&](int i) {
@@ -272,20 +272,18 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
     const P2 calf = offset(offset(leg.knee, shinAlong, 0.075 * h), shinFwd, -0.009 * detail * h);
     fillEllipse(canvas, calf, r(0.068), r(0.026), ellipseAngle(shinAlong), c, 0.0);
-    // The shoe in the foot's frame; its heel and toe circles carry the
+    // The shoe in the foot's frame; its heel and toe rounds carry the
     // sole's lowest reach (soleDepth).
     const P2 down = dir(shin - pose.ankle[i], side);
     const P2 forward = dir(shin - pose.ankle[i] + kPi / 2, side);
     std::array<P2, kShoeOutline.size()> shoe{};
     for (size_t k = 0; k < shoe.size(); ++k)
       shoe[k] = offset(offset(leg.ankle, forward, kShoeOutline[k].x * h), down, kShoeOutline[k].y * h);
-    if (detail > 0.5) {
-      fillPolygon(canvas, shoe, limbTones[i]);
-      fillEllipse(canvas, leg.heel, r(kHeelRadius), r(kHeelRadius), 0.0, limbTones[i], 0.0);
-      fillEllipse(canvas, leg.toe, r(kToeRadius), r(kToeRadius), 0.0, limbTones[i], 0.0);
-    } else {
-      fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), limbTones[i], 0.0);
-    }
+    // The round of heel and toe joined by a flat sole lies inside the
+    // shoe's outline on a tall figure; on a small one, where no part is
+    // thinner than kMinRadius allows, it is the shoe.
+    fillPolygon(canvas, shoe, limbTones[i]);
+    fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), limbTones[i], 0.0);
   };
   auto drawArm = [&](int i) {
     const Arm arm = armOf(pose, i, h, side);
