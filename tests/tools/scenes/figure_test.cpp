@@ -415,8 +415,7 @@ TEST(FigureTest, HeadShowsWhichWayItFaces) {
     pose.facingLeft = left;
     const Canvas canvas = paintFigure(pose, kHeight, colour);
     const double side = left ? -1.0 : 1.0;
-    const auto [crown, bottom] = paintedRows(canvas);
-    (void)bottom;
+    const int32_t crown = paintedRows(canvas).first;
     // The head's rows: crown to chin, 0.14 of the height.
     const int32_t chin = crown + static_cast<int32_t>(0.14 * kHeight);
     std::vector<double> front;
