@@ -194,10 +194,11 @@ constexpr std::array<P2, 21> kHeadOutline = {{
 // over the temple and down behind the ear to the nape, which shows as an
 // inner edge against the face. Never thinner than about a twentieth of the
 // height, so it is one shape, not a rim.
-constexpr std::array<P2, 15> kHairOutline = {{
-    {-0.046, -0.040}, {-0.061, -0.012}, {-0.066, 0.019}, {-0.059, 0.052}, {-0.037, 0.073},
-    {-0.006, 0.081},  {0.027, 0.076},   {0.051, 0.058},  {0.061, 0.034},  {0.038, 0.040},
-    {0.012, 0.034},   {-0.010, 0.020},  {-0.016, -0.002}, {-0.022, -0.026}, {-0.030, -0.040},
+constexpr std::array<P2, 17> kHairOutline = {{
+    {-0.040, -0.052}, {-0.054, -0.030}, {-0.062, -0.008}, {-0.066, 0.020}, {-0.059, 0.053},
+    {-0.037, 0.074},  {-0.006, 0.082},  {0.027, 0.077},   {0.051, 0.059},  {0.063, 0.036},
+    {0.056, 0.026},   {0.036, 0.036},   {0.012, 0.034},   {-0.010, 0.020}, {-0.016, -0.002},
+    {-0.022, -0.026}, {-0.028, -0.046},
 }};
 
 // The shoe in the foot's frame (forward along the sole, down from the
