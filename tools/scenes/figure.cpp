@@ -205,7 +205,8 @@ constexpr std::array<P2, 17> kHairOutline = {{
 // ankle), shares of the height: the collar round the ankle, a squared heel
 // above the heel circle's round, a flat sole to the ball, the toe's round
 // cap, and the instep sloping back up to the ankle. The heel and toe
-// circles (kHeel*, kToe*) are painted with it and set its lowest reach.
+// rounds (kHeel*, kToe*), joined by a flat sole, are painted with it and
+// set its lowest reach.
 constexpr std::array<P2, 9> kShoeOutline = {{
     {-0.027, 0.002}, {-0.031, 0.038}, {-0.024, 0.046}, {0.090, 0.045}, {0.108, 0.030},
     {0.100, 0.015},  {0.082, 0.011},  {0.048, 0.004},  {0.016, -0.010},
@@ -226,7 +227,8 @@ void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side
   // The thumb from the heel of the palm, angled off its front so a notch
   // parts it from the fingers; it swings further out as the hand opens.
   const P2 thumbBase = offset(arm.wrist, along, 0.012 * h);
-  const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.85 + 0.55 * o, side), (0.031 + 0.013 * o) * h);
+  const P2 thumbTip =
+      offset(thumbBase, dir(arm.forearmAngle + 0.85 + 0.55 * o, side), (0.031 + 0.013 * o) * h);
   fillCapsule(canvas, thumbBase, thumbTip, r(0.013), r(0.0095), c, 0.0);
   const double fingerRadius = 0.012 * h;
   if (o <= 0.0 || fingerRadius < kMinRadius) return;
@@ -268,8 +270,8 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     const P2 shinFwd = dir(shin + kPi / 2, side);
     const P2 thighFwd = dir(pose.upperLeg[i] + kPi / 2, side);
     fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
-    fillEllipse(canvas, offset(leg.knee, thighFwd, 0.004 * detail * h), r(kKneeRadius + 0.002), r(kKneeRadius + 0.002),
-                0.0, c, 0.0);
+    const double kneecap = r(kKneeRadius + 0.002);
+    fillEllipse(canvas, offset(leg.knee, thighFwd, 0.004 * detail * h), kneecap, kneecap, 0.0, c, 0.0);
     fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
     const P2 calf = offset(offset(leg.knee, shinAlong, 0.075 * h), shinFwd, -0.009 * detail * h);
     fillEllipse(canvas, calf, r(0.068), r(0.026), ellipseAngle(shinAlong), c, 0.0);
@@ -295,10 +297,9 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     fillCapsule(canvas, arm.shoulder, arm.elbow, r(i == 1 ? kNearShoulderRadius : kShoulderRadius),
                 r(kElbowRadius), c, 0.0);
     const P2 along = dir(arm.forearmAngle, side);
-    fillCapsule(canvas, arm.elbow, offset(arm.elbow, along, 0.045 * h), r(kElbowRadius), r(kElbowRadius + 0.002),
-                c, 0.0);
-    fillCapsule(canvas, offset(arm.elbow, along, 0.045 * h), arm.wrist, r(kElbowRadius + 0.002), r(kWristRadius),
-                c, 0.0);
+    const P2 swell = offset(arm.elbow, along, 0.045 * h);
+    fillCapsule(canvas, arm.elbow, swell, r(kElbowRadius), r(kElbowRadius + 0.002), c, 0.0);
+    fillCapsule(canvas, swell, arm.wrist, r(kElbowRadius + 0.002), r(kWristRadius), c, 0.0);
     drawHand(canvas, arm, pose.openHand[i], h, side, c);
   };
   // Painter's order, back to front.

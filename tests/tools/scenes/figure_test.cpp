@@ -443,7 +443,8 @@ TEST(FigureTest, HeadShowsWhichWayItFaces) {
     }
     ASSERT_GT(hair, 0) << "no hair, facing " << (left ? "left" : "right");
     ASSERT_GT(face, 0);
-    EXPECT_LT(side * (hairX / hair), side * (faceX / face)) << "the hair in front, facing " << (left ? "left" : "right");
+    EXPECT_LT(side * (hairX / hair), side * (faceX / face))
+        << "the hair in front, facing " << (left ? "left" : "right");
     const auto gap = static_cast<size_t>(kHeight / 40.0);
     double nose = -1.0;
     for (size_t k = gap; k + gap < front.size(); ++k)
@@ -475,13 +476,16 @@ TEST(FigureTest, FarLegTracesAsItsOwnShapeAtEveryStep) {
       for (const Polyline& line : tracePicture(toPicture(whole), 0.0, kMinEdgeGradient))
         for (const PixelPoint& p : line) edges.at<uint8_t>(p.y, p.x) = 255;
       cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
-      const auto at = [](const Canvas& c, int32_t x, int32_t y) { return c.pixels[static_cast<size_t>(y * c.width + x)]; };
+      const auto at = [](const Canvas& c, int32_t x, int32_t y) {
+        return c.pixels[static_cast<size_t>(y * c.width + x)];
+      };
       const int32_t below = static_cast<int32_t>(pose.hip.y + 0.14 * kHeight);
       size_t border = 0, traced = 0;
       for (int32_t y = below; y < 299; ++y)
         for (int32_t x = 1; x < 299; ++x) {
           // A far-leg pixel that shows, beside a pixel of the near leg.
-          const bool farShows = painted(at(far, x, y)) && std::abs(at(whole, x, y).g - at(far, x, y).g) < 1e-9;
+          const bool farShows =
+              painted(at(far, x, y)) && std::abs(at(whole, x, y).g - at(far, x, y).g) < 1e-9;
           if (!farShows) continue;
           bool besideNear = false;
           for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
