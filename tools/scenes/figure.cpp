@@ -193,7 +193,10 @@ constexpr std::array<P2, 21> kHeadOutline = {{
 // it: its outline round the outside, then the hairline from the brow back
 // over the temple and down behind the ear to the nape, which shows as an
 // inner edge against the face. Never thinner than about a twentieth of the
-// height, so it is one shape, not a rim.
+// height, so it is one shape, not a rim. It is painted at full colour,
+// not in the far limbs' tone: a far arm raised behind the head (a wave
+// with the far hand) would merge with hair of its own tone and take the
+// back of the head's outline with it.
 constexpr std::array<P2, 17> kHairOutline = {{
     {-0.040, -0.052}, {-0.054, -0.030}, {-0.062, -0.008}, {-0.066, 0.020}, {-0.059, 0.053},
     {-0.037, 0.074},  {-0.006, 0.082},  {0.027, 0.077},   {0.051, 0.059},  {0.063, 0.036},
@@ -357,7 +360,7 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   fillPolygon(canvas, skull, body);
   std::array<P2, kHairOutline.size()> hair{};
   for (size_t k = 0; k < hair.size(); ++k) hair[k] = inFrame(head, headForward, headUp, h, kHairOutline[k]);
-  fillPolygon(canvas, hair, far);
+  fillPolygon(canvas, hair, colour);
   drawArm(1);
 }
 

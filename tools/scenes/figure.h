@@ -46,12 +46,12 @@ struct Pose {
   bool facingLeft = false;   // mirrors the pose about the hip
 };
 
-// Paints the figure in three tones of colour: the near arm and the near shoe
-// at full colour, the torso, neck, head and near leg darker (one
-// silhouette: the near thigh grows out of the hip with no seam), the far
-// limbs and the hair darker still, so overlapping parts keep one outline
-// each and the far limbs show as shapes of their own behind the body. The
-// head is a profile (brow, nose, lips, chin) under a cap of hair, on a neck
+// Paints the figure in three tones of colour: the near arm, the near shoe
+// and the hair at full colour, the torso, neck, face and near leg darker
+// (one silhouette: the near thigh grows out of the hip with no seam), the
+// far limbs darker still, so overlapping parts keep one outline each and
+// the far limbs show as shapes of their own behind the body. The head is
+// a profile (brow, nose, lips, chin) under a cap of hair, on a neck
 // narrower than it; the torso is shaped at chest, waist and seat; limbs
 // taper, with a kneecap, a calf and a forearm's swell; hands are mittens
 // with a thumb standing off (fingers spread when open); shoes have a heel

@@ -405,7 +405,8 @@ TEST(FigureTest, NeckIsNarrowerThanTheHeadAndTheShoulders) {
 // The head shows which way the figure faces: its profile has a nose, a
 // point of the face standing at least 0.008 of the height ahead of the
 // face a fortieth of the height above it (the brow) and below it (the
-// lips), and the hair (the darker tone on the head) lies behind the face.
+// lips), and the hair (the brighter tone on the head) lies behind the
+// face.
 // Facing either way, standing straight.
 TEST(FigureTest, HeadShowsWhichWayItFaces) {
   constexpr double kHeight = 280.0;
@@ -429,9 +430,9 @@ TEST(FigureTest, HeadShowsWhichWayItFaces) {
         const Rgb& p = canvas.pixels[static_cast<size_t>(y * canvas.width + x)];
         if (!painted(p)) continue;
         most = std::max(most, side * (x + 0.5));
-        // Body tone (the face) is 0.78 of the brightest, the far limbs'
-        // and the hair's 0.55.
-        if (p.g < 0.66 * brightest) {
+        // The hair is at full colour, the face in the body's tone (0.78
+        // of it).
+        if (p.g > 0.9 * brightest) {
           hairX += x;
           ++hair;
         } else {
