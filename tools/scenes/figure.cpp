@@ -18,13 +18,12 @@ constexpr double kPi = std::numbers::pi;
 // thicknesses.
 constexpr double kThigh = 0.24, kShin = 0.23;
 constexpr double kUpperArm = 0.165, kForearm = 0.14;
-constexpr double kShoulderRise = 0.275;  // hip joint to the far shoulder joint, along the torso
+constexpr double kShoulderRise = 0.265;  // hip joint to the far shoulder joint, along the torso
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
-constexpr double kHeadHalfWidth = 0.06, kHeadHalfHeight = 0.074;
-constexpr double kNeckRadius = 0.024;
-constexpr double kHipRadius = 0.04, kKneeRadius = 0.026, kAnkleRadius = 0.018;
-constexpr double kShoulderRadius = 0.029, kElbowRadius = 0.021, kWristRadius = 0.017;
+constexpr double kNeckRadius = 0.022;
+constexpr double kHipRadius = 0.045, kKneeRadius = 0.027, kAnkleRadius = 0.018;
+constexpr double kShoulderRadius = 0.03, kElbowRadius = 0.02, kWristRadius = 0.014;
 // Wrist to the open palm's centre along the forearm: where a hand holds
 // things (handOf).
 constexpr double kPalmReach = 0.032;
@@ -37,23 +36,28 @@ constexpr double kToeForward = 0.095, kToeDown = 0.029, kToeRadius = 0.016;
 constexpr double kMinRadius = 3.0;
 
 // The torso's outline in its own frame: (rise along the torso from the hip
-// joint, offset forward), shares of the height. Up the front (belly, chest),
-// then down the back (shoulder blade, the small of the back, seat). The
-// chest is deeper than the waist and the hips in between; its top stays
-// under the near shoulder's round cap, so the cap is the body's outline
-// there and the arm's edges start from it.
-constexpr std::array<P2, 18> kTorsoOutline = {{
-    {-0.045, 0.042}, {0.0, 0.062}, {0.07, 0.058}, {0.13, 0.052}, {0.19, 0.067},
-    {0.235, 0.079}, {0.265, 0.07}, {0.288, 0.045}, {0.298, 0.012}, {0.296, -0.03},
-    {0.275, -0.062}, {0.23, -0.07}, {0.13, -0.052}, {0.07, -0.063},
-    {0.01, -0.073}, {-0.035, -0.064}, {-0.062, -0.037}, {-0.066, 0.0},
+// joint, offset forward), shares of the height. Up the front (belly, chest,
+// the collar bone under the throat), over the shoulders' line beside the
+// neck, then down the back (shoulder blade, the small of the back, seat).
+// The chest is deeper than the waist and the hips deeper than the waist
+// too; the shoulders' line runs just over the near shoulder's round cap,
+// so a raised arm leaves the body below it rather than from the neck.
+constexpr std::array<P2, 23> kTorsoOutline = {{
+    {-0.060, 0.020}, {-0.040, 0.050}, {0.000, 0.060},  {0.060, 0.056},  {0.115, 0.047},
+    {0.165, 0.059},  {0.205, 0.071},  {0.240, 0.075},  {0.268, 0.063},  {0.288, 0.038},
+    {0.298, 0.014},  {0.309, -0.022}, {0.301, -0.040}, {0.284, -0.056}, {0.262, -0.067}, {0.230, -0.071},
+    {0.170, -0.060}, {0.115, -0.047}, {0.060, -0.058}, {0.010, -0.072}, {-0.035, -0.066},
+    {-0.062, -0.035}, {-0.068, 0.000},
 }};
+// The shoulders' line at its highest, beside the neck (share of the
+// height above the hip joint).
+constexpr double kTorsoTop = 0.309;
 // Where the spine bends: below it the pelvis keeps the lean, above it the
 // chest adds the bend (share of the height, along the torso from the hip).
 constexpr double kWaistRise = 0.12;
-// The near shoulder's cap: its joint and radius, shares of the height; the
-// cap reaches above the torso's top wherever the twist carries it.
-constexpr double kNearShoulderRise = 0.282, kNearShoulderRadius = 0.037;
+// The near shoulder's cap: its joint and radius, shares of the height; its
+// top keeps just under the shoulders' line.
+constexpr double kNearShoulderRise = 0.27, kNearShoulderRadius = 0.034;
 
 // Tones of the figure's colour: the near arm at full colour in front, the
 // torso, head and near leg a step darker (the leg and the body one
@@ -167,22 +171,68 @@ double soleDepth(const Pose& pose, double minRadius) {
   return depth;
 }
 
-// A hand at the end of arm: a fist (a rounded palm with the thumb folded
-// along it) at open 0, fingers fanned out from the palm and the thumb
-// spread at open 1. The fingers are drawn only where they can stand a
-// finger's width apart; on a small figure the open hand stays a mitten
-// with its thumb out.
+// A point of a part's own frame (forward, up), shares of the height, in
+// canvas pixels: the frame's origin at `at`, its axes `forward` and `up`.
+P2 inFrame(P2 at, P2 forward, P2 up, double h, P2 local) {
+  return offset(offset(at, forward, local.x * h), up, local.y * h);
+}
+
+// The head in profile, (forward, up) from its centre, shares of the
+// height: the back of the skull, the crown, a forehead over a brow, the
+// nose standing out below it, lips, a chin, and the jaw running back to
+// the throat. The nose and chin make the silhouette say which way the
+// figure looks.
+constexpr std::array<P2, 21> kHeadOutline = {{
+    {-0.040, -0.040}, {-0.056, -0.012}, {-0.061, 0.018}, {-0.054, 0.048}, {-0.034, 0.068},
+    {-0.006, 0.075},  {0.024, 0.070},   {0.046, 0.054},  {0.057, 0.030},  {0.059, 0.013},
+    {0.056, 0.003},   {0.074, -0.018},  {0.069, -0.025}, {0.057, -0.028}, {0.059, -0.038},
+    {0.055, -0.047},  {0.058, -0.056},  {0.048, -0.066}, {0.026, -0.068}, {0.006, -0.060},
+    {-0.014, -0.052},
+}};
+// The hair over the back and top of the skull, reaching a little beyond
+// it: its outline round the outside, then the hairline from the brow back
+// over the temple and down behind the ear to the nape, which shows as an
+// inner edge against the face. Never thinner than about a twentieth of the
+// height, so it is one shape, not a rim. It is painted at full colour,
+// not in the far limbs' tone: a far arm raised behind the head (a wave
+// with the far hand) would merge with hair of its own tone and take the
+// back of the head's outline with it.
+constexpr std::array<P2, 17> kHairOutline = {{
+    {-0.040, -0.052}, {-0.054, -0.030}, {-0.062, -0.008}, {-0.066, 0.020}, {-0.059, 0.053},
+    {-0.037, 0.074},  {-0.006, 0.082},  {0.027, 0.077},   {0.051, 0.059},  {0.063, 0.036},
+    {0.056, 0.026},   {0.036, 0.036},   {0.012, 0.034},   {-0.010, 0.020}, {-0.016, -0.002},
+    {-0.022, -0.026}, {-0.028, -0.046},
+}};
+
+// The shoe in the foot's frame (forward along the sole, down from the
+// ankle), shares of the height: the collar round the ankle, a squared heel
+// above the heel circle's round, a flat sole to the ball, the toe's round
+// cap, and the instep sloping back up to the ankle. The heel and toe
+// rounds (kHeel*, kToe*), joined by a flat sole, are painted with it and
+// set its lowest reach.
+constexpr std::array<P2, 9> kShoeOutline = {{
+    {-0.027, 0.002}, {-0.031, 0.038}, {-0.024, 0.046}, {0.090, 0.045}, {0.108, 0.030},
+    {0.100, 0.015},  {0.082, 0.011},  {0.048, 0.004},  {0.016, -0.010},
+}};
+
+// A hand at the end of arm: at open 0 a loose mitten (the fingers
+// together, the palm a little longer than wide) with its thumb standing
+// off its front, the way the hand bends; at open 1 the fingers fanned
+// and the thumb spread wide. The fingers are drawn only where they can
+// stand a finger's width apart; on a small figure the open hand stays a
+// mitten with its thumb out.
 void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side, Rgb c) {
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const double o = std::clamp(open, 0.0, 1.0);
   const P2 along = dir(arm.forearmAngle, side);
-  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.006 * (1.0 - o)) * h);
-  fillEllipse(canvas, palm, r(0.034 + 0.004 * o), r(0.025 + 0.004 * o), ellipseAngle(along), c, 0.0);
-  // The thumb on the palm's front (towards the way the forearm bends),
-  // folded along the fist, swinging out as the hand opens.
-  const P2 thumbBase = offset(arm.wrist, along, 0.014 * h);
-  const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.5 + 0.8 * o, side), (0.036 + 0.01 * o) * h);
-  fillCapsule(canvas, thumbBase, thumbTip, r(0.014), r(0.011), c, 0.0);
+  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.001 * (1.0 - o)) * h);
+  fillEllipse(canvas, palm, r(0.037), r(0.018 + 0.009 * o), ellipseAngle(along), c, 0.0);
+  // The thumb from the heel of the palm, angled off its front so a notch
+  // parts it from the fingers; it swings further out as the hand opens.
+  const P2 thumbBase = offset(arm.wrist, along, 0.012 * h);
+  const P2 thumbTip =
+      offset(thumbBase, dir(arm.forearmAngle + 0.85 + 0.55 * o, side), (0.031 + 0.013 * o) * h);
+  fillCapsule(canvas, thumbBase, thumbTip, r(0.013), r(0.0095), c, 0.0);
   const double fingerRadius = 0.012 * h;
   if (o <= 0.0 || fingerRadius < kMinRadius) return;
   // Three fingers from the palm's middle: their tips stand apart by more
@@ -201,27 +251,60 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const Rgb body = scaled(colour, kBodyTone);
-  const Rgb legTones[2] = {scaled(colour, kFarTone), body};
+  const Rgb far = scaled(colour, kFarTone);
+  const Rgb legTones[2] = {far, body};
   // The near shoe stands out from the leg at full colour, as the near arm
   // does: a shoe, not a stump.
-  const Rgb limbTones[2] = {scaled(colour, kFarTone), colour};
+  const Rgb limbTones[2] = {far, colour};
+  // How much of the small shaping (the kneecap, the calf) a figure this
+  // tall can show: below about 90 pixels the legs are at their thinnest
+  // already and a bulge of a pixel or two would trace as a notch, so it
+  // fades in up to about twice that.
+  const double detail = std::clamp((h - 90.0) / 90.0, 0.0, 1.0);
 
   auto drawLeg = [&](int i) {
     const Leg leg = legOf(pose, i, h, side);
     const Rgb c = legTones[i];
+    // The thigh tapers from the hip to the knee; the kneecap stands a
+    // little proud of the front; the calf swells behind the shin's upper
+    // third and the shin narrows to the ankle.
+    const P2 shinAlong = {(leg.ankle.x - leg.knee.x) / (kShin * h), (leg.ankle.y - leg.knee.y) / (kShin * h)};
+    const double shin = pose.upperLeg[i] - pose.knee[i];
+    const P2 shinFwd = dir(shin + kPi / 2, side);
+    const P2 thighFwd = dir(pose.upperLeg[i] + kPi / 2, side);
     fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
+    const double kneecap = r(kKneeRadius + 0.002);
+    fillEllipse(canvas, offset(leg.knee, thighFwd, 0.004 * detail * h), kneecap, kneecap, 0.0, c, 0.0);
     fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
+    const P2 calf = offset(offset(leg.knee, shinAlong, 0.075 * h), shinFwd, -0.009 * detail * h);
+    fillEllipse(canvas, calf, r(0.068), r(0.026), ellipseAngle(shinAlong), c, 0.0);
+    // The shoe in the foot's frame; its heel and toe rounds carry the
+    // sole's lowest reach (soleDepth).
+    const P2 down = dir(shin - pose.ankle[i], side);
+    const P2 forward = dir(shin - pose.ankle[i] + kPi / 2, side);
+    std::array<P2, kShoeOutline.size()> shoe{};
+    for (size_t k = 0; k < shoe.size(); ++k)
+      shoe[k] = offset(offset(leg.ankle, forward, kShoeOutline[k].x * h), down, kShoeOutline[k].y * h);
+    // The round of heel and toe joined by a flat sole lies inside the
+    // shoe's outline on a tall figure; on a small one, where no part is
+    // thinner than kMinRadius allows, it is the shoe.
+    fillPolygon(canvas, shoe, limbTones[i]);
     fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), limbTones[i], 0.0);
   };
   auto drawArm = [&](int i) {
     const Arm arm = armOf(pose, i, h, side);
     const Rgb c = limbTones[i];
+    // The upper arm tapers from the shoulder's round to the elbow; the
+    // forearm swells just below the elbow and narrows to the wrist, so a
+    // bent elbow shows as a corner between two shapes.
     fillCapsule(canvas, arm.shoulder, arm.elbow, r(i == 1 ? kNearShoulderRadius : kShoulderRadius),
                 r(kElbowRadius), c, 0.0);
-    fillCapsule(canvas, arm.elbow, arm.wrist, r(kElbowRadius), r(kWristRadius), c, 0.0);
+    const P2 along = dir(arm.forearmAngle, side);
+    const P2 swell = offset(arm.elbow, along, 0.045 * h);
+    fillCapsule(canvas, arm.elbow, swell, r(kElbowRadius), r(kElbowRadius + 0.002), c, 0.0);
+    fillCapsule(canvas, swell, arm.wrist, r(kElbowRadius + 0.002), r(kWristRadius), c, 0.0);
     drawHand(canvas, arm, pose.openHand[i], h, side, c);
   };
-
   // Painter's order, back to front.
   if (layer != FigureLayer::kNear) {
     drawArm(0);
@@ -237,14 +320,13 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // broader in profile: on the far shoulder's side it reaches half its
   // shift too, so the far shoulder, carried forward while the near one
   // goes back (or back while it goes forward), stays mostly behind the
-  // chest instead of showing as a dark wedge beside it.
+  // chest (its round top is covered below).
   const double nearShift = shoulderShift(pose, 1);
   const double frontShift = nearShift > 0.0 ? nearShift : -0.5 * nearShift;
   const double backShift = nearShift < 0.0 ? nearShift : -0.5 * nearShift;
-  // The chest's top also rises over the far shoulder's round top (higher
+  // The shoulders' line rises over the far shoulder's round top (higher
   // still when that shoulder is raised), so no dark corner of it shows
   // beside the neck.
-  constexpr double kTorsoTop = 0.298;
   const double rise = std::max(0.0, kShoulderRise + kShoulderRadius + pose.shoulderDrop + 0.004 - kTorsoTop);
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
@@ -255,19 +337,30 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     torso[k] = onTorso(pose, h, side, local);
   }
   fillPolygon(canvas, torso, body);
-  const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.005});
+  // The far shoulder's round in the body's tone: however the twist and the
+  // tipping shoulders carry it, its top is part of the shoulders' line (a
+  // rounded shoulder behind the neck, or beside it when turned forward)
+  // and the far arm leaves the body from under it, never from the middle
+  // of the chest.
+  const P2 farShoulder = armOf(pose, 0, h, side).shoulder;
+  fillEllipse(canvas, farShoulder, r(kShoulderRadius + 0.003), r(kShoulderRadius + 0.003), 0.0, body, 0.0);
+  // The neck rises out of the shoulders' line, narrower than the head and
+  // leaning a little forward, and meets the head under the skull's back
+  // and the jaw.
+  const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.012});
   const P2 neckTop = onTorso(pose, h, side, {kNeckTop, 0.004});
-  fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius), r(kNeckRadius), body, 0.0);
-  // The head turns with the chest and nods on top of it; a jaw set forward
-  // and down makes the skull an egg that shows which way the figure faces.
+  fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius + 0.002), r(kNeckRadius), body, 0.0);
+  // The head turns with the chest and nods on top of it.
   const double headAngle = pose.lean + pose.bend + pose.headTilt;
   const P2 headUp = dir(kPi - headAngle, side);
   const P2 headForward = dir(kPi / 2 - headAngle, side);
   const P2 head = offset(offset(neckTop, headUp, kHeadRise * h), headForward, 0.008 * h);
-  fillEllipse(canvas, head, r(kHeadHalfWidth), r(kHeadHalfHeight), ellipseAngle(headForward),
-              body, 0.0);
-  const P2 jaw = offset(offset(head, headUp, -0.03 * h), headForward, 0.02 * h);
-  fillEllipse(canvas, jaw, r(0.045), r(0.042), ellipseAngle(headForward), body, 0.0);
+  std::array<P2, kHeadOutline.size()> skull{};
+  for (size_t k = 0; k < skull.size(); ++k) skull[k] = inFrame(head, headForward, headUp, h, kHeadOutline[k]);
+  fillPolygon(canvas, skull, body);
+  std::array<P2, kHairOutline.size()> hair{};
+  for (size_t k = 0; k < hair.size(); ++k) hair[k] = inFrame(head, headForward, headUp, h, kHairOutline[k]);
+  fillPolygon(canvas, hair, colour);
   drawArm(1);
 }
 
@@ -489,11 +582,14 @@ constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.495, 0.04, 
 Pose walkPose(double phase) {
   Pose p = steppingLegs(kWalk, phase, 0.25);
   // Each arm swings against its leg, trailing it a little; elbows soften
-  // as the arm swings forward.
+  // as the arm swings forward. The far arm swings about a line a little
+  // ahead of the near one's, so as the arms pass each other its forearm
+  // and hand still show in front of the near arm instead of vanishing
+  // behind the body.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.04;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.45 * std::cos(kTau * q);
+    p.upperArm[s] = (i == 0 ? 0.16 : -0.04) - 0.45 * std::cos(kTau * q);
     p.elbow[s] = 0.35 - 0.17 * std::cos(kTau * q);
   }
   // The weight drops onto each heel strike (the hip lowest just after it):
@@ -739,8 +835,10 @@ Pose wavePose(double wave, int arm, double sweep) {
   p.knee[0] = 0.1 + 0.12 * rock + 0.16 * give;
   p.knee[1] = 0.1 - 0.12 * rock + 0.16 * give;
   // Each thigh takes half its knee's bend, so the foot stays under it as
-  // the knee gives.
-  p.upperLeg[0] = -0.1 + 0.05 * rock + 0.5 * p.knee[0];
+  // the knee gives. The feet stand apart, the far one well back, so the
+  // far leg shows beside the near one as a leg rather than a sliver
+  // along its back.
+  p.upperLeg[0] = -0.2 + 0.05 * rock + 0.5 * p.knee[0];
   p.upperLeg[1] = 0.12 - 0.05 * rock + 0.5 * p.knee[1];
   p.ankle[0] = p.upperLeg[0] - p.knee[0];
   p.ankle[1] = p.upperLeg[1] - p.knee[1];

@@ -349,6 +349,162 @@ TEST(FigureTest, TracesWithoutDoubledLines) {
   }
 }
 
+// Painted pixels of the silhouette on the line through `centre` across
+// `along` (a unit vector), within `reach` pixels either side: how wide the
+// figure is there, measured square to the body instead of along a row.
+int widthAcross(const Canvas& canvas, P2 centre, P2 along, double reach) {
+  const P2 across = {-along.y, along.x};
+  int count = 0;
+  for (double s = -reach; s <= reach; s += 1.0) {
+    const auto x = static_cast<int32_t>(std::floor(centre.x + across.x * s));
+    const auto y = static_cast<int32_t>(std::floor(centre.y + across.y * s));
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) continue;
+    count += painted(canvas.pixels[static_cast<size_t>(y * canvas.width + x)]) ? 1 : 0;
+  }
+  return count;
+}
+
+// A neck joins the head to the body: measured square to the chest's axis,
+// going up from the shoulders to the crown, the silhouette narrows to
+// under 0.6 of the head's greatest width and under half the shoulders'
+// over a stretch a fortieth of the height long or more (a head sat on the
+// shoulders, or a neck as thick as the head, has no such stretch). The
+// arms hang, out of the way; the chest leans and bends as each gait has it.
+TEST(FigureTest, NeckIsNarrowerThanTheHeadAndTheShoulders) {
+  constexpr double kHeight = 280.0;
+  for (const GaitCase& gait : kGaits) {
+    for (double phase : {0.0, 0.3, 0.6}) {
+      Pose pose = gait.gait(phase);
+      pose.upperArm[0] = pose.upperArm[1] = 0.0;
+      pose.elbow[0] = pose.elbow[1] = 0.1;
+      pose.height = kHeight;
+      pose.hip = {250.0, 300.0};
+      Canvas canvas = makeCanvas(500, 400);
+      drawFigure(canvas, pose, {0.2, 0.6, 0.9});
+      // Up the chest, y down on the canvas.
+      const double a = pose.lean + pose.bend;
+      const P2 up = {std::sin(a), -std::cos(a)};
+      const auto widthAt = [&](double rise) {
+        const P2 at = {pose.hip.x + up.x * rise * kHeight, pose.hip.y + up.y * rise * kHeight};
+        return widthAcross(canvas, at, up, 0.15 * kHeight);
+      };
+      int shoulders = 0, head = 0;
+      for (double t = 0.22; t <= 0.29; t += 0.5 / kHeight) shoulders = std::max(shoulders, widthAt(t));
+      for (double t = 0.38; t <= 0.46; t += 0.5 / kHeight) head = std::max(head, widthAt(t));
+      double narrow = 0.0;
+      for (double t = 0.28; t <= 0.40; t += 0.5 / kHeight) {
+        const int w = widthAt(t);
+        if (w < 0.6 * head && w < 0.5 * shoulders) narrow += 0.5 / kHeight;
+      }
+      EXPECT_GT(narrow, 0.025) << gait.name << " at " << phase << ": head " << head << ", shoulders "
+                               << shoulders;
+    }
+  }
+}
+
+// The head shows which way the figure faces: its profile has a nose, a
+// point of the face standing at least 0.008 of the height ahead of the
+// face a fortieth of the height above it (the brow) and below it (the
+// lips), and the hair (the brighter tone on the head) lies behind the
+// face.
+// Facing either way, standing straight.
+TEST(FigureTest, HeadShowsWhichWayItFaces) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  for (bool left : {false, true}) {
+    Pose pose;
+    pose.facingLeft = left;
+    const Canvas canvas = paintFigure(pose, kHeight, colour);
+    const double side = left ? -1.0 : 1.0;
+    const int32_t crown = paintedRows(canvas).first;
+    // The head's rows: crown to chin, 0.14 of the height.
+    const int32_t chin = crown + static_cast<int32_t>(0.14 * kHeight);
+    std::vector<double> front;
+    double hairX = 0.0, faceX = 0.0;
+    int hair = 0, face = 0;
+    double brightest = 0.0;
+    for (const Rgb& p : canvas.pixels) brightest = std::max(brightest, p.g);
+    for (int32_t y = crown; y < chin; ++y) {
+      double most = -1e9;
+      for (int32_t x = 0; x < canvas.width; ++x) {
+        const Rgb& p = canvas.pixels[static_cast<size_t>(y * canvas.width + x)];
+        if (!painted(p)) continue;
+        most = std::max(most, side * (x + 0.5));
+        // The hair is at full colour, the face in the body's tone (0.78
+        // of it).
+        if (p.g > 0.9 * brightest) {
+          hairX += x;
+          ++hair;
+        } else {
+          faceX += x;
+          ++face;
+        }
+      }
+      front.push_back(most);
+    }
+    ASSERT_GT(hair, 0) << "no hair, facing " << (left ? "left" : "right");
+    ASSERT_GT(face, 0);
+    EXPECT_LT(side * (hairX / hair), side * (faceX / face))
+        << "the hair in front, facing " << (left ? "left" : "right");
+    const auto gap = static_cast<size_t>(kHeight / 40.0);
+    double nose = -1.0;
+    for (size_t k = gap; k + gap < front.size(); ++k)
+      nose = std::max(nose, std::min(front[k] - front[k - gap], front[k] - front[k + gap]));
+    EXPECT_GT(nose, 0.008 * kHeight) << "no nose, facing " << (left ? "left" : "right");
+  }
+}
+
+// At every step of the walk and the run the legs stay two shapes: wherever
+// the far leg shows against the near one (below the hips and the hands),
+// the traced outlines, made as the scenes make them, run along the border
+// between the two, so the legs never merge into one lump.
+TEST(FigureTest, FarLegTracesAsItsOwnShapeAtEveryStep) {
+  constexpr double kHeight = 200.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  const GaitCase steps[] = {kGaits[0], kGaits[1]};
+  for (const GaitCase& gait : steps) {
+    size_t touching = 0;
+    for (int s = 0; s < 40; ++s) {
+      const double phase = s / 40.0;
+      Pose pose = gait.gait(phase);
+      pose.height = kHeight;
+      pose.hip = {150.0, 280.0 - hipHeight(pose)};
+      Canvas whole = makeCanvas(300, 300), far = makeCanvas(300, 300);
+      drawFigure(whole, pose, colour);
+      drawFigure(far, pose, colour, FigureLayer::kFar);
+      const double body = 0.78 * colour.g;
+      cv::Mat edges = cv::Mat::zeros(300, 300, CV_8UC1);
+      for (const Polyline& line : tracePicture(toPicture(whole), 0.0, kMinEdgeGradient))
+        for (const PixelPoint& p : line) edges.at<uint8_t>(p.y, p.x) = 255;
+      cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+      const auto at = [](const Canvas& c, int32_t x, int32_t y) {
+        return c.pixels[static_cast<size_t>(y * c.width + x)];
+      };
+      const int32_t below = static_cast<int32_t>(pose.hip.y + 0.14 * kHeight);
+      size_t border = 0, traced = 0;
+      for (int32_t y = below; y < 299; ++y)
+        for (int32_t x = 1; x < 299; ++x) {
+          // A far-leg pixel that shows, beside a pixel of the near leg.
+          const bool farShows =
+              painted(at(far, x, y)) && std::abs(at(whole, x, y).g - at(far, x, y).g) < 1e-9;
+          if (!farShows) continue;
+          bool besideNear = false;
+          for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            besideNear = besideNear || std::abs(at(whole, x + dx, y + dy).g - body) < 1e-9;
+          if (!besideNear) continue;
+          ++border;
+          traced += edges.at<uint8_t>(y, x) != 0 ? 1u : 0u;
+        }
+      if (border == 0) continue;  // the legs apart: two shapes already
+      ++touching;
+      EXPECT_GT(static_cast<double>(traced) / static_cast<double>(border), 0.75)
+          << gait.name << " at " << phase << ", border " << border;
+    }
+    // The legs do pass each other in the cycle, so the check above was met.
+    EXPECT_GT(touching, 5u) << gait.name;
+  }
+}
+
 // The near thigh grows out of the seat: whatever the legs do, the body
 // above the hip joint is one shape in one tone, with no seam or cap of the
 // thigh drawn across it. The arms are held overhead, out of the way.
