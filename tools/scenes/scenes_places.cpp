@@ -210,6 +210,63 @@ void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double ang
   }
 }
 
+
+// A hot-air balloon whose envelope has radius R (pixels) about centre: a
+// sphere tapering to the mouth, gores in ink, a skirt, ropes in ink and a
+// wicker basket. Its whole height is 2.4 R from the crown to the basket's
+// floor. Behind the ropes it paints the rigging's silhouette in black, so
+// nothing painted earlier (a hill, a cloud) shows between them: the balloon
+// stands in front of it all.
+void hotAirBalloon(Canvas& c, P2 centre, double R, Rgb envelopeTone, Rgb skirtTone, Rgb basketTone) {
+  const double s = R / 80.0;  // the shape's keys are in pixels for R = 80
+  const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
+  const double mouth = 0.22 * R;
+  // Half width of the envelope at height y: a sphere above the neck, a
+  // smooth taper (matching the sphere's slope) down to the mouth.
+  const auto halfWidth = [&](double y) {
+    if (y <= neck) return std::sqrt(std::max(0.0, R * R - (y - centre.y) * (y - centre.y)));
+    const double u = (y - neck) / (mouthY - neck), len = mouthY - neck;
+    const double w0 = std::sqrt(R * R - 0.09 * R * R);
+    const double m0 = -0.3 / 0.954 * len, m1 = -0.45 * R;
+    const double u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * w0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * mouth + (u3 - u2) * m1;
+  };
+  const double skirtBottom = mouthY + 13 * s, basketTop = mouthY + 36 * s, basketBottom = basketTop + 28 * s;
+  const double basketHalf = 22 * s;
+  // The rigging's silhouette, from the skirt's foot to the basket's rim.
+  const std::array<P2, 4> rigging = {P2{centre.x - mouth * 0.8, skirtBottom - 2}, P2{centre.x + mouth * 0.8, skirtBottom - 2},
+                                     P2{centre.x + basketHalf + 2, basketTop + 2}, P2{centre.x - basketHalf - 2, basketTop + 2}};
+  fillPolygon(c, rigging, {0, 0, 0});
+  Outline envelope;
+  std::vector<double> ys;
+  for (double y = centre.y - R; y <= mouthY; y += 2.5) ys.push_back(y);
+  ys.push_back(mouthY);
+  for (double y : ys) envelope.push_back({centre.x + halfWidth(y), y});
+  for (auto it = ys.rbegin(); it != ys.rend(); ++it) envelope.push_back({centre.x - halfWidth(*it), *it});
+  fillPolygon(c, envelope, envelopeTone);
+  // Gores: meridians from the crown to the mouth, kept well inside the rim
+  // so that no gore runs alongside the outline; a small balloon has fewer.
+  const std::vector<double> gores = R > 40 ? std::vector<double>{-0.75, -0.4, 0.0, 0.4, 0.75}
+                                           : std::vector<double>{-0.5, 0.0, 0.5};
+  for (double g : gores) {
+    Outline gore;
+    for (double y : ys) gore.push_back({centre.x + g * halfWidth(y), y});
+    inkPolyline(c, gore);
+  }
+  const std::array<P2, 4> skirt = {P2{centre.x - mouth, mouthY - 1}, P2{centre.x + mouth, mouthY - 1},
+                                   P2{centre.x + mouth * 0.75, skirtBottom}, P2{centre.x - mouth * 0.75, skirtBottom}};
+  fillPolygon(c, skirt, skirtTone);
+  // Ropes from the skirt's foot to the basket's corners and to two points
+  // between them.
+  for (double k : {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0})
+    inkLine(c, {centre.x + k * mouth * 0.75, skirtBottom}, {centre.x + k * (basketHalf - 2 * s), basketTop});
+  const std::array<P2, 4> basket = {P2{centre.x - basketHalf, basketTop}, P2{centre.x + basketHalf, basketTop},
+                                    P2{centre.x + basketHalf - 4 * s, basketBottom},
+                                    P2{centre.x - basketHalf + 4 * s, basketBottom}};
+  fillPolygon(c, basket, basketTone);
+  if (R > 40) inkLine(c, {centre.x - basketHalf + 1, basketTop + 9 * s}, {centre.x + basketHalf - 1, basketTop + 9 * s});
+}
+
 }  // namespace
 
 void aeroplane(Canvas& c, double t, double beats) {
@@ -454,72 +511,43 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.05;
-  // Clouds and hills fall away below as the balloon climbs.
-  // Every cloud stays clear of the picture's sides and top (cut by an edge
-  // it would read as something sliced open), of the other clouds, and
-  // above the hills all the way down: a cloud sinking into the hills
-  // hooked its outline into theirs.
-  cloud(c, {W(c) * 0.2, 60 + 130 * t}, 72, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.84, 42 + 88 * t}, 70, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.74, 165 + 45 * t}, 55, tone(hue, 0.35, 0.35));
-  // The hills sink as the balloon climbs, but stay in sight along the bottom;
-  // nearer hills with a few pines sink faster (the nearer, the more they
-  // move), which tells the climb and gives the ground its depth. The two
-  // ridges stay 20 pixels apart or more all through the clip, so their
-  // lines never run together or cross, and the near band stays over 7
-  // pixels tall along the bottom, so it never thins to a sliver.
-  fillBelow(c, [&](double x) { return H(c) * 0.7 + 20 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
-            tone(0.3, 0.3, 0.5));
+  // The ground falls away as the balloon climbs: a far ridge with small
+  // pines, and a near one with big trees at the sides that sinks faster
+  // (the nearer, the more it moves), which tells the climb and gives the
+  // ground its depth. A second, small balloon far off rises more slowly.
+  // Both balloons hang whole above the far ridge all through the clip, so
+  // no hill line runs behind an envelope, its rigging or a basket, and the
+  // baskets stand clear of every ground line.
+  const Rgb cloudTone = tone(hue, 0.35, 0.35);
+  // The clouds keep clear of the picture's sides and top (cut by an edge a
+  // cloud reads as something sliced open), of the balloons and the trees.
+  cloud(c, {W(c) * 0.17, 56 + 120 * t}, 66, cloudTone);
+  cloud(c, {W(c) * 0.86, 44 + 86 * t}, 62, cloudTone);
+  const auto farTop = [&](double x) {
+    return H(c) * 0.78 + 22 * t - 14 * std::sin(x / 80.0 + 1.0) - 7 * std::sin(x / 37.0);
+  };
+  const Rgb farTone = tone(0.3, 0.3, 0.5);
+  fillBelow(c, farTop, farTone);
+  for (double share : {0.3, 0.58, 0.66, 0.78}) {
+    const double x = W(c) * share;
+    pine(c, x, farTop(x) + 3, 20 + 6 * hash01(static_cast<uint32_t>(share * 100)), farTone);
+  }
+  // The near ridge stays 20 pixels and more below the far one and over 7
+  // pixels tall along the bottom all through the clip.
   const auto nearTop = [&](double x) {
-    return H(c) * 0.86 + 26 * t - 12 * std::sin(x / 64.0 + 2.0) - 5 * std::sin(x / 29.0);
+    return H(c) * 0.88 + 26 * t - 10 * std::sin(x / 64.0 + 2.0) - 4 * std::sin(x / 29.0);
   };
   const Rgb field = tone(0.3, 0.6, 0.55);
   fillBelow(c, nearTop, field);
-  for (const auto& [share, height] : {std::pair{0.1, 50.0}, std::pair{0.19, 40.0}, std::pair{0.86, 46.0}}) {
+  for (const auto& [share, height] : {std::pair{0.07, 92.0}, std::pair{0.15, 66.0}, std::pair{0.92, 84.0}}) {
     const double x = W(c) * share;
-    pine(c, x, nearTop(x) + 6, height, field);
+    pine(c, x, nearTop(x) + 8, height, field);
   }
-  const double R = 80;
-  const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
-  const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
-  const double mouth = 0.22 * R;
-  // Half width of the envelope at height y: a sphere above the neck, a
-  // smooth taper (matching the sphere's slope) down to the mouth.
-  const auto halfWidth = [&](double y) {
-    if (y <= neck) return std::sqrt(std::max(0.0, R * R - (y - centre.y) * (y - centre.y)));
-    const double s = (y - neck) / (mouthY - neck), len = mouthY - neck;
-    const double w0 = std::sqrt(R * R - 0.09 * R * R);
-    const double m0 = -0.3 / 0.954 * len, m1 = -0.45 * R;
-    const double s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * w0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * mouth + (s3 - s2) * m1;
-  };
-  Outline envelope;
-  std::vector<double> ys;
-  for (double y = centre.y - R; y <= mouthY; y += 2.5) ys.push_back(y);
-  ys.push_back(mouthY);
-  for (double y : ys) envelope.push_back({centre.x + halfWidth(y), y});
-  for (auto it = ys.rbegin(); it != ys.rend(); ++it) envelope.push_back({centre.x - halfWidth(*it), *it});
-  fillPolygon(c, envelope, tone(hue, 1.0, 0.6));
-  // Gores: meridians from the crown to the mouth.
-  // Kept well inside the rim so that no gore runs alongside the outline.
-  for (double s : {-0.75, -0.4, 0.0, 0.4, 0.75}) {
-    Outline gore;
-    for (double y : ys) gore.push_back({centre.x + s * halfWidth(y), y});
-    inkPolyline(c, gore);
-  }
-  // Skirt, ropes and basket.
-  const std::array<P2, 4> skirt = {P2{centre.x - mouth, mouthY - 1}, P2{centre.x + mouth, mouthY - 1},
-                                   P2{centre.x + mouth * 0.75, mouthY + 13}, P2{centre.x - mouth * 0.75, mouthY + 13}};
-  fillPolygon(c, skirt, tone(hue, 0.6, 0.7));
-  const double basketTop = mouthY + 42;
-  inkLine(c, {centre.x - mouth * 0.75, mouthY + 13}, {centre.x - 21, basketTop});
-  inkLine(c, {centre.x + mouth * 0.75, mouthY + 13}, {centre.x + 21, basketTop});
-  inkLine(c, {centre.x - mouth * 0.25, mouthY + 13}, {centre.x - 7, basketTop});
-  inkLine(c, {centre.x + mouth * 0.25, mouthY + 13}, {centre.x + 7, basketTop});
-  const std::array<P2, 4> basket = {P2{centre.x - 24, basketTop}, P2{centre.x + 24, basketTop},
-                                    P2{centre.x + 20, basketTop + 32}, P2{centre.x - 20, basketTop + 32}};
-  fillPolygon(c, basket, tone(0.08, 0.6, 0.7));
-  inkLine(c, {centre.x - 23, basketTop + 9}, {centre.x + 23, basketTop + 9});
+  // The near balloon rises 22 pixels, the far one 12.
+  hotAirBalloon(c, {W(c) * 0.45 + 7 * std::sin(kTau * t), 102 - 22 * t}, 66, tone(hue, 1.0, 0.6),
+                tone(hue, 0.6, 0.7), tone(0.08, 0.6, 0.7));
+  hotAirBalloon(c, {W(c) * 0.69, 112 - 12 * t}, 21, tone(hue, 0.62, 0.6), tone(hue, 0.36, 0.7),
+                tone(0.08, 0.36, 0.7));
 }
 
 void sailingBoat(Canvas& c, double t, double beats) {
@@ -633,26 +661,33 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double front = 418.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
-  // Puffs leave the chimney every 0.4 beat, rise, swell and fade out.
-  const double chimneyBack = 43.0, chimneyTop = railY - 162.0;
-  for (int i = static_cast<int>(std::floor((beats - 2.6) / 0.4)); i <= static_cast<int>(std::floor(beats / 0.4)); ++i) {
-    const double born = i * 0.4, age = beats - born;
-    if (age < 0.0 || age > 2.6) continue;
-    const double x = (front - frontPerBeat * (beats - born)) - chimneyBack - 34.0 * age;
-    // Rising and swelling slowly enough to fade out below the picture's top.
-    const double y = chimneyTop - 12.0 - 40.0 * age;
-    const double r = (10.0 + 12.0 * age) * (1.0 - smooth(1.9, 2.6, age));
-    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.25, r, 0, smokeTone, 0);
+  // The smoke: one plume of puffs pouring out of the chimney, a new puff
+  // every 0.15 beat. Each stays where the engine left it, drifting back
+  // on the wind, rising and swelling as it ages, and shrinks away at the
+  // plume's far end. Puffs follow closer than their radii, so the plume is
+  // one bumpy outline from the chimney's rim back over the cab; the
+  // newest rises out of the rim, which is painted over its foot.
+  const double chimneyBack = 43.0, chimneyTop = railY - 163.0;
+  constexpr double kPuffEvery = 0.15, kPuffLife = 2.2;  // beats
+  for (int i = static_cast<int>(std::floor((beats - kPuffLife) / kPuffEvery)); i <= static_cast<int>(std::floor(beats / kPuffEvery)); ++i) {
+    const double born = i * kPuffEvery, age = beats - born;
+    if (age < 0.0 || age > kPuffLife) continue;
+    const double x = (front - frontPerBeat * age) - chimneyBack - 30.0 * age;
+    // Rising and swelling slowly enough to stay below the picture's top.
+    const double y = chimneyTop + 3.0 - 48.0 * age + 3.0 * std::sin(2.3 * i) * smooth(0.0, 0.6, age);
+    const double r = (8.0 + 17.0 * age) * (1.0 - smooth(1.6, kPuffLife, age));
+    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.2, r, 0, smokeTone, 0);
   }
   // Rails and sleepers stay put.
   inkLine(c, {-4, railY}, {W(c) + 4, railY});
   for (double x = 12; x < W(c); x += 36) inkLine(c, {x - 8, railY + 9}, {x + 8, railY + 9});
   const auto lx = [&](double x) { return front + x; };
   const auto ly = [&](double y) { return railY + y; };
-  // A coach behind the locomotive, coupled to the cab by an ink bar.
+  // A coach behind the locomotive, coupled to the engine's frame by a
+  // drawbar whose ends the coach and the frame cover.
   {
     const double x1 = lx(-244), x0 = x1 - 152;
-    inkLine(c, {x1, ly(-36)}, {x1 + 14, ly(-36)});
+    fillRect(c, x1 - 6, ly(-55), lx(-214), ly(-46), tone(hue, 0.3, 0.6));
     fillRect(c, x0 - 5, ly(-124), x1 + 5, ly(-110), tone(hue, 0.45, 0.6));
     fillRect(c, x0, ly(-110), x1, ly(-26), tone(hue, 0.8, 0.6));
     for (int w = 0; w < 3; ++w) fillRect(c, x0 + 16 + w * 46, ly(-96), x0 + 42 + w * 46, ly(-68), {0, 0, 0});
