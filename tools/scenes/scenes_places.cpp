@@ -563,44 +563,58 @@ void sailingBoat(Canvas& c, double t, double beats) {
   const Frame2 f{{W(c) * 0.55 + 50.0 * (t - 0.5), H(c) * 0.77 + 5 * std::sin(kPi * beats / 2.0 + 0.8)}, rockAngle};
   const Rgb wood = tone(hue, 0.55, 0.6);
   const Rgb cloth = tone(hue, 1.0, 0.25);
+  // The hull: the deck's sheer rising to the bow, a raked stem curving
+  // down and back from the bow's point into the keel, a flat-ish keel and a
+  // raked transom at the stern.
+  const auto deckY = [](double x) {
+    const double u = (x + 110.0) / 238.0;
+    return -20.0 - 10.0 * u * u;
+  };
   Outline hull;
   for (int i = 0; i <= 16; ++i) {
-    const double u = i / 16.0;
-    hull.push_back(f.at(-112 + 232 * u, -18 - 10 * u * u));
+    const double x = -110.0 + 238.0 * i / 16.0;
+    hull.push_back(f.at(x, deckY(x)));
   }
-  for (int i = 0; i <= 16; ++i) {
-    const double u = i / 16.0;
-    // Bow: a quarter ellipse from straight down at the deck round into the
-    // keel, then a flat-ish bottom to the stern. Leaving the deck heading
-    // back along it, the bow made a hairline point that traced as a dotted
-    // break.
-    hull.push_back(f.at(120 - 44 * (1 - std::cos(kPi / 2 * u)), -28 + 56 * std::sin(kPi / 2 * u)));
+  // The stem: a quadratic curve from the bow's point (128, -30) through a
+  // control point ahead of it under the deck to the forefoot (70, 24).
+  for (int i = 1; i <= 12; ++i) {
+    const double u = i / 12.0, a0 = (1 - u) * (1 - u), a1 = 2 * u * (1 - u), a2 = u * u;
+    hull.push_back(f.at(128 * a0 + 118 * a1 + 70 * a2, -30 * a0 + 14 * a1 + 24 * a2));
   }
-  hull.push_back(f.at(-82, 28));
-  hull.push_back(f.at(-106, 12));
+  for (int i = 1; i <= 8; ++i) {
+    const double x = 70.0 - 156.0 * i / 8.0;
+    hull.push_back(f.at(x, 24.0 - 3.0 * std::pow((70.0 - x) / 156.0, 2.0)));
+  }
+  hull.push_back(f.at(-100, 10));
   fillPolygon(c, hull, wood);
-  // The sails' feet stand well clear of the deck: a foot a few pixels above
-  // it traced as a ragged second line along the deck line.
-  fillPolygon(c, f.map({{0, -196}, {0, -46}, {-100, -46}}), cloth);
-  // The jib's clew stands well back from the bow's point: closer, the
-  // two corners almost touched and traced as a dotted break at the bow.
-  fillPolygon(c, f.map({{0, -178}, {88, -50}, {0, -50}}), cloth);
-  // Pennant at the masthead, its tail rippling.
+  // The boom: a spar from the mast aft, 13 pixels over the deck, so that
+  // it never runs along the deck line as a second line.
+  const Rgb spar = tone(hue, 0.32, 0.6);
+  fillPolygon(c, f.map({{3, -40}, {-104, -40}, {-104, -33}, {3, -33}}), spar);
+  // The mainsail, its luff on the mast, its foot on the boom, its leech
+  // bowing out a little between the head and the clew.
+  Outline main = {f.at(0, -192), f.at(0, -40)};
+  for (int i = 0; i <= 10; ++i) {
+    const double u = i / 10.0;
+    main.push_back(f.at(-100 + 100 * u - 14 * std::sin(kPi * u), -40 - 152 * u));
+  }
+  fillPolygon(c, main, cloth);
+  // The jib from high on the mast down to its tack on the bow's deck, its
+  // foot rising aft to the clew, clear of the deck except at the tack.
+  fillPolygon(c, f.map({{2, -182}, {116, deckY(116) - 1}, {20, -48}}), cloth);
+  // The mast in ink from the deck to the masthead; the pennant flies from
+  // the masthead, its luff on the mast's top, its tail rippling.
+  inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -202));
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
     const double u = i / 8.0;
-    flag.push_back(f.at(1 + 36 * u, -206 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
+    flag.push_back(f.at(-1 + 37 * u, -202 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
   }
   for (int i = 8; i >= 0; --i) {
     const double u = i / 8.0;
-    flag.push_back(f.at(1 + 36 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
+    flag.push_back(f.at(-1 + 37 * u, -187 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
   }
   fillPolygon(c, flag, cloth);
-  // The mast in ink, between the sails from the deck to the pennant; it
-  // stops a pixel above the deck line (the deck's sheer at the mast, see the
-  // hull's top edge), so it never shows below the deck.
-  const double deckAtMast = -18.0 - 10.0 * (112.0 / 232.0) * (112.0 / 232.0);
-  inkLine(c, f.at(0, deckAtMast - 1.5), f.at(0, -212));
   // Waves rolling past in front, just below the keel: the hull keeps its
   // whole outline.
   waveBand(c, H(c) * 0.9, 8, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
