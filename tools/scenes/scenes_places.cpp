@@ -478,7 +478,7 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
   fillPolygon(c, tower, tone(hue, 0.65, 0.6));
   Outline cap;
-  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 40 * std::cos(kPi * i / 24), 152 - 42 * std::sin(kPi * i / 24)});
+  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 38 * std::cos(kPi * i / 24), 152 - 36 * std::sin(kPi * i / 24)});
   fillPolygon(c, cap, tone(hue, 0.38, 0.7));
   Outline door;
   for (int i = 0; i <= 12; ++i) door.push_back({cx - 12 * std::cos(kPi * i / 12), 274 - 12 * std::sin(kPi * i / 12)});
@@ -486,27 +486,30 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   door.push_back({cx - 12, 300});
   fillPolygon(c, door, tone(hue, 0.25, 0.7));
   fillRect(c, cx - 9, 200, cx + 9, 220, tone(hue, 0.25, 0.7));
-  // Four sails turning: each a cloth frame beside its stock, spars in ink.
-  const P2 hub = {cx, 146};
+  // Four sails turning about a round hub in front of the cap. Each sail is
+  // a painted stock (a dark bar along its leading edge, from the hub's
+  // centre to the tip) with a lattice frame of cloth beside it: a rail
+  // down its middle and cross bars in ink. The hub, painted last, covers
+  // where the four stocks cross, so the sails meet at it.
+  const P2 hub = {cx, 148};
+  const double hubR = 17;
   const double turn = kTau * beats / 10.0;
+  const Rgb stock = tone(hue, 0.5, 0.7), sailcloth = tone(hue, 1.0, 0.45);
   for (int i = 0; i < 4; ++i) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
     // A sail's outer corner, pointing up, stays a clear band below the top.
-    const double r0 = 24, r1 = 116, width = 30;
-    // The sail's leading edge is the stock: one ink line from the hub to the
-    // sail's corner, and from there the sail's own traced edge. A painted
-    // stock beside the sail traced as a thin tube whose ends broke up at
-    // the hub.
-    fillPolygon(c, s.map({{r0, 0}, {r1, 0}, {r1, width}, {r0, width}}), tone(hue, 1.0, 0.45));
-    inkLine(c, s.at(0, 0), s.at(r0, 0));
-    inkLine(c, s.at(r0, width * 0.5), s.at(r1, width * 0.5));
+    const double r0 = 30, r1 = 116, width = 32;
+    fillPolygon(c, s.map({{0, -4}, {r1 + 4, -4}, {r1 + 4, 4}, {0, 4}}), stock);
+    fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, width}, {r0, width}}), sailcloth);
+    inkLine(c, s.at(r0, 0.5 * (4 + width)), s.at(r1, 0.5 * (4 + width)));
     for (int k = 1; k < 5; ++k) {
       const double r = r0 + (r1 - r0) * k / 5.0;
-      inkLine(c, s.at(r, 0), s.at(r, width));
+      inkLine(c, s.at(r, 4), s.at(r, width));
     }
   }
-  fillDisc(c, hub, 11, tone(hue, 0.6, 0.7));
+  fillDisc(c, hub, hubR, tone(hue, 0.75, 0.5));
+  inkEllipse(c, hub, 6, 6);
 }
 
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
