@@ -408,45 +408,53 @@ void citySkyline(Canvas& c, double t, double beats) {
   // over a mast read as a stray mark.
   starField(c, 10, 15, beats, 56.0);
   crescent(c, {W(c) * 0.68, H(c) * 0.15}, 28, tone(0.14, 1.0, 0.3));
-  // Back row: tall towers shoulder to shoulder, drifting slowly.
+  // Back row: tall towers shoulder to shoulder, drifting slowly, in two
+  // tones by turns so each tower shows its own sides down to where the
+  // front row hides them; between the front blocks they run down to the
+  // street. The drifts move in whole pixels, so a building's outline is
+  // the same shape in every picture, only moved, and never wobbles.
   const double frontDrift = 130.0;  // pixels over the clip
-  const double backShift = 40.0 * t, frontShift = frontDrift * t;
+  const double backShift = std::round(40.0 * t), frontShift = std::round(frontDrift * t);
   const double slotBack = 58.0, slotFront = 112.0;
+  const double streetY = H(c) - 10.0;
   // Enough towers to reach past the right side at the end of the drift.
   const int backCount = static_cast<int>(std::ceil((W(c) + backShift) / slotBack));
   for (int k = -1; k < backCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
     const double x0 = k * slotBack - backShift;
     const double top = H(c) - 150.0 - 110.0 * hash01(key * 3u + 1u);
-    fillRect(c, x0, top, x0 + slotBack + 0.5, H(c) + 4, tone(hue, 0.3));
+    const Rgb back = tone(hue, key % 2 == 0 ? 0.2 : 0.4);
+    fillRect(c, x0, top, x0 + slotBack, H(c) + 4, back);
     if (key % 4 == 1) {
       // A narrower crown and an antenna with two cross bars.
-      fillRect(c, x0 + 14, top - 22, x0 + slotBack - 14, top + 1, tone(hue, 0.3));
+      fillRect(c, x0 + 14, top - 22, x0 + slotBack - 14, top + 1, back);
       const double ax = x0 + slotBack * 0.5;
       inkLine(c, {ax, top - 22}, {ax, top - 66});
       inkLine(c, {ax - 8, top - 40}, {ax + 8, top - 40});
       inkLine(c, {ax - 5, top - 54}, {ax + 5, top - 54});
     }
   }
-  // Front row: lower blocks with gaps, lit windows, a water tower.
+  // Front row: lower blocks with gaps, even rows of lit windows, a water
+  // tower. Every window of a block is lit, in columns spaced evenly across
+  // it and rows 30 pixels apart down to the street: gaps left at random
+  // read as a broken pattern.
+  const Rgb block = tone(hue, 0.62, 0.6), lit = tone(0.14, 1.0, 0.3);
   const int frontCount = static_cast<int>(std::ceil((W(c) + frontShift) / slotFront));
   for (int k = -1; k < frontCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
-    const double x0 = k * slotFront - frontShift + 8.0 * hash01(key * 5u);
-    const double w = 78.0 + 22.0 * hash01(key * 5u + 1u);
-    const double top = H(c) - 95.0 - 80.0 * hash01(key * 5u + 2u);
-    fillRect(c, x0, top, x0 + w, H(c) + 4, tone(hue, 0.62, 0.6));
+    const double x0 = k * slotFront - frontShift + std::round(8.0 * hash01(key * 5u));
+    const double w = std::round(78.0 + 22.0 * hash01(key * 5u + 1u));
+    const double top = std::round(H(c) - 95.0 - 80.0 * hash01(key * 5u + 2u));
+    fillRect(c, x0, top, x0 + w, H(c) + 4, block);
     const int cols = w > 90 ? 3 : 2;
-    const double gap = (w - cols * 16.0) / (cols + 1);
-    for (int row = 0; row < 4; ++row) {
-      const double wy = top + 18 + row * 40;
-      if (wy + 22 > H(c) - 8) break;
+    const double winW = 14.0, winH = 18.0;
+    const double gap = std::round((w - cols * winW) / (cols + 1));
+    const double side = std::round(0.5 * (w - cols * winW - (cols - 1) * gap));
+    for (double wy = top + 16; wy + winH <= streetY - 12; wy += 30)
       for (int col = 0; col < cols; ++col) {
-        if (hash01(key * 97u + static_cast<uint32_t>(row * 5 + col)) < 0.3) continue;
-        const double wx = x0 + gap + col * (16.0 + gap);
-        fillRect(c, wx, wy, wx + 16, wy + 22, tone(0.14, 1.0, 0.3));
+        const double wx = x0 + side + col * (winW + gap);
+        fillRect(c, wx, wy, wx + winW, wy + winH, lit);
       }
-    }
     // Water tower: a tank with a pointed lid on ink legs, only on a block
     // whose tower stays whole in the picture for the whole drift: a tower
     // cut by a side read as sliced, where a plain block running off reads
@@ -466,7 +474,10 @@ void citySkyline(Canvas& c, double t, double beats) {
       fillPolygon(c, lid, tone(hue, 0.62, 0.6));
     }
   }
+  // The street the blocks stand on, running to both sides.
+  ground(c, streetY, tone(hue, 0.9, 0.35));
 }
+
 
 void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.13;
@@ -632,17 +643,32 @@ void nightHills(Canvas& c, double t, double beats) {
   // The far hills' phase puts a crest or a falling slope at both sides (a
   // slope climbing into a side read as a ridge cut by the frame) and a
   // rise in front of the moon's start, so it comes up from behind them.
+  // The cottage stands on a knoll of the near hills, against the sky; the
+  // far hills dip behind the knoll, their line 12 pixels and more below
+  // its top across the cottage's width, so no far ridge runs into a wall.
+  const double hx = W(c) * 0.27;
+  const auto knoll = [&](double x, double depth, double reach) {
+    return depth * std::exp(-((x - hx) / reach) * ((x - hx) / reach));
+  };
   const auto farTop = [&](double x) {
     const double u = x + 265.0;
-    return H(c) * 0.56 + 20 * std::sin(u / 70.0) + 12 * std::sin(u / 31.0 + 2.0);
+    return H(c) * 0.56 + 20 * std::sin(u / 70.0) + 12 * std::sin(u / 31.0 + 2.0) + knoll(x, 60.0, 90.0);
   };
-  // Nor over the far hills' pines (34 pixels tall).
+  const auto nearTop = [&](double x) {
+    return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0) - knoll(x, 85.0, 110.0);
+  };
+  // The cottage's foot lies a little into the knoll at both corners, so it
+  // stands on the hill with no gap under a corner.
+  const double gy = std::max(nearTop(hx - 36), nearTop(hx + 36)) + 4;
+  // Nor over the far hills' pines (34 pixels tall) or the cottage (96
+  // pixels to its chimney's top, 46 either side).
   starsClearOf(c, 7, 26, beats, H(c) * 0.45, [&](P2 at) {
     const double nearestY = std::clamp(at.y, H(c) * 0.16, H(c) * 0.56);
-    return std::hypot(at.x - moonX, at.y - nearestY) < moonR + 16.0 || at.y > farTop(at.x) - 34.0 - 16.0;
+    const bool nearCottage = std::abs(at.x - hx) < 46.0 + 16.0 && at.y > gy - 96.0 - 16.0;
+    return std::hypot(at.x - moonX, at.y - nearestY) < moonR + 16.0 || at.y > farTop(at.x) - 34.0 - 16.0 ||
+           nearCottage;
   });
   fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
-  const auto nearTop = [&](double x) { return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0); };
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
   fillBelow(c, farTop, far);
   for (double x : {0.06, 0.14, 0.86}) pine(c, W(c) * x, farTop(W(c) * x) + 3, 34, far);
@@ -652,7 +678,6 @@ void nightHills(Canvas& c, double t, double beats) {
     pine(c, px, nearTop(px) + 14, 58 + 18 * hash01(static_cast<uint32_t>(x * 100)), near);
   }
   // The cottage: walls, a lit window, a door, the roof with its chimney.
-  const double hx = W(c) * 0.27, gy = nearTop(W(c) * 0.27) + 6;
   const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
   fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);
   const std::array<P2, 3> gable = {P2{hx - 46, gy - 50}, P2{hx + 46, gy - 50}, P2{hx, gy - 86}};
