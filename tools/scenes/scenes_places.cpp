@@ -305,43 +305,42 @@ void aeroplane(Canvas& c, double t, double beats) {
     return H(c) * 0.945 - 6 * std::sin(u / 60.0) - 4 * std::sin(u / 23.0 + 1.0);
   }, tone(hue, 0.75));
 
-  // The plane, nose to the right, bobbing on the beat and banking gently.
+  // A light propeller plane, nose to the right, bobbing on the beat and
+  // banking gently: a short body, a windscreen and two cabin windows, a
+  // low wing whose root lies on the lower body, below the windows.
   const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.29 + 7.0 * std::sin(kPi * beats / 2.0)},
-                 -0.07 * std::sin(kTau * t + 0.6), 1.12};
+                 -0.07 * std::sin(kTau * t + 0.6), 1.2};
   const Rgb body = tone(hue, 1.0, 0.5);
   const Rgb wing = tone(hue, 0.6);
-  // The far wing, partly behind the fuselage.
-  fillPolygon(c, f.map({{18, -8}, {-8, -8}, {-38, -46}, {-20, -46}}), wing);
-  // Fuselage: straight back, belly sweeping up to the tail, round nose.
+  // The far wing, reaching up and back behind the body.
+  fillPolygon(c, f.map({{22, -10}, {-6, -10}, {-34, -44}, {-18, -44}}), wing);
+  // Body: straight back, the belly sweeping up to the tail, round nose.
   Outline hull;
-  for (double x = -132; x <= 100; x += 3) {
-    const double top = -18.0 - 5.0 * smooth(-60, -132, x);
-    hull.push_back(f.at(x, top));
-  }
+  for (double x = -112; x <= 70; x += 3) hull.push_back(f.at(x, -19.0 + 6.0 * smooth(-40, -112, x)));
   for (int i = -12; i <= 12; ++i) {
     const double a = kPi / 2 * i / 12.0;
-    hull.push_back(f.at(100 + 18 * std::cos(a), 18 * std::sin(a)));
+    hull.push_back(f.at(70 + 19 * std::cos(a), 19 * std::sin(a)));
   }
-  for (double x = 100; x >= -132; x -= 3) hull.push_back(f.at(x, 18.0 - 30.0 * smooth(-30, -132, x)));
+  for (double x = 70; x >= -112; x -= 3) hull.push_back(f.at(x, 19.0 - 26.0 * smooth(-20, -112, x)));
   fillPolygon(c, hull, body);
-  // Tail fin in the fuselage's tone: one silhouette with it.
-  fillPolygon(c, f.map({{-88, -16}, {-122, -64}, {-144, -64}, {-136, -18}}), body);
-  // Tail plane and the near wing, a tone down.
-  fillPolygon(c, f.map({{-100, -6}, {-122, -6}, {-150, 8}, {-136, 8}}), wing);
-  fillPolygon(c, f.map({{28, 6}, {-6, 6}, {-52, 52}, {-28, 52}}), wing);
-  // Windows and the cockpit.
-  // The cabin windows are one dark band split by ink frames: five separate
-  // specks would each trace as a tiny ring.
-  fillPolygon(c, f.map({{-70, -11}, {30, -11}, {30, 3}, {-70, 3}}), {0, 0, 0});
-  for (int i = 1; i < 5; ++i) inkLine(c, f.at(-70.0 + i * 20.0, -11), f.at(-70.0 + i * 20.0, 3));
-  fillPolygon(c, f.map({{68, -16}, {92, -16}, {108, -5}, {68, -5}}), {0, 0, 0});
+  // Tail fin in the body's tone: one silhouette with it.
+  fillPolygon(c, f.map({{-74, -16}, {-102, -52}, {-120, -52}, {-114, -14}}), body);
+  // Tail plane and the near wing, a tone down; the wing's root runs along
+  // the lower body, 10 pixels under the windows.
+  fillPolygon(c, f.map({{-88, -4}, {-108, -4}, {-132, 8}, {-120, 8}}), wing);
+  fillPolygon(c, f.map({{34, 8}, {-14, 8}, {-52, 50}, {-30, 50}}), wing);
+  // The windscreen sloping down to the nose, and two cabin windows, all
+  // with a band of the body's tone above them, so the body's top edge runs
+  // on unbroken.
+  const Rgb glass = {0, 0, 0};
+  fillPolygon(c, f.map({{24, -14}, {42, -14}, {56, -4}, {24, -4}}), glass);
+  for (double x0 : {-32.0, -6.0}) fillPolygon(c, f.map({{x0, -14}, {x0 + 18, -14}, {x0 + 18, -3}, {x0, -3}}), glass);
   // Spinner and the propeller: seen edge on, its blades sweep up and down.
-  fillEllipse(c, f.at(117, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
-  // Three blades: the tallest one's height sets the line's length.
+  fillEllipse(c, f.at(95, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
+  // Two blades: the taller one's height sets the line's length.
   const double spin = kTau * beats * 0.9;
-  double blade = 0.0;
-  for (int k = 0; k < 3; ++k) blade = std::max(blade, std::abs(std::cos(spin + k * kTau / 3.0)));
-  inkLine(c, f.at(124, -42 * blade), f.at(124, 42 * blade));
+  const double blade = std::max(std::abs(std::cos(spin)), std::abs(std::sin(spin)));
+  inkLine(c, f.at(102, -40 * blade), f.at(102, 40 * blade));
 }
 
 void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
