@@ -253,21 +253,35 @@ void flowerOpening(Canvas& c, double t, double beats) {
 
 void flock(Canvas& c, double t, double beats) {
   const double hue = 0.58;
-  const Rgb wingTone = hsv(hue, 0.75, 0.95);
-  // The V crosses from left to right over the clip, leader in front.
-  const double drift = -40.0 + 80.0 * t;
-  const P2 leader = {W(c) * 0.5 + 115.0 + drift, H(c) * 0.5 + 12.0};
-  // Each rank stands further back than the half spans of its bird and the
-  // one ahead together, with room for their sway: wings reaching into the
-  // next rank's column crossed a neighbour's wing at some flap.
-  const std::array<std::pair<double, double>, 5> slots = {
-      {{0, 0}, {-130, -58}, {-130, 58}, {-260, -112}, {-260, 112}}};
-  for (size_t i = 0; i < slots.size(); ++i) {
+  // A loose flock flying right, its birds at different distances: the
+  // nearer, the bigger, the brighter and the faster across the picture
+  // (from 35 to 110 pixels over the clip), each with its own wing beat (the
+  // smaller, the quicker) and its own phase and bank. Their places keep
+  // every pair's reach (span and sway) apart through the whole clip.
+  struct Bird {
+    P2 at;           // picture pixels, halfway through the clip
+    double span;     // wing tip to wing tip, pixels
+    double travel;   // pixels across over the clip
+    double rate;     // wing beats a beat
+    double phase;    // wing beats
+    double bank;     // radians, clockwise
+  };
+  const std::array<Bird, 6> birds = {{
+      {{440, 175}, 124, 90, 1.0, 0.0, 0.06},
+      {{300, 110}, 86, 60, 1.15, 0.37, -0.08},
+      {{290, 285}, 140, 110, 0.9, 0.71, 0.1},
+      {{175, 60}, 60, 40, 1.3, 0.15, -0.04},
+      {{150, 185}, 72, 50, 1.25, 0.55, 0.12},
+      {{515, 72}, 48, 35, 1.4, 0.85, -0.1},
+  }};
+  for (size_t i = 0; i < birds.size(); ++i) {
+    const Bird& b = birds[i];
     const double k = static_cast<double>(i);
-    const double span = 116.0 - 8.0 * static_cast<double>((i + 1) / 2);
-    const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
-    const P2 at = {leader.x + slots[i].first + 3.0 * std::sin(kPi * beats + k),
-                   leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
+    const double span = b.span;
+    const Rgb wingTone = hsv(hue, 0.75, 0.55 + 0.42 * (span - 48.0) / (140.0 - 48.0));
+    const double phase = b.rate * beats + b.phase;
+    const P2 at = {b.at.x + b.travel * (t - 0.5) + 3.0 * std::sin(kPi * beats + k),
+                   b.at.y + 5.0 * std::sin(kTau * phase + 1.0)};
     // Wing tip height: high in a V on the upstroke, lower on the downstroke,
     // where the elbow stays higher and bends the wing into an M. The tips
     // never come down level with the body: level wings read as a leaf.
@@ -288,13 +302,14 @@ void flock(Canvas& c, double t, double beats) {
       std::vector<P2> wing = spline(lead, 10, false);
       const std::vector<P2> back = spline(trail, 8, false);
       wing.insert(wing.end(), back.begin() + 1, back.end());
-      fillPolygon(c, wing, wingTone);
+      fillPolygon(c, turned(wing, at, b.bank), wingTone);
     }
     // Seen from behind, as a flying bird is drawn: a small body and head
     // between the wings, all of the wings' tone so the bird is one
     // silhouette. A side-on body under front-on wings read as a boat.
-    fillEllipse(c, {at.x, at.y}, span * 0.07, span * 0.12, 0, wingTone, 0);
-    fillEllipse(c, {at.x, at.y - span * 0.12}, span * 0.05, span * 0.05, 0, wingTone, 0);
+    fillEllipse(c, {at.x, at.y}, span * 0.07, span * 0.12, b.bank, wingTone, 0);
+    const P2 head = turned(std::array<P2, 1>{P2{at.x, at.y - span * 0.12}}, at, b.bank)[0];
+    fillEllipse(c, head, span * 0.05, span * 0.05, 0, wingTone, 0);
   }
 }
 
@@ -450,36 +465,47 @@ void butterfly(Canvas& c, double t, double beats) {
 
 void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.8;
+  // Three jellyfish of their own sizes and shapes (a broad dome, a tall
+  // bell, a small flat one), each pulsing at its own rate and phase.
   struct Jelly {
     P2 at;
     double width, level, lag;
+    double tall;      // the bell's height for its width
+    double rate;      // pulses a beat
+    int tentacles;
+    double trail;     // tentacle length for the bell's width
+    int scallops;
   };
   // Spread across the whole width, the small one high between the others.
   const std::array<Jelly, 3> jellies = {{
-      {{152, 185}, 150, 0.97, 0.0},
-      {{452, 218}, 120, 0.85, 0.35},
-      {{304, 84}, 76, 0.9, 0.6},
+      {{150, 182}, 150, 0.97, 0.0, 0.48, 1.0, 5, 0.85, 7},
+      {{458, 200}, 104, 0.82, 0.35, 0.72, 0.8, 4, 1.2, 5},
+      {{306, 88}, 68, 0.9, 0.6, 0.4, 1.3, 3, 1.05, 4},
   }};
   for (const Jelly& j : jellies) {
-    // One pulse a beat: the bell squeezes narrow and tall, then relaxes;
-    // each squeeze pushes the jelly up.
-    const double phase = beats + j.lag;
+    // Each pulse the bell squeezes narrow and tall, then relaxes; each
+    // squeeze pushes the jelly up.
+    const double phase = j.rate * beats + j.lag;
     const double squeeze = 0.5 - 0.5 * std::cos(kTau * phase);
-    const double rate = 8.0 * j.width / 150.0;  // pixels a beat
+    const double rate = 8.0 * j.width / 150.0 / j.rate;  // pixels a pulse
     const double rise = rate * (phase - std::sin(kTau * phase) / kTau - j.lag);
     const double w = j.width * (1.0 - 0.16 * squeeze);
-    const double h = j.width * (0.5 + 0.12 * squeeze);
+    const double h = j.width * (j.tall + 0.12 * squeeze);
     const P2 rim = {j.at.x, j.at.y - rise};
-    // Tentacles first, so the bell hides where they start.
-    const int count = 5;
+    // Tentacles first, so the bell hides where they start. They all sway
+    // in one wave running down them, nearly in step, its reach under half
+    // their spacing at the root growing to the tips as they spread apart,
+    // so neighbours never cross.
+    const int count = j.tentacles;
+    const double spacing = w * 0.8 / count;
     for (int k = 0; k < count; ++k) {
       const double u = (k + 0.5) / count - 0.5;
       std::vector<P2> strand;
-      const double len = j.width * (0.85 + 0.15 * std::cos(k * 2.1));
+      const double len = j.width * j.trail * (0.9 + 0.1 * std::cos(k * 2.1));
       for (int s = 0; s <= 24; ++s) {
         const double v = s / 24.0;
-        strand.push_back({rim.x + u * w * 0.8 * (1.0 - 0.3 * v) +
-                              v * j.width * 0.1 * std::sin(kTau * (v * 1.2 - phase * 0.8) + k),
+        strand.push_back({rim.x + u * w * 0.8 * (1.0 + 0.25 * v) +
+                              v * 0.4 * spacing * std::sin(kTau * (v * 1.1 - phase * 0.8) + 0.15 * k),
                           rim.y - 4.0 + v * len * (1.0 - 0.12 * squeeze)});
       }
       inkPolyline(c, strand);
@@ -490,7 +516,7 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
       const double a = kPi + kPi * i / 40.0;
       bell.push_back({rim.x + 0.5 * w * std::cos(a), rim.y + h * std::sin(a)});
     }
-    const int scallops = 6;
+    const int scallops = j.scallops;
     for (int s = 0; s < scallops; ++s) {
       const double x0 = rim.x + 0.5 * w - w * s / scallops, x1 = x0 - w / scallops;
       for (int i = 1; i <= 8; ++i) {

@@ -180,7 +180,7 @@ TEST(SceneFramingTest, GroupedThingsNeverTouch) {
     uint32_t scene;
     int pieces;
   };
-  const Case cases[] = {{8, 3}, {18, 5}};
+  const Case cases[] = {{8, 3}, {18, 6}};
   const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
   for (const Case& c : cases) {
     for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
