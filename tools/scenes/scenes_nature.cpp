@@ -339,14 +339,22 @@ void fishSwimming(Canvas& c, double t, double beats) {
     }
   }
 
+  // Three different fish: a striped one with a forked tail, a deep round
+  // one with a fan tail, a slim small one. Each has a white eye with a
+  // dark pupil near its snout, an ink mouth at the snout's front, a gill
+  // arc, and fins of a darker tone: a dorsal and an anal fin behind the
+  // body, a pectoral fin behind the gill.
   struct Fish {
     P2 at;
     double length, dir, speed, level;
+    double deep;   // the body's half height for its length
+    bool fork;     // a forked tail, else a round fan
+    int stripes;
   };
   const std::array<Fish, 3> school = {{
-      {{262, 104}, 150, 1.0, 60.0, 0.97},
-      {{370, 200}, 128, -1.0, 50.0, 0.85},
-      {{232, 280}, 100, 1.0, 70.0, 0.9},
+      {{262, 104}, 150, 1.0, 60.0, 0.97, 0.22, true, 2},
+      {{370, 200}, 124, -1.0, 50.0, 0.85, 0.31, false, 0},
+      {{232, 282}, 104, 1.0, 70.0, 0.9, 0.17, true, 0},
   }};
   // Bubbles rising from the fish, ink rings that swell as they rise;
   // painted before the fish so that a fish swimming past hides them.
@@ -364,40 +372,75 @@ void fishSwimming(Canvas& c, double t, double beats) {
   for (size_t i = 0; i < school.size(); ++i) {
     const Fish& f = school[i];
     const double k = static_cast<double>(i);
-    const double L = f.length, d = f.dir;
+    const double L = f.length, d = f.dir, deep = f.deep * L;
     const P2 at = {f.at.x + d * f.speed * (t - 0.5),
                    f.at.y + 8.0 * std::sin(kPi * beats / 2.0 + k * 2.0)};
     const Rgb body = hsv(hue + 0.02 * k, 0.75, f.level);
-    const Rgb fins = hsv(hue + 0.02 * k, 0.85, f.level - 0.35);
+    const Rgb fins = hsv(hue + 0.02 * k, 0.85, f.level - 0.45);
+    const Rgb stripe = hsv(hue + 0.02 * k, 0.8, f.level - 0.25);
     const double wag = 0.3 * std::sin(kTau * beats + k);  // tail swing, radians
-    // Tail: a forked fan hinged at the body's back.
-    const P2 hinge = {at.x - d * L * 0.4, at.y};
-    const std::array<P2, 5> tailLocal = {P2{0, -L * 0.06}, P2{-L * 0.36, -L * 0.3}, P2{-L * 0.26, 0},
-                                         P2{-L * 0.36, L * 0.3}, P2{0, L * 0.06}};
+    // The body's half height along it: u from the tail's stock (0) to the
+    // snout (1), deepest a little behind the middle, round at the snout.
+    const auto half = [&](double u) { return deep * std::pow(std::sin(kPi * (0.03 + 0.97 * std::pow(u, 0.8))), 0.6); };
+    const auto xAt = [&](double u) { return at.x + d * L * (-0.42 + 0.92 * u); };
+    const auto side = [&](double u0, double u1, double shrink) {
+      std::vector<P2> outline;
+      for (int s = 0; s <= 24; ++s) {
+        const double u = u0 + (u1 - u0) * s / 24.0;
+        outline.push_back({xAt(u), at.y - shrink * half(u)});
+      }
+      for (int s = 24; s >= 0; --s) {
+        const double u = u0 + (u1 - u0) * s / 24.0;
+        outline.push_back({xAt(u), at.y + 0.9 * shrink * half(u)});
+      }
+      return outline;
+    };
+    // Tail: a forked or a round fan hinged at the body's stock.
+    const P2 hinge = {xAt(0.02), at.y};
     std::vector<P2> tail;
-    for (const P2& p : tailLocal) tail.push_back({hinge.x + d * p.x, hinge.y + p.y});
+    if (f.fork) {
+      const std::array<P2, 5> tailLocal = {P2{0, -L * 0.05}, P2{-L * 0.3, -L * 0.24}, P2{-L * 0.2, 0},
+                                           P2{-L * 0.3, L * 0.24}, P2{0, L * 0.05}};
+      for (const P2& p : tailLocal) tail.push_back({hinge.x + d * p.x, hinge.y + p.y});
+    } else {
+      const std::array<P2, 6> tailLocal = {P2{0, -L * 0.06}, P2{-L * 0.2, -L * 0.2}, P2{-L * 0.3, -L * 0.12},
+                                           P2{-L * 0.3, L * 0.12}, P2{-L * 0.2, L * 0.2}, P2{0, L * 0.06}};
+      std::vector<P2> keys;
+      for (const P2& p : tailLocal) keys.push_back({hinge.x + d * p.x, hinge.y + p.y});
+      tail = spline(keys, 6, true);
+    }
     fillPolygon(c, turned(tail, hinge, d * wag), fins);
-    // Top and bottom fins behind the body.
-    const std::array<P2, 4> dorsal = {P2{at.x - d * L * 0.22, at.y - L * 0.18},
-                                      P2{at.x - d * L * 0.12, at.y - L * 0.42},
-                                      P2{at.x + d * L * 0.1, at.y - L * 0.34},
-                                      P2{at.x + d * L * 0.14, at.y - L * 0.2}};
+    // Dorsal and anal fins, their roots inside the body.
+    const std::array<P2, 4> dorsal = {P2{xAt(0.3), at.y - half(0.3) + 4}, P2{xAt(0.36), at.y - half(0.36) - 0.5 * deep},
+                                      P2{xAt(0.58), at.y - half(0.58) - 0.32 * deep}, P2{xAt(0.66), at.y - half(0.66) + 4}};
     fillPolygon(c, spline(dorsal, 6, false), fins);
-    const std::array<P2, 3> belly = {P2{at.x - d * L * 0.12, at.y + L * 0.2},
-                                     P2{at.x - d * L * 0.22, at.y + L * 0.36},
-                                     P2{at.x + d * L * 0.04, at.y + L * 0.22}};
-    fillPolygon(c, belly, fins);
-    fillEllipse(c, at, L * 0.46, L * 0.25, 0, body, 0);
-    // Side fin, gill line and eye on the body.
-    const P2 fin = {at.x + d * L * 0.02, at.y + L * 0.05};
-    fillPolygon(c, leafShape(fin, d > 0 ? kPi - 0.5 + wag * 0.4 : -0.5 + wag * 0.4, L * 0.2, L * 0.1, 0.6),
-                fins);
-    const double gillX = at.x + d * L * 0.2;
-    inkArc(c, {gillX - d * L * 0.12, at.y}, L * 0.1, L * 0.17, d > 0 ? -0.9 : kPi - 0.9,
-           d > 0 ? 0.9 : kPi + 0.9);
-    fillEllipse(c, {at.x + d * L * 0.3, at.y - L * 0.06}, L * 0.045 + 2.0, L * 0.045 + 2.0, 0,
-                hsv(hue, 0.6, 0.3), 0);
-    inkLine(c, {at.x + d * L * 0.46, at.y + L * 0.04}, {at.x + d * L * 0.38, at.y + L * 0.07});
+    const std::array<P2, 3> anal = {P2{xAt(0.2), at.y + 0.9 * half(0.2) - 4}, P2{xAt(0.18), at.y + 0.9 * half(0.2) + 0.4 * deep},
+                                    P2{xAt(0.38), at.y + 0.9 * half(0.38) - 4}};
+    fillPolygon(c, anal, fins);
+    fillPolygon(c, side(0.0, 1.0, 1.0), body);
+    // Stripes: bands across the body, a tone between the body's and the
+    // fins', so each shows its edges against both.
+    for (int band = 0; band < f.stripes; ++band) {
+      const double u0 = 0.3 + 0.24 * band;
+      fillPolygon(c, side(u0, u0 + 0.1, 1.0), stripe);
+    }
+    // The gill arc, the pectoral fin behind it, the eye and the mouth.
+    const double gillU = 0.72;
+    const double gill = half(gillU);
+    std::vector<P2> arc;
+    for (int s = 0; s <= 12; ++s) {
+      const double v = -0.75 + 1.5 * s / 12.0;
+      arc.push_back({xAt(gillU) - d * 0.12 * gill * (1.0 - v * v), at.y + v * gill * (v < 0 ? 1.0 : 0.9)});
+    }
+    inkPolyline(c, arc);
+    const P2 finRoot = {xAt(gillU - 0.06), at.y + 0.3 * deep};
+    fillPolygon(c, leafShape(finRoot, (d > 0 ? kPi : 0.0) - d * (0.45 + 0.25 * wag), L * 0.2, L * 0.08, 0.6), fins);
+    const double eyeR = std::max(5.0, 0.05 * L + 1.0);
+    const P2 eye = {xAt(0.86), at.y - 0.3 * deep};
+    fillEllipse(c, eye, eyeR, eyeR, 0, hsv(hue, 0.12, 1.0), 0);
+    fillEllipse(c, {eye.x + d * 0.3 * eyeR, eye.y}, 0.55 * eyeR, 0.55 * eyeR, 0, hsv(hue, 0.6, 0.15), 0);
+    inkPolyline(c, std::array<P2, 3>{P2{xAt(0.995), at.y + 0.12 * deep}, P2{xAt(0.95), at.y + 0.2 * deep},
+                                     P2{xAt(0.91), at.y + 0.18 * deep}});
   }
 }
 
