@@ -100,21 +100,12 @@ std::vector<P2> petalShape(P2 base, double angle, double length, double width) {
 
 }  // namespace
 
-void treeGrowing(Canvas& c, double t, double beats) {
-  const double hue = 0.28;
-  const double groundY = H(c) - 22.0;
-  const Rgb wood = hsv(0.1, 0.6, 0.55);
-  const Rgb leaves = hsv(hue, 0.8, 0.95);
-  ground(c, groundY, hsv(hue, 0.6, 0.25));
-  // From a young tree that already reads as a tree (a viewer may see any
-  // one moment of the clip), quick at first, easing into the full tree near
-  // the clip's end.
-  const double u = std::clamp(t / 0.88, 0.0, 1.0);
-  const double grown = 0.4 + 0.6 * 0.5 * (u + smooth(0.0, 1.0, u));
-  const double size = 0.28 + 0.6 * grown;  // the full tree's local units to pixels
-  const P2 root = {W(c) * 0.5, groundY + 3.0};
-  // The crown leans a little with the beat, more the higher it is.
-  const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+// One tree with its foot at root: a flared trunk, boughs forking out to
+// the crown, and the crown's clumps of leaves. grown (0.5 to 1) says how
+// far it has grown: later boughs and clumps swell out from inside the
+// crown as it rises; size turns the full tree's units into pixels; lean
+// tips the crown (units across per unit up).
+void paintTree(Canvas& c, P2 root, double size, double grown, double lean, Rgb wood, Rgb leaves) {
   const auto at = [&](double x, double up) {
     return P2{root.x + (x + lean * up) * size, root.y - up * size};
   };
@@ -137,21 +128,25 @@ void treeGrowing(Canvas& c, double t, double beats) {
   fillPolygon(c, trunk, wood);
   if (size * 26.0 < 7.6) fillCapsule(c, at(0, 0), at(0, trunkTop), 3.8, 3.8, wood, 0);
 
-  // Boughs: from the fork out to the crown, each appearing in turn. Each
-  // starts only once the clump at its end is swelling out and ends inside
-  // it: ahead of their leaves they stuck out of the crown as bare, blunt
-  // sticks.
+  // Boughs: from the fork out to the crown, each forking again further
+  // out, each appearing in turn. Each starts only once the clump at its
+  // end is swelling out and ends inside it: ahead of their leaves they
+  // stuck out of the crown as bare, blunt sticks.
   struct Bough {
     P2 from, to;
     double r0, r1, appear;
   };
-  const std::array<Bough, 6> boughs = {{
+  const std::array<Bough, 10> boughs = {{
       {{0, 140}, {-2, 260}, 12, 7, 0.0},
       {{-4, 135}, {-85, 215}, 11, 6, 0.33},
       {{4, 135}, {90, 225}, 11, 6, 0.38},
       {{-50, 180}, {-112, 194}, 7, 5, 0.55},
       {{55, 185}, {118, 208}, 7, 5, 0.6},
       {{-2, 210}, {-50, 275}, 7, 5, 0.55},
+      {{0, 228}, {46, 282}, 7, 5, 0.6},
+      {{-85, 215}, {-148, 204}, 6, 5, 0.7},
+      {{90, 225}, {152, 214}, 6, 5, 0.72},
+      {{-2, 250}, {-8, 300}, 6, 5, 0.5},
   }};
   for (const Bough& b : boughs) {
     const double out = b.appear == 0.0 ? 1.0 : smooth(b.appear, b.appear + 0.3, grown);
@@ -160,11 +155,11 @@ void treeGrowing(Canvas& c, double t, double beats) {
     fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
   }
 
-  // The crown: a few big clumps of one tone, merging into one cloud outline.
+  // The crown: big clumps of one tone, merging into one cloud outline.
   struct Clump {
     double x, up, r, appear;
   };
-  const std::array<Clump, 8> clumps = {{
+  const std::array<Clump, 11> clumps = {{
       {0, 265, 58, 0.0},
       {-70, 235, 50, 0.2},
       {72, 240, 50, 0.25},
@@ -173,6 +168,9 @@ void treeGrowing(Canvas& c, double t, double beats) {
       {-120, 200, 38, 0.5},
       {125, 212, 38, 0.55},
       {2, 215, 48, 0.3},
+      {-150, 222, 36, 0.7},
+      {152, 232, 36, 0.72},
+      {-8, 318, 38, 0.5},
   }};
   for (const Clump& k : clumps) {
     // The sapling's one clump is there from the start; the others swell out
@@ -184,6 +182,52 @@ void treeGrowing(Canvas& c, double t, double beats) {
     fillEllipse(c, at(fromX + (k.x - fromX) * out, fromUp + (k.up - fromUp) * out), r * size,
                 r * size * 0.92, 0, leaves, 0);
   }
+}
+
+void treeGrowing(Canvas& c, double t, double beats) {
+  const double hue = 0.28;
+  // A tree growing on a grassy hill, with two smaller trees of a grove
+  // further back on its slopes, a tone darker, growing with it.
+  const double crestY = H(c) - 62.0;
+  const auto hillTop = [&](double x) {
+    const double u = (x - W(c) * 0.5) / (W(c) * 0.5);
+    return crestY + 30.0 * u * u;
+  };
+  // From a young tree that already reads as a tree (a viewer may see any
+  // one moment of the clip), quick at first, easing into the full tree near
+  // the clip's end.
+  const double u = std::clamp(t / 0.88, 0.0, 1.0);
+  const double grown = 0.52 + 0.48 * 0.5 * (u + smooth(0.0, 1.0, u));
+  // The crown leans a little with the beat, more the higher it is.
+  const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+  const Rgb farWood = hsv(0.1, 0.6, 0.42), farLeaves = hsv(hue, 0.8, 0.68);
+  for (const auto& [share, scale] : {std::pair{0.15, 0.5}, std::pair{0.85, 0.46}}) {
+    const double x = W(c) * share;
+    paintTree(c, {x, hillTop(x) + 6.0}, (0.22 + 0.3 * grown) * scale / 0.52, grown, 0.8 * lean, farWood,
+              farLeaves);
+  }
+  // The hill in front of the grove's feet, its grass in ink tufts.
+  std::vector<P2> hill;
+  for (double x = -6; x <= W(c) + 6; x += 4) hill.push_back({x, hillTop(x)});
+  hill.push_back({W(c) + 6, H(c) + 6});
+  hill.push_back({-6, H(c) + 6});
+  fillPolygon(c, hill, hsv(hue, 0.6, 0.3));
+  // Grass in front along the bottom: a lighter band whose top is a row of
+  // blades, each 9 pixels wide at its foot, of uneven heights.
+  std::vector<P2> grass;
+  const double grassY = H(c) - 20.0;
+  for (int k = 0; k * 9.0 <= W(c) + 18.0; ++k) {
+    const double x = -6.0 + k * 9.0;
+    grass.push_back({x, grassY});
+    grass.push_back({x + 4.5 + 2.0 * (hash01(static_cast<uint32_t>(k) * 5u + 1u) - 0.5),
+                     grassY - 8.0 - 8.0 * hash01(static_cast<uint32_t>(k) * 5u + 2u)});
+  }
+  grass.push_back({W(c) + 12, H(c) + 6});
+  grass.push_back({-6, H(c) + 6});
+  fillPolygon(c, grass, hsv(hue, 0.65, 0.55));
+  const Rgb wood = hsv(0.1, 0.6, 0.55);
+  const Rgb leaves = hsv(hue, 0.8, 0.95);
+  paintTree(c, {W(c) * 0.5, crestY + 3.0}, 0.36 + 0.41 * grown, grown, lean, wood, leaves);
 }
 
 void flowerOpening(Canvas& c, double t, double beats) {
