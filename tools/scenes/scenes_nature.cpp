@@ -636,18 +636,17 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   const auto surface = [&](double x) {
     return H(c) * 0.55 + 7 * std::sin(x / 19.0 - kTau * beats) + 2 * std::sin(x / 9.0 + kPi * beats);
   };
-  // The body: a blunt head on the left tapering to the tail stock, the tail
-  // curling up into the flukes, which beat up and down.
+  // The body and the flukes are one outline: a blunt head on the left
+  // tapering to a narrow tail stock that opens into two lobes, a notch
+  // between them; the tail beats up and down, more towards its end.
   const double flick = 10.0 * std::sin(kTau * beats + 1.0);
-  const std::array<P2, 10> bodyKeys = {
-      at(-170, -10), at(-120, -62), at(-20, -74), at(90, -46), at(150, -40 + flick * 0.4),
-      at(190, -70 + flick), at(176, -22 + flick * 0.5), at(110, 20), at(-20, 52), at(-140, 38)};
-  const std::vector<P2> body = spline(bodyKeys, 10, true);
-  // The flukes: a crescent across the tail's tip.
-  const P2 tail = at(188, -62 + flick);
-  const std::array<P2, 5> flukeKeys = {P2{tail.x - 44, tail.y - 32}, P2{tail.x, tail.y - 9},
-                                       P2{tail.x + 48, tail.y - 40}, P2{tail.x + 15, tail.y + 13},
-                                       P2{tail.x - 20, tail.y + 11}};
+  const std::array<P2, 16> shape = {{{-170, -10}, {-120, -62}, {-20, -74}, {90, -48}, {150, -44}, {174, -62},
+                                     {160, -96}, {152, -108}, {182, -88}, {198, -80}, {226, -100}, {246, -106},
+                                     {226, -72}, {190, -42}, {110, 20}, {-20, 52}}};
+  std::vector<P2> bodyKeys;
+  for (const P2& p : shape) bodyKeys.push_back(at(p.x, p.y + flick * std::clamp((p.x - 90.0) / 120.0, 0.0, 1.0)));
+  bodyKeys.push_back(at(-140, 38));
+  const std::vector<P2> body = spline(bodyKeys, 8, true);
   // The sea first, then the whale whole in front of it.
   std::vector<P2> water;
   for (double x = -6; x <= W(c) + 6; x += 3) water.push_back({x, surface(x)});
@@ -655,7 +654,6 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   water.push_back({-6, H(c) + 6});
   fillPolygon(c, water, sea);
   fillPolygon(c, body, back);
-  fillPolygon(c, spline(flukeKeys, 8, true), back);
   fillEllipse(c, at(-108, -32), 8, 7, 0, dark, 0);
   // The spout: ink jets fanning from the blowhole, their height leaping on
   // the beat and sinking through it.
@@ -672,11 +670,38 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   // The mouth line, the throat's grooves running back under the head, and
   // the flipper, swept back, paddling with the bob.
-  inkPolyline(c, spline(std::array<P2, 3>{at(-166, 2), at(-140, 8), at(-110, 6)}, 8, false));
+  // Each ink line is kept to where it lies 4 pixels and more inside the
+  // body, so none spills past the outline.
+  const auto insideBody = [&](P2 p) {
+    bool in = false;
+    for (size_t i = 0, j = body.size() - 1; i < body.size(); j = i++) {
+      const P2 a = body[i], b = body[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) in = !in;
+    }
+    return in;
+  };
+  const auto deepInside = [&](P2 p) {
+    for (double a = 0; a < kTau; a += kTau / 8)
+      if (!insideBody({p.x + 4.0 * std::cos(a), p.y + 4.0 * std::sin(a)})) return false;
+    return true;
+  };
+  const auto inkInside = [&](std::span<const P2> keys) {
+    std::vector<P2> run;
+    for (const P2& p : spline(keys, 10, false)) {
+      if (deepInside(p)) {
+        run.push_back(p);
+        continue;
+      }
+      if (run.size() > 1) inkPolyline(c, run);
+      run.clear();
+    }
+    if (run.size() > 1) inkPolyline(c, run);
+  };
+  // The mouth curving up from the snout's front towards under the eye.
+  inkInside(std::array<P2, 4>{at(-172, 4), at(-146, 12), at(-118, 8), at(-100, -2)});
   for (int g = 0; g < 3; ++g) {
-    const double dy = 16.0 + 9.0 * g;
-    inkPolyline(c, spline(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-100, dy + 6), at(-50 + 10 * g, dy + 4)},
-                          8, false));
+    const double dy = 20.0 + 9.0 * g;
+    inkInside(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-100, dy + 6), at(-50 + 10 * g, dy + 4)});
   }
   const double paddle = 0.12 * std::sin(kTau * beats - 0.8);
   const P2 shoulder = at(-40, 30);
@@ -684,10 +709,12 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::vector<P2> flipper = turned(spline(flipperKeys, 8, true), shoulder, paddle);
   fillPolygon(c, flipper, under);
   inkPolyline(c, flipper, true);
-  // The swell in front along the bottom.
+  // The swell in front along the bottom, over the belly's lowest part and
+  // the flipper's tip, so the whale lies in the water between it and the
+  // sea behind.
   std::vector<P2> front;
   for (double x = -6; x <= W(c) + 6; x += 4)
-    front.push_back({x, H(c) * 0.87 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
+    front.push_back({x, H(c) * 0.8 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
   front.push_back({W(c) + 6, H(c) + 6});
   front.push_back({-6, H(c) + 6});
   fillPolygon(c, front, swell);
