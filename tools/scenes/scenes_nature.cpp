@@ -729,37 +729,41 @@ void snail(Canvas& c, double t, double beats) {
   const Rgb leaf = hsv(hue, 0.7, 0.3), body = hsv(hue - 0.05, 0.55, 0.95), shell = hsv(hue + 0.05, 0.8, 0.6);
   // The leaf lies across the picture seen a little from above, its stalk
   // at the left and its tip at the right, both inside the frame: a broad
-  // blade with its midrib and veins in ink, which the snail hides where it
-  // crawls over them. The snail's sole rests on the blade's surface, clear
-  // of its edges, so no edge runs along the sole as a second line.
+  // blade with its midrib and veins in ink. The snail's sole rests on the
+  // blade's surface, clear of its edges, so no edge runs along the sole as
+  // a second line.
   const P2 stalk = {W(c) * 0.07, groundY + 14}, leafTip = {W(c) - 20.0, groundY - 14};
   const double blade = std::hypot(leafTip.x - stalk.x, leafTip.y - stalk.y);
   const double tilt = std::atan2(leafTip.y - stalk.y, leafTip.x - stalk.x);
-  fillCapsule(c, {12.0, stalk.y + 16.0}, stalk, 4.5, 4.5, leaf, 0);
+  fillCapsule(c, {12.0, stalk.y + 16.0}, stalk, 5.0, 5.0, leaf, 0);
   fillPolygon(c, leafShape(stalk, tilt, blade, 118.0, 0.3), leaf);
   const auto onRib = [&](double u) { return P2{stalk.x + (leafTip.x - stalk.x) * u, stalk.y + (leafTip.y - stalk.y) * u}; };
   inkLine(c, onRib(0.02), onRib(0.97));
-  for (int k = 1; k <= 5; ++k) {
-    const double u = 0.12 + 0.15 * k;
+  // Veins only where the snail never crawls over them (towards the stalk
+  // and the tip, clear of its whole path): veins running under it showed
+  // as short stubs between its foot, neck and shell.
+  for (double u : {0.08, 0.14, 0.87, 0.94}) {
     for (int side = -1; side <= 1; side += 2) {
-      const P2 from = onRib(u - 0.1), to = onRib(u);
+      const P2 from = onRib(u - 0.07), to = onRib(u);
       inkLine(c, from, {to.x, to.y + side * 34.0 * std::sin(kPi * u)});
     }
   }
-  // The foot along the leaf and the neck rising to the head.
-  fillCapsule(c, {x - 140, groundY - 12}, {x + 70 + stretch, groundY - 12}, 16, 20, body, 0);
-  const P2 head = {x + 104 + stretch, groundY - 68};
-  fillCapsule(c, {x + 70 + stretch, groundY - 12}, head, 20, 17, body, 0);
-  // Eye stalks in ink with the eyes at their tips, waving a little.
-  for (int k = 0; k < 2; ++k) {
-    const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
-    const P2 tip = {head.x + 10 + 22 * k + wave, head.y - 62 + 10 * k};
-    inkLine(c, {head.x + 4 + 8 * k, head.y - 12}, tip);
-    fillEllipse(c, tip, 6, 6, 0, body, 0);
-  }
-  // The shell on the back: a disc with its spiral in ink.
-  const P2 centre = {x - 30, groundY - 116};
-  const double r = 96.0;
+  // The shell on the back: a disc with its spiral in ink, painted first,
+  // so the body's mantle and neck lie in front of its lower rim.
+  const P2 centre = {x - 22, groundY - 112};
+  const double r = 92.0;
+  // The body: one smooth outline from the tail's tip along the foot, up
+  // under the shell and out of its front as the neck to the head, down the
+  // neck's front to the foot's nose and back along the sole. The neck's
+  // back edge leaves the shell's rim, so no gap between them shows the
+  // leaf's edge behind.
+  const double g = groundY, f = stretch;
+  const std::array<P2, 14> bodyKeys = {{{x - 150, g - 2},      {x - 116, g - 20},    {x - 40, g - 28},
+                                        {x + 40, g - 52},      {x + 72, g - 86},     {x + 94 + f, g - 104},
+                                        {x + 116 + f, g - 102}, {x + 126 + f, g - 84}, {x + 118 + f, g - 56},
+                                        {x + 122 + f, g - 22}, {x + 140 + f, g - 2}, {x + 122 + f, g + 7},
+                                        {x - 60, g + 7},       {x - 134, g + 6}}};
+  const std::vector<P2> bodyOutline = spline(bodyKeys, 10, true);
   fillEllipse(c, centre, r, r, 0, shell, 0);
   std::vector<P2> spiral;
   for (int i = 0; i <= 160; ++i) {
@@ -768,4 +772,13 @@ void snail(Canvas& c, double t, double beats) {
     spiral.push_back({centre.x + rr * std::cos(a + kPi * 0.5), centre.y + rr * std::sin(a + kPi * 0.5)});
   }
   inkPolyline(c, spiral);
+  fillPolygon(c, bodyOutline, body);
+  // Eye stalks in ink with the eyes at their tips, waving a little.
+  const P2 head = {x + 108 + f, g - 92};
+  for (int k = 0; k < 2; ++k) {
+    const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
+    const P2 tip = {head.x + 6 + 20 * k + wave, head.y - 52 + 10 * k};
+    inkLine(c, {head.x + 8 * k, head.y - 8}, tip);
+    fillEllipse(c, tip, 6, 6, 0, body, 0);
+  }
 }
