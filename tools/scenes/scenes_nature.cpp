@@ -490,7 +490,35 @@ void fishSwimming(Canvas& c, double t, double beats) {
 
 void butterfly(Canvas& c, double t, double beats) {
   const double hue = 0.83;
-  const P2 body = {W(c) * 0.5 + 10.0 * std::sin(kPi * t), H(c) * 0.5 + 8.0 * std::sin(kPi * beats)};
+  // A butterfly flying up and to the right over a meadow's flowers, seen a
+  // little from its right: its body tilted along its flight, the far wings
+  // narrower than the near ones in perspective.
+  const double groundY = H(c) - 22.0;
+  // The flowers first, the butterfly in front of them.
+  const Rgb stemTone = hsv(0.3, 0.5, 0.45);
+  ground(c, groundY, hsv(0.3, 0.55, 0.28));
+  struct Flower {
+    double x, height, size, hue;
+  };
+  const std::array<Flower, 3> flowers = {{{W(c) * 0.1, 96, 22, 0.93}, {W(c) * 0.92, 120, 26, 0.13},
+                                          {W(c) * 0.8, 64, 18, 0.93}}};
+  for (const Flower& f : flowers) {
+    const double sway = 3.0 * std::sin(kPi * beats / 2.0 + f.x);
+    const P2 head = {f.x + sway, groundY - f.height};
+    fillCapsule(c, {f.x, groundY + 4}, head, 4.0, 4.0, stemTone, 0);
+    for (int k = 0; k < 6; ++k) {
+      const double a = kTau * k / 6.0 + 0.3;
+      fillEllipse(c, {head.x + 0.9 * f.size * std::cos(a), head.y + 0.9 * f.size * std::sin(a)}, 0.6 * f.size,
+                  0.6 * f.size, 0, hsv(f.hue, 0.55, 0.9), 0);
+    }
+    fillEllipse(c, head, 0.5 * f.size, 0.5 * f.size, 0, hsv(0.12, 0.8, 0.55), 0);
+  }
+
+  // Tilted, it reaches 150 pixels above its waist and 143 below: it keeps a
+  // margin under the picture's top and above the flowers' ground.
+  const P2 body = {W(c) * 0.46 + 40.0 * t, 168.0 - 4.0 * t + 5.0 * std::sin(kPi * beats)};
+  const double tilt = 0.22 + 0.03 * std::sin(kPi * beats);  // radians, head to the right
+  constexpr double kSize = 1.0;                             // the wings' keys are in pixels at size 1
   // One flap a beat: the wings fold up towards the viewer, narrowing in
   // perspective, and open flat again.
   const double open = 0.3 + 0.7 * (0.5 + 0.5 * std::cos(kTau * beats));
@@ -498,6 +526,11 @@ void butterfly(Canvas& c, double t, double beats) {
   const Rgb lower = hsv(hue + 0.04, 0.8, 0.65);
   const Rgb spot = hsv(hue - 0.05, 0.8, 0.5);
   const Rgb bright = hsv(hue + 0.02, 0.4, 0.97);
+  const double ca = std::cos(tilt), sa = std::sin(tilt);
+  // Local (x outwards from the body, y down from its waist) to picture pixels.
+  const auto map = [&](double x, double y) {
+    return P2{body.x + kSize * (x * ca - y * sa), body.y + kSize * (x * sa + y * ca)};
+  };
   // Outlines of the right wings, x outwards and y down from the body's waist.
   const std::array<P2, 8> upperLocal = {P2{6, -8},     P2{40, -70},  P2{100, -118}, P2{150, -122},
                                         P2{172, -96},  P2{160, -45}, P2{115, -10},  P2{55, 2}};
@@ -505,28 +538,33 @@ void butterfly(Canvas& c, double t, double beats) {
                                         P2{112, 112}, P2{72, 130}, P2{34, 115}, P2{12, 60}};
   const std::vector<P2> upperCurve = spline(upperLocal, 10, true);
   const std::vector<P2> lowerCurve = spline(lowerLocal, 10, true);
+  // The far (left) wings are seen narrower: two thirds of the near ones' width.
+  const auto widthOf = [&](double side) { return open * (side < 0 ? 0.66 : 1.0); };
   const auto place = [&](std::span<const P2> local, double side) {
     std::vector<P2> out;
-    for (const P2& p : local) out.push_back({body.x + side * p.x * open, body.y + p.y});
+    for (const P2& p : local) out.push_back(map(side * p.x * widthOf(side), p.y));
     return out;
+  };
+  const auto spotAt = [&](double side, double x, double y, double rx, double ry, Rgb colour) {
+    const double w = widthOf(side);
+    // Spots narrow with their wing; the small ones go while they would be
+    // thinner than 7 pixels.
+    if (kSize * rx * w < 4.0) return;
+    fillEllipse(c, map(side * x * w, y), kSize * rx * w, kSize * ry, tilt, colour, 0);
   };
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     fillPolygon(c, place(lowerCurve, s), lower);
-    // Spots narrow with their wing; the small ones go while they would be
-    // thinner than 7 pixels.
-    fillEllipse(c, {body.x + s * 78 * open, body.y + 78}, 20 * open, 20, 0, bright, 0);
+    spotAt(s, 78, 78, 20, 20, bright);
     fillPolygon(c, place(upperCurve, s), upper);
-    fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 32 * open, 26, 0, spot, 0);
-    if (12 * open >= 4.0)
-      fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 12 * open, 10, 0, bright, 0);
-    if (14 * open >= 4.0)
-      fillEllipse(c, {body.x + s * 58 * open, body.y - 30}, 14 * open, 12, 0, spot, 0);
+    spotAt(s, 112, -72, 32, 26, spot);
+    spotAt(s, 112, -72, 12, 10, bright);
+    spotAt(s, 58, -30, 14, 12, spot);
   }
   // Body, head, and ink antennae curling at their tips.
   const Rgb dark = hsv(hue, 0.6, 0.3);
-  fillCapsule(c, {body.x, body.y - 48}, {body.x, body.y + 88}, 9, 6, dark, 0);
-  fillEllipse(c, {body.x, body.y - 58}, 13, 12, 0, dark, 0);
+  fillCapsule(c, map(0, -48), map(0, 88), 9 * kSize, 6 * kSize, dark, 0);
+  fillEllipse(c, map(0, -58), 13 * kSize, 12 * kSize, tilt, dark, 0);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     std::vector<P2> antenna;
@@ -534,17 +572,17 @@ void butterfly(Canvas& c, double t, double beats) {
     // the wings folded up narrow: spread wider, they ran into the tips.
     for (int i = 0; i <= 16; ++i) {
       const double u = i / 16.0;
-      antenna.push_back({body.x + s * (4 + 20 * u), body.y - 66 - 78 * u + 6 * u * u});
+      antenna.push_back(map(s * (4 + 20 * u), -66 - 78 * u + 6 * u * u));
     }
     // The curl: a spiral turning outwards, over and down, about a centre
     // just outside the tip.
-    const P2 end = antenna.back();
     const double r0 = 8.0;
+    const P2 end = {s * 24.0, -66.0 - 78.0 + 6.0};
     const P2 centre = {end.x + s * r0, end.y};
     for (int i = 1; i <= 16; ++i) {
       const double a = kPi + 1.6 * kPi * i / 16.0;
       const double r = r0 * (1.0 - 0.55 * i / 16.0);
-      antenna.push_back({centre.x + s * r * std::cos(a), centre.y + r * std::sin(a)});
+      antenna.push_back(map(centre.x + s * r * std::cos(a), centre.y + r * std::sin(a)));
     }
     inkPolyline(c, antenna);
   }
