@@ -200,7 +200,7 @@ void treeGrowing(Canvas& c, double t, double beats) {
   const double grown = 0.52 + 0.48 * 0.5 * (u + smooth(0.0, 1.0, u));
   // The crown leans a little with the beat, more the higher it is.
   const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
-  const Rgb farWood = hsv(0.1, 0.6, 0.42), farLeaves = hsv(hue, 0.8, 0.68);
+  const Rgb farWood = hsv(0.1, 0.6, 0.42), farLeaves = hsv(hue, 0.8, 0.75);
   for (const auto& [share, scale] : {std::pair{0.15, 0.5}, std::pair{0.85, 0.46}}) {
     const double x = W(c) * share;
     paintTree(c, {x, hillTop(x) + 6.0}, (0.22 + 0.3 * grown) * scale / 0.52, grown, 0.8 * lean, farWood,
@@ -773,7 +773,7 @@ void snail(Canvas& c, double t, double beats) {
   const P2 stalk = {W(c) * 0.07, groundY + 14}, leafTip = {W(c) - 20.0, groundY - 14};
   const double blade = std::hypot(leafTip.x - stalk.x, leafTip.y - stalk.y);
   const double tilt = std::atan2(leafTip.y - stalk.y, leafTip.x - stalk.x);
-  fillCapsule(c, {12.0, stalk.y + 16.0}, stalk, 5.0, 5.0, leaf, 0);
+  fillCapsule(c, {12.0, stalk.y + 16.0}, stalk, 4.5, 4.5, leaf, 0);
   fillPolygon(c, leafShape(stalk, tilt, blade, 118.0, 0.3), leaf);
   const auto onRib = [&](double u) { return P2{stalk.x + (leafTip.x - stalk.x) * u, stalk.y + (leafTip.y - stalk.y) * u}; };
   inkLine(c, onRib(0.02), onRib(0.97));
