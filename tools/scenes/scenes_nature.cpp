@@ -128,33 +128,6 @@ void paintTree(Canvas& c, P2 root, double size, double grown, double lean, Rgb w
   fillPolygon(c, trunk, wood);
   if (size * 26.0 < 7.6) fillCapsule(c, at(0, 0), at(0, trunkTop), 3.8, 3.8, wood, 0);
 
-  // Boughs: from the fork out to the crown, each forking again further
-  // out, each appearing in turn. Each starts only once the clump at its
-  // end is swelling out and ends inside it: ahead of their leaves they
-  // stuck out of the crown as bare, blunt sticks.
-  struct Bough {
-    P2 from, to;
-    double r0, r1, appear;
-  };
-  const std::array<Bough, 10> boughs = {{
-      {{0, 140}, {-2, 260}, 12, 7, 0.0},
-      {{-4, 135}, {-85, 215}, 11, 6, 0.33},
-      {{4, 135}, {90, 225}, 11, 6, 0.38},
-      {{-50, 180}, {-112, 194}, 7, 5, 0.55},
-      {{55, 185}, {118, 208}, 7, 5, 0.6},
-      {{-2, 210}, {-50, 275}, 7, 5, 0.55},
-      {{0, 228}, {46, 282}, 7, 5, 0.6},
-      {{-85, 215}, {-148, 204}, 6, 5, 0.7},
-      {{90, 225}, {152, 214}, 6, 5, 0.72},
-      {{-2, 250}, {-8, 300}, 6, 5, 0.5},
-  }};
-  for (const Bough& b : boughs) {
-    const double out = b.appear == 0.0 ? 1.0 : smooth(b.appear, b.appear + 0.3, grown);
-    if (out < 0.15) continue;  // a stub would show as a knot
-    const P2 tip = {b.from.x + (b.to.x - b.from.x) * out, b.from.y + (b.to.y - b.from.y) * out};
-    fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
-  }
-
   // The crown: big clumps of one tone, merging into one cloud outline.
   struct Clump {
     double x, up, r, appear;
@@ -172,16 +145,64 @@ void paintTree(Canvas& c, P2 root, double size, double grown, double lean, Rgb w
       {152, 232, 36, 0.72},
       {-8, 318, 38, 0.5},
   }};
-  for (const Clump& k : clumps) {
-    // The sapling's one clump is there from the start; the others swell out
-    // from inside the crown, so none shows as a speck.
+  // Where each clump is now (local units) and its radius; zero while it
+  // has not begun. The sapling's one clump is there from the start; the
+  // others swell out from inside the crown, so none shows as a speck.
+  struct Shown {
+    P2 centre;
+    double r = 0.0;
+  };
+  std::array<Shown, clumps.size()> shown{};
+  for (size_t i = 0; i < clumps.size(); ++i) {
+    const Clump& k = clumps[i];
     const double out = k.appear == 0.0 ? 1.0 : smooth(k.appear, k.appear + 0.35, grown);
     if (out <= 0.0) continue;
-    const double r = k.r * (k.appear == 0.0 ? 0.8 + 0.2 * grown : 0.35 + 0.65 * out);
     const double fromX = 0.0, fromUp = 250.0;
-    fillEllipse(c, at(fromX + (k.x - fromX) * out, fromUp + (k.up - fromUp) * out), r * size,
-                r * size * 0.92, 0, leaves, 0);
+    shown[i] = {{fromX + (k.x - fromX) * out, fromUp + (k.up - fromUp) * out},
+                k.r * (k.appear == 0.0 ? 0.8 + 0.2 * grown : 0.35 + 0.65 * out)};
   }
+
+  // Boughs: from the fork out to the crown, each forking again further
+  // out. Each grows only as far as reaches well inside the nearest clump
+  // to its end as that clump is now, and shows only once it does: ahead of
+  // their leaves boughs stuck out of the crown as bare, blunt sticks.
+  struct Bough {
+    P2 from, to;
+    double r0, r1;
+  };
+  const std::array<Bough, 10> boughs = {{
+      {{0, 140}, {-2, 260}, 12, 7},
+      {{-4, 135}, {-85, 215}, 11, 6},
+      {{4, 135}, {90, 225}, 11, 6},
+      {{-50, 180}, {-112, 194}, 7, 5},
+      {{55, 185}, {118, 208}, 7, 5},
+      {{-2, 210}, {-50, 275}, 7, 5},
+      {{0, 228}, {46, 282}, 7, 5},
+      {{-85, 215}, {-148, 204}, 6, 5},
+      {{90, 225}, {152, 214}, 6, 5},
+      {{-2, 250}, {-8, 300}, 6, 5},
+  }};
+  for (const Bough& b : boughs) {
+    size_t end = 0;
+    for (size_t i = 1; i < clumps.size(); ++i)
+      if (std::hypot(clumps[i].x - b.to.x, clumps[i].up - b.to.y) <
+          std::hypot(clumps[end].x - b.to.x, clumps[end].up - b.to.y))
+        end = i;
+    const Shown& leaf = shown[end];
+    if (leaf.r <= 0.0) continue;
+    // The first point along the bough 0.6 of the clump's radius inside it.
+    double reach = -1.0;
+    for (int step = 4; step <= 40 && reach < 0.0; ++step) {
+      const double u = step / 40.0;
+      const P2 p = {b.from.x + (b.to.x - b.from.x) * u, b.from.y + (b.to.y - b.from.y) * u};
+      if (std::hypot(p.x - leaf.centre.x, p.y - leaf.centre.y) < 0.6 * leaf.r) reach = u;
+    }
+    if (reach < 0.0) continue;
+    const P2 tip = {b.from.x + (b.to.x - b.from.x) * reach, b.from.y + (b.to.y - b.from.y) * reach};
+    fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
+  }
+  for (const Shown& k : shown)
+    if (k.r > 0.0) fillEllipse(c, at(k.centre.x, k.centre.y), k.r * size, k.r * size * 0.92, 0, leaves, 0);
 }
 
 void treeGrowing(Canvas& c, double t, double beats) {

@@ -552,7 +552,7 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   };
   const Rgb field = tone(0.3, 0.6, 0.55);
   fillBelow(c, nearTop, field);
-  for (const auto& [share, height] : {std::pair{0.07, 92.0}, std::pair{0.15, 66.0}, std::pair{0.92, 84.0}}) {
+  for (const auto& [share, height] : {std::pair{0.07, 92.0}, std::pair{0.18, 66.0}, std::pair{0.92, 84.0}}) {
     const double x = W(c) * share;
     pine(c, x, nearTop(x) + 8, height, field);
   }
