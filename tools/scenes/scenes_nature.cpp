@@ -429,7 +429,7 @@ void fishSwimming(Canvas& c, double t, double beats) {
     // Each bubble stays where the fish let it go.
     const double released = t - rise;
     const P2 mouth = {f.at.x + f.dir * f.speed * (released - 0.5) + f.dir * f.length * 0.5, f.at.y - 10.0};
-    const double y = mouth.y - 20.0 - rise * 90.0;
+    const double y = mouth.y - 28.0 - rise * 84.0;
     if (y < 14.0) continue;
     const double r = 3.5 + 4.5 * rise;
     inkEllipse(c, {mouth.x + 6.0 * std::sin(kTau * rise + b), y}, r, r);

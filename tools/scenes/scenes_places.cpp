@@ -583,23 +583,32 @@ void sailingBoat(Canvas& c, double t, double beats) {
     const double u = (x + 110.0) / 238.0;
     return -20.0 - 10.0 * u * u;
   };
-  Outline hull;
+  Outline hullLocal;
   for (int i = 0; i <= 16; ++i) {
     const double x = -110.0 + 238.0 * i / 16.0;
-    hull.push_back(f.at(x, deckY(x)));
+    hullLocal.push_back({x, deckY(x)});
   }
   // The stem: a quadratic curve from the bow's point (128, -30) through a
   // control point ahead of it under the deck to the forefoot (70, 24).
   for (int i = 1; i <= 12; ++i) {
     const double u = i / 12.0, a0 = (1 - u) * (1 - u), a1 = 2 * u * (1 - u), a2 = u * u;
-    hull.push_back(f.at(128 * a0 + 118 * a1 + 70 * a2, -30 * a0 + 14 * a1 + 24 * a2));
+    hullLocal.push_back({128 * a0 + 118 * a1 + 70 * a2, -30 * a0 + 14 * a1 + 24 * a2});
   }
   for (int i = 1; i <= 8; ++i) {
     const double x = 70.0 - 156.0 * i / 8.0;
-    hull.push_back(f.at(x, 24.0 - 3.0 * std::pow((70.0 - x) / 156.0, 2.0)));
+    hullLocal.push_back({x, 24.0 - 3.0 * std::pow((70.0 - x) / 156.0, 2.0)});
   }
-  hull.push_back(f.at(-100, 10));
-  fillPolygon(c, hull, wood);
+  hullLocal.push_back({-100, 10});
+  // Two tones: the hull, and its topsides above a line 10 pixels under
+  // the deck's lowest point, a tone lighter: the part of the hull above
+  // the line is the hull's outline with every point held at or above it.
+  const auto hullPart = [&](double limitY, bool above) {
+    Outline out;
+    for (const P2& p : hullLocal) out.push_back(f.at(p.x, above ? std::min(p.y, limitY) : p.y));
+    return out;
+  };
+  fillPolygon(c, hullPart(0.0, false), wood);
+  fillPolygon(c, hullPart(-10.0, true), tone(hue, 0.8, 0.35));
   // The boom: a spar from the mast aft, 13 pixels over the deck, so that
   // it never runs along the deck line as a second line.
   const Rgb spar = tone(hue, 0.32, 0.6);
@@ -614,7 +623,7 @@ void sailingBoat(Canvas& c, double t, double beats) {
   fillPolygon(c, main, cloth);
   // The jib from high on the mast down to its tack on the bow's deck, its
   // foot rising aft to the clew, clear of the deck except at the tack.
-  fillPolygon(c, f.map({{2, -182}, {116, deckY(116) - 1}, {20, -48}}), cloth);
+  fillPolygon(c, f.map({{0, -182}, {116, deckY(116) - 1}, {20, -48}}), cloth);
   // The mast in ink from the deck to the masthead; the pennant flies from
   // the masthead, its luff on the mast's top, its tail rippling.
   inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -202));
