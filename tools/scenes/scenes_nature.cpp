@@ -234,16 +234,17 @@ void treeGrowing(Canvas& c, double t, double beats) {
   hill.push_back({-6, H(c) + 6});
   fillPolygon(c, hill, hsv(hue, 0.6, 0.3));
   // Grass in front along the bottom: a lighter band whose top is a row of
-  // blades, each 9 pixels wide at its foot, of uneven heights.
+  // rounded tufts, 24 pixels apart, of uneven heights; smooth, so its edge
+  // traces as one long line rather than as sharp blades that break apart.
   std::vector<P2> grass;
-  const double grassY = H(c) - 20.0;
-  for (int k = 0; k * 9.0 <= W(c) + 18.0; ++k) {
-    const double x = -6.0 + k * 9.0;
-    grass.push_back({x, grassY});
-    grass.push_back({x + 4.5 + 2.0 * (hash01(static_cast<uint32_t>(k) * 5u + 1u) - 0.5),
-                     grassY - 8.0 - 8.0 * hash01(static_cast<uint32_t>(k) * 5u + 2u)});
+  const double grassY = H(c) - 16.0;
+  for (double x = -6.0; x <= W(c) + 6.0; x += 2.0) {
+    const double tuft = std::floor((x + 6.0) / 24.0);
+    const double height = 6.0 + 5.0 * hash01(static_cast<uint32_t>(tuft) * 5u + 2u);
+    const double bump = 0.5 + 0.5 * std::cos(kTau * (x + 6.0) / 24.0 + kPi);
+    grass.push_back({x, grassY - height * bump * bump});
   }
-  grass.push_back({W(c) + 12, H(c) + 6});
+  grass.push_back({W(c) + 6, H(c) + 6});
   grass.push_back({-6, H(c) + 6});
   fillPolygon(c, grass, hsv(hue, 0.65, 0.55));
   const Rgb wood = hsv(0.1, 0.6, 0.55);
@@ -485,9 +486,10 @@ void fishSwimming(Canvas& c, double t, double beats) {
     fillPolygon(c, side(0.0, 1.0, 1.0), body);
     // Stripes: bands across the body, a tone between the body's and the
     // fins', so each shows its edges against both.
+    // They lie behind the pectoral fin, clear of it.
     for (int band = 0; band < f.stripes; ++band) {
-      const double u0 = 0.3 + 0.24 * band;
-      fillPolygon(c, side(u0, u0 + 0.1, 1.0), stripe);
+      const double u0 = 0.15 + 0.15 * band;
+      fillPolygon(c, side(u0, u0 + 0.08, 1.0), stripe);
     }
     // The gill arc, the pectoral fin behind it, the eye and the mouth.
     const double gillU = 0.72;
@@ -503,9 +505,12 @@ void fishSwimming(Canvas& c, double t, double beats) {
     const double eyeR = std::max(5.0, 0.05 * L + 1.0);
     const P2 eye = {xAt(0.86), at.y - 0.3 * deep};
     fillEllipse(c, eye, eyeR, eyeR, 0, hsv(hue, 0.12, 1.0), 0);
-    fillEllipse(c, {eye.x + d * 0.3 * eyeR, eye.y}, 0.55 * eyeR, 0.55 * eyeR, 0, hsv(hue, 0.6, 0.15), 0);
-    inkPolyline(c, std::array<P2, 3>{P2{xAt(0.995), at.y + 0.12 * deep}, P2{xAt(0.95), at.y + 0.2 * deep},
-                                     P2{xAt(0.91), at.y + 0.18 * deep}});
+    // The pupil looks ahead, touching the eye's front rim, so eye and pupil
+    // trace as one mark rather than a speck inside a ring.
+    fillEllipse(c, {eye.x + d * 0.45 * eyeR, eye.y}, 0.55 * eyeR, 0.55 * eyeR, 0, hsv(hue, 0.6, 0.15), 0);
+    // The mouth: a curve from the snout's front back under the eye.
+    inkPolyline(c, std::array<P2, 4>{P2{xAt(0.995), at.y + 0.12 * deep}, P2{xAt(0.93), at.y + 0.22 * deep},
+                                     P2{xAt(0.86), at.y + 0.22 * deep}, P2{xAt(0.8), at.y + 0.15 * deep}});
   }
 }
 
@@ -517,7 +522,6 @@ void butterfly(Canvas& c, double t, double beats) {
   const double groundY = H(c) - 22.0;
   // The flowers first, the butterfly in front of them.
   const Rgb stemTone = hsv(0.3, 0.5, 0.45);
-  ground(c, groundY, hsv(0.3, 0.55, 0.28));
   struct Flower {
     double x, height, size, hue;
   };
@@ -534,6 +538,8 @@ void butterfly(Canvas& c, double t, double beats) {
     }
     fillEllipse(c, head, 0.5 * f.size, 0.5 * f.size, 0, hsv(0.12, 0.8, 0.55), 0);
   }
+  // The meadow after the stems, so it cuts their feet off square.
+  ground(c, groundY, hsv(0.3, 0.55, 0.28));
 
   // Tilted, it reaches 150 pixels above its waist and 143 below: it keeps a
   // margin under the picture's top and above the flowers' ground.
@@ -789,8 +795,9 @@ void snail(Canvas& c, double t, double beats) {
   // The leaf lies across the picture seen a little from above, its stalk
   // at the left and its tip at the right, both inside the frame: a broad
   // blade with its midrib and veins in ink. The snail's sole rests on the
-  // blade's surface, clear of its edges, so no edge runs along the sole as
-  // a second line.
+  // blade's surface, clear of its edges and 6 pixels and more below the
+  // midrib wherever it covers it, so neither runs along the sole as a
+  // second line.
   const P2 stalk = {W(c) * 0.07, groundY + 14}, leafTip = {W(c) - 20.0, groundY - 14};
   const double blade = std::hypot(leafTip.x - stalk.x, leafTip.y - stalk.y);
   const double tilt = std::atan2(leafTip.y - stalk.y, leafTip.x - stalk.x);
@@ -820,8 +827,8 @@ void snail(Canvas& c, double t, double beats) {
   const std::array<P2, 14> bodyKeys = {{{x - 150, g - 2},      {x - 116, g - 20},    {x - 40, g - 28},
                                         {x + 40, g - 52},      {x + 72, g - 86},     {x + 94 + f, g - 104},
                                         {x + 116 + f, g - 102}, {x + 126 + f, g - 84}, {x + 118 + f, g - 56},
-                                        {x + 122 + f, g - 22}, {x + 140 + f, g - 2}, {x + 122 + f, g + 7},
-                                        {x - 60, g + 7},       {x - 134, g + 6}}};
+                                        {x + 122 + f, g - 18}, {x + 142 + f, g + 6}, {x + 122 + f, g + 16},
+                                        {x - 60, g + 17},      {x - 134, g + 15}}};
   const std::vector<P2> bodyOutline = spline(bodyKeys, 10, true);
   fillEllipse(c, centre, r, r, 0, shell, 0);
   std::vector<P2> spiral;

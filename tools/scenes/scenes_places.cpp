@@ -257,9 +257,17 @@ void hotAirBalloon(Canvas& c, P2 centre, double R, Rgb envelopeTone, Rgb skirtTo
                                    P2{centre.x + mouth * 0.75, skirtBottom}, P2{centre.x - mouth * 0.75, skirtBottom}};
   fillPolygon(c, skirt, skirtTone);
   // Ropes from the skirt's foot to the basket's corners and to two points
-  // between them.
-  for (double k : {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0})
-    inkLine(c, {centre.x + k * mouth * 0.75, skirtBottom}, {centre.x + k * (basketHalf - 2 * s), basketTop});
+  // between them. A small, far balloon's rigging is one painted shape of
+  // the basket's tone from the skirt to the basket: its ropes and basket
+  // apart traced as specks.
+  if (R > 40) {
+    for (double k : {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0})
+      inkLine(c, {centre.x + k * mouth * 0.75, skirtBottom}, {centre.x + k * (basketHalf - 2 * s), basketTop});
+  } else {
+    const std::array<P2, 4> cords = {P2{centre.x - mouth * 0.75, skirtBottom - 1}, P2{centre.x + mouth * 0.75, skirtBottom - 1},
+                                     P2{centre.x + basketHalf - 2 * s, basketTop + 1}, P2{centre.x - basketHalf + 2 * s, basketTop + 1}};
+    fillPolygon(c, cords, basketTone);
+  }
   const std::array<P2, 4> basket = {P2{centre.x - basketHalf, basketTop}, P2{centre.x + basketHalf, basketTop},
                                     P2{centre.x + basketHalf - 4 * s, basketBottom},
                                     P2{centre.x - basketHalf + 4 * s, basketBottom}};
@@ -509,8 +517,10 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
     // A sail's outer corner, pointing up, stays a clear band below the top.
-    const double r0 = 30, r1 = 116, width = 32;
-    fillPolygon(c, s.map({{0, -4}, {r1 + 4, -4}, {r1 + 4, 4}, {0, 4}}), stock);
+    // The cloth starts at the hub's rim (its corner by the stock under the
+    // hub), so each stock's edge by the cloth is one line from hub to tip.
+    const double r0 = 15, r1 = 116, width = 32;
+    fillPolygon(c, s.map({{0, -4}, {r1, -4}, {r1, 4}, {0, 4}}), stock);
     fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, width}, {r0, width}}), sailcloth);
     inkLine(c, s.at(r0, 0.5 * (4 + width)), s.at(r1, 0.5 * (4 + width)));
     for (int k = 1; k < 5; ++k) {
@@ -519,7 +529,6 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
     }
   }
   fillDisc(c, hub, hubR, tone(hue, 0.75, 0.5));
-  inkEllipse(c, hub, 6, 6);
 }
 
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
@@ -559,7 +568,7 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   // The near balloon rises 22 pixels, the far one 12.
   hotAirBalloon(c, {W(c) * 0.45 + 7 * std::sin(kTau * t), 102 - 22 * t}, 66, tone(hue, 1.0, 0.6),
                 tone(hue, 0.6, 0.7), tone(0.08, 0.6, 0.7));
-  hotAirBalloon(c, {W(c) * 0.69, 112 - 12 * t}, 21, tone(hue, 0.62, 0.6), tone(hue, 0.36, 0.7),
+  hotAirBalloon(c, {W(c) * 0.69, 112 - 12 * t}, 24, tone(hue, 0.62, 0.6), tone(hue, 0.36, 0.7),
                 tone(0.08, 0.36, 0.7));
 }
 
