@@ -457,9 +457,11 @@ void citySkyline(Canvas& c, double t, double beats) {
     const double winW = 14.0, winH = 18.0;
     const double gap = std::round((w - cols * winW) / (cols + 1));
     const double side = std::round(0.5 * (w - cols * winW - (cols - 1) * gap));
+    // Only whole windows: one cut by a side traced as an open bracket.
     for (double wy = top + 16; wy + winH <= streetY - 12; wy += 30)
       for (int col = 0; col < cols; ++col) {
         const double wx = x0 + side + col * (winW + gap);
+        if (wx < 2.0 || wx + winW > W(c) - 2.0) continue;
         fillRect(c, wx, wy, wx + winW, wy + winH, lit);
       }
     // Water tower: a tank with a pointed lid on ink legs, only on a block
@@ -633,9 +635,12 @@ void sailingBoat(Canvas& c, double t, double beats) {
   // The jib from high on the mast down to its tack on the bow's deck, its
   // foot rising aft to the clew, clear of the deck except at the tack.
   fillPolygon(c, f.map({{0, -182}, {116, deckY(116) - 1}, {20, -48}}), cloth);
-  // The mast in ink from the deck to the masthead; the pennant flies from
-  // the masthead, its luff on the mast's top, its tail rippling.
-  inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -202));
+  // The mast in ink from the deck to the boom and from the sail's head to
+  // the masthead; between them the mainsail's luff is the mast's line (ink
+  // along it traced as a second, broken line beside it). The pennant flies
+  // from the masthead, its luff on the mast's top, its tail rippling.
+  inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -40));
+  inkLine(c, f.at(0, -192), f.at(0, -202));
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
     const double u = i / 8.0;
