@@ -585,4 +585,30 @@ TEST(SceneClipTest, FlockBirdsDifferInSizeAndWingBeat) {
   }
 }
 
+// Whether segments ab and cd cross (touching at an end counts as not).
+bool segmentsCross(P2 a, P2 b, P2 c, P2 d) {
+  const auto side = [](P2 p, P2 q, P2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The jellyfish's tentacles trail cleanly: in every picture no two of the
+// ink lines that show (tentacles, and the bells' inner domes) cross.
+TEST(SceneClipTest, JellyfishTentaclesNeverCross) {
+  const uint32_t last = sceneShape(35).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const ScenePicture picture = paintScenePicture(35, k);
+    int crossings = 0;
+    for (size_t i = 0; i < picture.ink.size(); ++i)
+      for (size_t j = i + 1; j < picture.ink.size(); ++j) {
+        const std::vector<P2>& u = picture.ink[i];
+        const std::vector<P2>& v = picture.ink[j];
+        for (size_t a = 0; a + 1 < u.size(); ++a)
+          for (size_t b = 0; b + 1 < v.size(); ++b)
+            if (segmentsCross(u[a], u[a + 1], v[b], v[b + 1])) ++crossings;
+      }
+    EXPECT_EQ(crossings, 0) << "picture " << k;
+  }
+}
+
 }  // namespace
