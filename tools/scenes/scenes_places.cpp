@@ -497,8 +497,9 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
             tone(hue, 0.3, 0.6));
   const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
   fillPolygon(c, tower, tone(hue, 0.65, 0.6));
+  // The cap: a dome wider than the tower's top.
   Outline cap;
-  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 38 * std::cos(kPi * i / 24), 152 - 36 * std::sin(kPi * i / 24)});
+  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 50 * std::cos(kPi * i / 24), 150 - 46 * std::sin(kPi * i / 24)});
   fillPolygon(c, cap, tone(hue, 0.38, 0.7));
   Outline door;
   for (int i = 0; i <= 12; ++i) door.push_back({cx - 12 * std::cos(kPi * i / 12), 274 - 12 * std::sin(kPi * i / 12)});
