@@ -161,12 +161,16 @@ TEST(FigureTest, GaitsLoopSmoothly) {
   }
 }
 
-// The jump crouches before it leaves the ground, flies, and lands on bent
-// knees; the hip rides above the crouch while in the air.
+// The jump crouches deep and holds the crouch a moment before it leaves
+// the ground, drives up to stretched legs, rises well clear of the ground
+// (the hip, not only the tucked feet) and lands on knees that give deep
+// and straighten again. Take-off and touch-down are found from the lift,
+// not assumed.
 TEST(FigureTest, JumpCrouchesFliesAndLands) {
   // In shares of the height (a tall figure, so the thinnest-part floor in
   // pixels plays no part).
   constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 400;
   auto hipAboveGround = [](double phase) {
     Pose p = jumpPose(phase);
     p.height = kHeight;
@@ -175,12 +179,42 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   Pose upright;
   upright.height = kHeight;
   const double standingHip = hipHeight(upright) / kHeight;
-  EXPECT_LT(hipAboveGround(0.125), standingHip * 0.75);  // the crouch
-  EXPECT_GT(hipAboveGround(0.5), standingHip + 0.05);     // the top of the flight
-  EXPECT_GT(jumpPose(0.5).lift, 0.0);
-  EXPECT_EQ(jumpPose(0.1).lift, 0.0);  // on the ground
-  EXPECT_GT(jumpPose(0.875).knee[1], 1.0);  // knees give on landing
-  EXPECT_LT(jumpPose(0.34).knee[1], 0.3);   // legs stretched at take-off
+  int takeOff = -1, touchDown = -1;
+  for (int s = 0; s < kSteps; ++s) {
+    const bool flying = jumpPose(static_cast<double>(s) / kSteps).lift > 0.0;
+    if (flying && takeOff < 0) takeOff = s;
+    if (flying) touchDown = s + 1;
+  }
+  ASSERT_GT(takeOff, 0) << "never leaves the ground";
+  const auto at = [](int s) { return static_cast<double>(s) / kSteps; };
+  // The flight is one unbroken stretch of at least a quarter of the cycle,
+  // the hip at its top a sixth of the height above standing.
+  double top = 0.0;
+  for (int s = takeOff; s < touchDown; ++s) {
+    EXPECT_GT(jumpPose(at(s)).lift, 0.0) << "touches down mid-flight at " << at(s);
+    top = std::max(top, hipAboveGround(at(s)));
+  }
+  EXPECT_GT(touchDown - takeOff, kSteps / 4);
+  EXPECT_GT(top, standingHip + 0.16);
+  // Before take-off: a crouch deeper than three quarters of the standing
+  // hip, held within a hundredth of its depth for at least 0.06 of the
+  // cycle (three pictures at the scene's pace), then the legs stretched
+  // as the feet leave.
+  double deepest = standingHip;
+  for (int s = 0; s < takeOff; ++s) deepest = std::min(deepest, hipAboveGround(at(s)));
+  EXPECT_LT(deepest, standingHip * 0.75);
+  int held = 0;
+  for (int s = 0; s < takeOff; ++s) held += hipAboveGround(at(s)) < deepest + 0.01 ? 1 : 0;
+  EXPECT_GE(held, static_cast<int>(0.06 * kSteps)) << "the crouch is not held";
+  EXPECT_LT(jumpPose(at(takeOff)).knee[1], 0.3) << "legs not stretched at take-off";
+  // After touch-down the knees give past 1.2 rad within a fifth of the
+  // cycle and are soft again (under 0.4) by its end.
+  double deepestKnee = 0.0;
+  for (int s = touchDown; s < std::min(kSteps, touchDown + kSteps / 5); ++s)
+    deepestKnee = std::max(deepestKnee, jumpPose(at(s)).knee[1]);
+  EXPECT_GT(deepestKnee, 1.2) << "a stiff landing";
+  EXPECT_LT(jumpPose(0.999).knee[1], 0.4) << "never recovers from the landing";
+  for (int s = touchDown; s < kSteps; ++s) EXPECT_EQ(jumpPose(at(s)).lift, 0.0) << "bounces at " << at(s);
 }
 
 // A run, not a march: between the steps both feet are off the ground for a

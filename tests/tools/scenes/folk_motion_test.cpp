@@ -65,6 +65,25 @@ std::optional<double> dashStep(const std::vector<double>& before, const std::vec
   return steps[steps.size() / 2];
 }
 
+// The soles touching the ground: runs at least 6 px long of a foot's tone
+// in the row just above the ground line, as their first and last columns
+// (the heel and the toe, facing right); none when no foot of that tone is
+// down. Shorter runs are the anti-aliased edges of a brighter foot.
+std::vector<std::pair<double, double>> solesOnGround(const cv::Mat& tone, int groundRow, int level) {
+  std::vector<std::pair<double, double>> soles;
+  const uint8_t* row = tone.ptr<uint8_t>(groundRow - 2);
+  int length = 0;
+  for (int x = 0; x <= tone.cols; ++x) {
+    if (x < tone.cols && near(row[x], level, 10)) {
+      ++length;
+      continue;
+    }
+    if (length >= 6) soles.push_back({x - length, x - 1});
+    length = 0;
+  }
+  return soles;
+}
+
 // The columns of a foot's sole touching the ground: pixels of the foot's
 // tone in the row just above the ground line, as a rightmost column (the toe,
 // facing right), or nothing when that foot is off the ground.
@@ -81,7 +100,11 @@ std::optional<double> soleFront(const cv::Mat& tone, int groundRow, int level) {
 }
 
 struct Track {
-  std::vector<double> slides;  // |foot step - ground step| per pair of pictures with the foot down
+  // |foot step - ground step| per pair of pictures with the foot down, at
+  // whichever end of the sole holds still: the heel as the foot rolls down
+  // off it, the toe as it rolls up onto it (the other end lifting or
+  // landing); a sole both of whose ends move slides.
+  std::vector<double> slides;
   std::vector<double> groundSteps;
 };
 
@@ -111,8 +134,15 @@ Track trackFeet(uint32_t scene, int groundRow, int dashRow, int groundLevel, int
     if (!ground) continue;
     if (step != 1) track.groundSteps.push_back(*ground / step);
     for (int level : {nearLevel, farLevel}) {
-      const auto a = soleFront(tones[k - step], groundRow, level), b = soleFront(tones[k], groundRow, level);
-      if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
+      // Each sole in the earlier picture against the same sole in the later
+      // one (the one whose better-held end comes nearest the ground's step;
+      // none within 15 px: the foot has lifted).
+      for (const auto& [heel, toe] : solesOnGround(tones[k - step], groundRow, level)) {
+        double best = 1e9;
+        for (const auto& [laterHeel, laterToe] : solesOnGround(tones[k], groundRow, level))
+          best = std::min({best, std::abs(laterHeel - heel - *ground), std::abs(laterToe - toe - *ground)});
+        if (best <= 15.0) track.slides.push_back(best);
+      }
     }
   }
   return track;
