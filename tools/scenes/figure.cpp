@@ -423,10 +423,10 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // Running: each foot stands 0.28 of the cycle, both are off the ground
 // for the 0.22 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
-// 0.1 of the height from bottom to top. The heel folds up behind early
+// 0.08 of the height from bottom to top. The heel folds up behind early
 // in the swing, so the swinging shin passes the standing knee tucked
 // high rather than tangled with it.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.09, 0.16, 0.485, 0.045, 0.13, 2.0, 0.6, 2.0, 0.0, 0.0};
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.16, 0.49, 0.04, 0.13, 2.0, 0.6, 2.0, 0.0, 0.0};
 
 }  // namespace
 
@@ -472,8 +472,8 @@ Pose runPose(double phase) {
   }
   // One steady lean into the run; the chest gives a little over each
   // landing, the head held on the road ahead.
-  p.lean = 0.2;
-  p.bend = 0.06 + 0.025 * std::cos(kTau * 2.0 * (phase - 0.12));
+  p.lean = 0.24;
+  p.bend = 0.05 + 0.025 * std::cos(kTau * 2.0 * (phase - 0.12));
   p.headTilt = -0.24 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.2));
   p.shoulderDrop = 0.016 * std::cos(kTau * (phase - 0.15));
   return p;

@@ -233,11 +233,11 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
     offset = footOffset(off) * (1.0 - u) + footOffset(down) * u;
   }
   pose.hip.x += standing - offset;
-  // The shadow lies on the floor under the feet and shrinks and fades
-  // smoothly with the gap under the soles (pose.lift, in heights): half its
-  // width and near the floor's own tone at the top of the flight.
-  const double rise = std::clamp(pose.lift / 0.26, 0.0, 1.0);
-  const double ease = rise * rise * (3.0 - 2.0 * rise);
+  // The shadow lies on the floor under the feet and shrinks and fades in
+  // step with the gap under the soles (pose.lift, in heights; about 0.3 at
+  // the top of the flight, the tuck included): half its width and near the
+  // floor's own tone at the top.
+  const double ease = std::clamp(pose.lift / 0.3, 0.0, 1.0);
   // The floor's back edge runs behind the chest, above the hips at the top
   // of the flight: an edge at shin height would cut through the crouch.
   floorWithShadow(c, groundY, groundY - H(c) * 0.42, {x + standing - 0.03 * height, groundY},
