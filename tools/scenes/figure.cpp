@@ -578,10 +578,10 @@ namespace {
 // the body's lean and head nod), the far leg and arm set off from the
 // near ones: stand, dip, the deep crouch held a moment (the arms, swung
 // back, already coming through to lead the drive), the drive up to the
-// stretch of the take-off (toes pointed, arms flung up in front, clear of
-// the face), a tuck at the top, the legs
-// reaching down, the touch-down on bent knees that give deep into a squash
-// and recover to the stand. On the ground the ankle turns the foot back by
+// stretch of the take-off (toes pointed, the near arm flung out forward
+// under the chin, the far one up past the head), a tuck at the top, the
+// legs reaching down, the touch-down on bent knees that give deep into a
+// squash and recover to the stand. On the ground the ankle turns the foot back by
 // the shin's slant: heels down.
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
@@ -590,9 +590,9 @@ constexpr std::array<JumpKey, 10> kJumpKeys = {{
     {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.0, 0.2},
     {0.10, 0.20, -0.05, 0.45, 0.80, -0.35, 0.55, 0.3},
     {0.22, 0.62, -0.30, 1.20, 2.05, -0.85, -0.95, 0.2},
-    {0.30, 0.66, -0.30, 1.28, 2.15, -0.87, -0.25, 0.2},
-    {0.42, 0.02, 0.05, -0.05, 0.04, 0.65, 2.00, 0.15},
-    {0.60, 0.18, 0.10, 0.95, 1.65, 0.45, 2.35, 0.45},
+    {0.30, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
+    {0.42, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
+    {0.60, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
     {0.72, 0.08, 0.0, 0.22, 0.40, 0.30, 1.60, 0.35},
     {0.78, 0.12, 0.0, 0.30, 0.50, -0.20, 1.35, 0.35},
     {0.86, 0.52, -0.15, 1.05, 1.80, -0.75, 0.85, 0.45},
@@ -601,7 +601,11 @@ constexpr std::array<JumpKey, 10> kJumpKeys = {{
 constexpr double kTakeOff = kJumpKeys[4].at, kTouchDown = kJumpKeys[7].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
 constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
-constexpr double kJumpFarArmUp = 0.3;      // far arm's turn ahead of the near one, radians
+// The far arm's turn ahead of the near one, radians: a little with the arms
+// down, more as they rise, so the far hand goes up overhead (its upper arm
+// hidden behind the head) while the near arm reaches out forward, under
+// the chin, and never crosses the face.
+constexpr double kJumpFarArmLow = 0.2, kJumpFarArmHigh = 0.75;
 
 // One channel of the keys at phase t (turns, periodic): a monotone cubic
 // (each key's slope the harmonic mean of the slopes either side, 0 where
@@ -626,7 +630,7 @@ double jumpChannel(double JumpKey::*channel, double t) {
 }
 
 // The keyed pose at phase t, both sides, the far leg turned back about the
-// hip with its foot at the near foot's pitch, the far arm a little higher.
+// hip with its foot at the near foot's pitch, the far arm higher.
 Pose jumpKeyed(double t) {
   Pose p;
   const double lean = jumpChannel(&JumpKey::lean, t);
@@ -637,7 +641,7 @@ Pose jumpKeyed(double t) {
   const double arm = jumpChannel(&JumpKey::arm, t - kArmLag);
   const double forearm = jumpChannel(&JumpKey::arm, t - kForearmLag) + jumpChannel(&JumpKey::elbow, t - kForearmLag);
   p.upperArm[1] = arm;
-  p.upperArm[0] = arm + kJumpFarArmUp;
+  p.upperArm[0] = arm + kJumpFarArmLow + (kJumpFarArmHigh - kJumpFarArmLow) * smoothStep((arm - 0.4) / 1.3);
   p.elbow[1] = p.elbow[0] = elbowFloor(forearm - arm);
   p.upperLeg[1] = jumpChannel(&JumpKey::leg, t);
   p.knee[1] = p.knee[0] = jumpChannel(&JumpKey::knee, t);
