@@ -120,7 +120,7 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
   constexpr double kSway = 0.05;      // the hip's rock over the standing foot, share of h
   constexpr double kHipTall = 0.49;   // hip above the floor between beats, share of h
   constexpr double kGive = 0.03;      // its drop on each beat
-  constexpr double kFree = 0.15;      // share of its beat the free foot waits before it leaves
+  constexpr double kFree = 0.08;      // share of its beat the free foot waits before it leaves
   const double rock = std::sin(kPi * beats);  // 1 over the near foot, -1 over the far
   // 1 on each beat (just after it: the weight lands), 0 between.
   const auto onBeat = [](double b) { return 0.5 + 0.5 * std::cos(kTau * (b - 0.08)); };
@@ -150,14 +150,18 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
     p.knee[k] += knee * lifting;
     p.ankle[k] += (thigh - knee) * lifting + 0.5 * lifting * lifting;
   }
-  // Arms: near from behind the back (beat 0) to shoulder height in front
-  // (beat 1), far from overhead to behind; the forearm trails the upper
-  // arm by a share of a beat, so the elbow opens on the way up and folds
-  // on the way down.
-  constexpr double kTrail = 0.15;  // beats
+  // Arms: near from behind the back to shoulder height in front over the
+  // first beat of each pair and back over the second, far from overhead to
+  // behind and back; each turns a third of a beat after the beat, so on the
+  // beat itself, while the feet stand, the arms are still sweeping and no
+  // two pictures round it look alike. The forearm trails the upper arm by
+  // a share of a beat, so the elbow opens on the way up and folds on the
+  // way down.
+  constexpr double kTrail = 0.15, kArmTurn = 0.3;  // beats
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
-      return k == 1 ? 0.55 - 1.35 * std::cos(kPi * b) : 1.0 + 1.5 * std::cos(kPi * b);
+      const double c = std::cos(kPi * (b - kArmTurn));
+      return k == 1 ? 0.55 - 1.35 * c : 1.0 + 1.5 * c;
     };
     p.upperArm[k] = swing(beats);
     p.elbow[k] = 0.7 + 0.5 * (swing(beats - kTrail) - swing(beats));
