@@ -423,10 +423,10 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // Running: each foot stands 0.28 of the cycle, both are off the ground
 // for the 0.22 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
-// 0.08 of the height from bottom to top. The heel folds up behind early
-// in the swing, so the swinging shin passes the standing knee tucked
-// high rather than tangled with it.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.16, 0.49, 0.04, 0.13, 2.0, 0.6, 2.0, 0.0, 0.0};
+// 0.08 of the height from bottom to top. The heel folds up high behind
+// early in the swing, so the swinging foot passes the standing leg tucked
+// up at knee height rather than tangled with its shin.
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.22, 0.49, 0.04, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
 
 }  // namespace
 
