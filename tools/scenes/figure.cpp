@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <span>
 
 namespace {
 
@@ -295,8 +294,10 @@ namespace {
 
 // A gait that plants its feet: each foot's path relative to the hip is laid
 // out so that, while it stands, it moves straight back at one steady speed
-// (the stride per cycle) along the ground line, flat and then rolling over
-// the ball of the foot; the legs reach it with two-bone IK. So a figure
+// (the stride per cycle) along the ground line: rolling down off the heel
+// where the gait strikes with it, flat, then rolling up over the ball of
+// the foot, the end it rolls on held to the ground; the legs reach it with
+// two-bone IK. So a figure
 // moved over still ground by the stride (or ground scrolled under it) never
 // slides its planted foot.
 struct Stepping {

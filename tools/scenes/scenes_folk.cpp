@@ -244,6 +244,8 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double ease = std::clamp(pose.lift / 0.3, 0.0, 1.0);
   // The floor's back edge runs behind the chest, above the hips at the top
   // of the flight: an edge at shin height would cut through the crouch.
+  // The shadow's middle lies a little behind the near toe's place, under
+  // both feet (the far one stands a little behind the near).
   floorWithShadow(c, groundY, groundY - H(c) * 0.42, {x + standing - 0.03 * height, groundY},
                   52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.32),
                   tone(hue, 0.12 + 0.1 * ease));
