@@ -419,8 +419,9 @@ TEST(FolkMotionTest, SpotlitDancersFeetStayPut) {
 
 // Scene 4: the stage dancer steps one side a beat, on the beat. Followed
 // by the tones of its two shoes (the near at full tone, the far at 0.55 of
-// it; the lowest pixels of each tone are its shoe): on every beat both
-// shoes stand on the floor, never hovering over it nor sinking into it; half
+// it; the lowest pixels of each tone are its shoe): the standing shoe is on
+// the floor in every picture, and on every beat both are, never hovering
+// over it nor sinking into it; half
 // way through the first beat of each pair the far foot is up behind
 // (the heel kick) with the near one planted, half way through the second
 // the near foot is up (the knee lift) with the far one planted; and the
@@ -461,6 +462,13 @@ TEST(FolkMotionTest, StageDancerStepsOnTheBeat) {
   };
   const uint32_t perBeat = static_cast<uint32_t>(std::lround(sceneShape(4).frameCount / kSceneBeats[3]));
   const uint32_t beats = static_cast<uint32_t>(kSceneBeats[3]);
+  // In every picture the foot bearing the weight (the near one through the
+  // first beat of each pair, the far one through the second) is on the
+  // floor: the free foot never dips below it and lifts the dancer.
+  for (uint32_t k = 0; k <= sceneShape(4).frameCount; ++k) {
+    const int standing = (k / perBeat) % 2 == 0 ? 1 : 0;
+    EXPECT_NEAR(look(k).gap[standing], 0.0, 1.5) << "picture " << k << ": the standing foot is off the floor";
+  }
   for (uint32_t b = 0; b <= beats; ++b) {
     const Look on = look(b * perBeat);
     for (int i = 0; i < 2; ++i)
