@@ -421,10 +421,10 @@ TEST(FolkMotionTest, SpotlitDancersFeetStayPut) {
 // by the tones of its two shoes (the near at full tone, the far at 0.55 of
 // it; the lowest pixels of each tone are its shoe): the standing shoe is on
 // the floor in every picture, and on every beat both are, never hovering
-// over it nor sinking into it; half
-// way through the first beat of each pair the far foot is up behind
-// (the heel kick) with the near one planted, half way through the second
-// the near foot is up (the knee lift) with the far one planted; and the
+// over it nor sinking into it; half way through the first beat of each
+// pair the far foot is up behind (the heel kick) with the near one
+// planted, half way through the second the near foot is up (the knee lift)
+// with the far one planted; and the
 // body rocks over the standing foot, its middle further forward over the
 // near foot than over the far one (measured at the head, which the
 // swinging limbs leave clear half way through a beat).
