@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tools/scenes/figure.h"
@@ -161,12 +163,16 @@ TEST(FigureTest, GaitsLoopSmoothly) {
   }
 }
 
-// The jump crouches before it leaves the ground, flies, and lands on bent
-// knees; the hip rides above the crouch while in the air.
+// The jump crouches deep and holds the crouch a moment before it leaves
+// the ground, drives up to stretched legs, rises well clear of the ground
+// (the hip, not only the tucked feet) and lands on knees that give deep
+// and straighten again. Take-off and touch-down are found from the lift,
+// not assumed.
 TEST(FigureTest, JumpCrouchesFliesAndLands) {
   // In shares of the height (a tall figure, so the thinnest-part floor in
   // pixels plays no part).
   constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 400;
   auto hipAboveGround = [](double phase) {
     Pose p = jumpPose(phase);
     p.height = kHeight;
@@ -175,12 +181,42 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   Pose upright;
   upright.height = kHeight;
   const double standingHip = hipHeight(upright) / kHeight;
-  EXPECT_LT(hipAboveGround(0.125), standingHip * 0.75);  // the crouch
-  EXPECT_GT(hipAboveGround(0.5), standingHip + 0.05);     // the top of the flight
-  EXPECT_GT(jumpPose(0.5).lift, 0.0);
-  EXPECT_EQ(jumpPose(0.1).lift, 0.0);  // on the ground
-  EXPECT_GT(jumpPose(0.875).knee[1], 1.0);  // knees give on landing
-  EXPECT_LT(jumpPose(0.34).knee[1], 0.3);   // legs stretched at take-off
+  int takeOff = -1, touchDown = -1;
+  for (int s = 0; s < kSteps; ++s) {
+    const bool flying = jumpPose(static_cast<double>(s) / kSteps).lift > 0.0;
+    if (flying && takeOff < 0) takeOff = s;
+    if (flying) touchDown = s + 1;
+  }
+  ASSERT_GT(takeOff, 0) << "never leaves the ground";
+  const auto at = [](int s) { return static_cast<double>(s) / kSteps; };
+  // The flight is one unbroken stretch of at least a quarter of the cycle,
+  // the hip at its top a sixth of the height above standing.
+  double top = 0.0;
+  for (int s = takeOff; s < touchDown; ++s) {
+    EXPECT_GT(jumpPose(at(s)).lift, 0.0) << "touches down mid-flight at " << at(s);
+    top = std::max(top, hipAboveGround(at(s)));
+  }
+  EXPECT_GT(touchDown - takeOff, kSteps / 4);
+  EXPECT_GT(top, standingHip + 0.16);
+  // Before take-off: a crouch deeper than three quarters of the standing
+  // hip, held within a hundredth of its depth for at least 0.06 of the
+  // cycle (three pictures at the scene's pace), then the legs stretched
+  // as the feet leave.
+  double deepest = standingHip;
+  for (int s = 0; s < takeOff; ++s) deepest = std::min(deepest, hipAboveGround(at(s)));
+  EXPECT_LT(deepest, standingHip * 0.75);
+  int held = 0;
+  for (int s = 0; s < takeOff; ++s) held += hipAboveGround(at(s)) < deepest + 0.01 ? 1 : 0;
+  EXPECT_GE(held, static_cast<int>(0.06 * kSteps)) << "the crouch is not held";
+  EXPECT_LT(jumpPose(at(takeOff)).knee[1], 0.3) << "legs not stretched at take-off";
+  // After touch-down the knees give past 1.2 rad within a fifth of the
+  // cycle and are soft again (under 0.4) by its end.
+  double deepestKnee = 0.0;
+  for (int s = touchDown; s < std::min(kSteps, touchDown + kSteps / 5); ++s)
+    deepestKnee = std::max(deepestKnee, jumpPose(at(s)).knee[1]);
+  EXPECT_GT(deepestKnee, 1.2) << "a stiff landing";
+  EXPECT_LT(jumpPose(0.999).knee[1], 0.4) << "never recovers from the landing";
+  for (int s = touchDown; s < kSteps; ++s) EXPECT_EQ(jumpPose(at(s)).lift, 0.0) << "bounces at " << at(s);
 }
 
 // A run, not a march: between the steps both feet are off the ground for a
@@ -217,6 +253,21 @@ TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
   }
   EXPECT_GT(flying, kSteps / 4) << "no flight between the steps";
   EXPECT_GT(highest - lowest, 0.06) << "no bounce";
+  // One steady forward lean of the chest (pelvis and bend together), and
+  // elbows held near a right angle all the way through the pump: a lean or
+  // an arm that opens and closes from picture to picture reads as a pop.
+  double leastLean = 10.0, mostLean = -10.0, leastElbow = 10.0, mostElbow = 0.0;
+  for (int s = 0; s < kSteps; ++s) {
+    const Pose p = runPose(static_cast<double>(s) / kSteps);
+    leastLean = std::min(leastLean, p.lean + p.bend);
+    mostLean = std::max(mostLean, p.lean + p.bend);
+    leastElbow = std::min({leastElbow, p.elbow[0], p.elbow[1]});
+    mostElbow = std::max({mostElbow, p.elbow[0], p.elbow[1]});
+  }
+  EXPECT_GT(leastLean, 0.2) << "the runner straightens up";
+  EXPECT_LT(mostLean - leastLean, 0.08) << "the lean rocks";
+  EXPECT_GT(leastElbow, 1.2) << "an arm swings out straight";
+  EXPECT_LT(mostElbow, 1.95) << "a fist folds up to the shoulder";
   // The knee that takes the weight gives.
   EXPECT_GT(bentestStance, 0.6);
 }
@@ -245,6 +296,42 @@ TEST(FigureTest, WalkBobsOnSoftKneesAndSwingsTheArms) {
   // The near leg strides forward at 0, so the near hand is back.
   EXPECT_LT(handGap(0.05), -0.22);
   EXPECT_GT(handGap(0.55), 0.22);
+}
+
+// The walk's timing, as an animator keys it: the hip is lowest just after
+// each heel strike (by a tenth of the cycle) and highest as it passes over
+// the standing foot (a quarter to a third of the cycle on); the heel
+// strikes first, toes up, and the foot is flat a tenth of the cycle
+// later; and at every moment some hand swings clear of the hip, so the arms
+// never both vanish into the torso's outline.
+TEST(FigureTest, WalkStrikesWithTheHeelAndBobsInTime) {
+  constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 200;
+  double lowest = 1.0, highest = 0.0, lowAt = 0.0, highAt = 0.0, leastSwing = 1.0;
+  for (int s = 0; s < kSteps / 2; ++s) {  // one step: the second is the mirror of the first
+    const double phase = static_cast<double>(s) / kSteps;
+    Pose p = walkPose(phase);
+    p.height = kHeight;
+    const double hip = hipHeight(p) / kHeight + p.lift;
+    if (hip < lowest) std::tie(lowest, lowAt) = std::pair{hip, phase};
+    if (hip > highest) std::tie(highest, highAt) = std::pair{hip, phase};
+    p.hip = {0.0, 0.0};
+    leastSwing = std::min(leastSwing, std::max(std::abs(handOf(p, 0).x), std::abs(handOf(p, 1).x)) / kHeight);
+  }
+  EXPECT_LE(lowAt, 0.1) << "the hip is lowest at " << lowAt;
+  EXPECT_GE(highAt, 0.22) << "the hip is highest at " << highAt;
+  EXPECT_LE(highAt, 0.35) << "the hip is highest at " << highAt;
+  EXPECT_GT(leastSwing, 0.08) << "both hands hang at the hip";
+  // The near ball of the foot above the sole line at the strike, on it
+  // once the foot has rolled down.
+  const auto ballAbove = [](double phase) {
+    Pose p = walkPose(phase);
+    p.height = kHeight;
+    p.hip = {0.0, 0.0};
+    return (hipHeight(p) - footBallOf(p, 1).y) / kHeight;
+  };
+  EXPECT_GT(ballAbove(0.0), 0.02) << "the foot lands flat";
+  EXPECT_LT(ballAbove(0.1), 0.003) << "the foot never rolls down flat";
 }
 
 // The juggler stands on soft knees that give with the throws, so the hip
