@@ -580,33 +580,39 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
       }
     }
   }
-  // A hand: a long pointed blade with a short tail, width in pixels.
-  auto hand = [&](double angle, double length, double width) {
+  // A hand as a blade out from the centre: a short stub behind it (under
+  // the hub, whose 13-pixel radius covers its corners), widest at `belly`
+  // of its length, narrowing to a point; width in pixels.
+  auto hand = [&](double angle, double length, double width, double belly) {
     const P2 dir = {std::sin(angle), -std::cos(angle)};
     const P2 side = {-dir.y, dir.x};
     auto pt = [&](double along, double across) {
       return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
     };
-    // The tail stays under the hub (its corners inside the hub's 13 pixel
-    // radius): a tail corner poking out past the hub read as a notch in it.
-    const Outline blade = {pt(-0.1 * length, -width * 0.4), pt(0.0, -width * 0.5),
-                           pt(0.78 * length, -width * 0.42), pt(length, 0.0),
-                           pt(0.78 * length, width * 0.42), pt(0.0, width * 0.5),
-                           pt(-0.1 * length, width * 0.4)};
+    const Outline blade = {pt(-9.0, -width * 0.3),        pt(0.0, -width * 0.42),
+                           pt(belly * length, -width * 0.5), pt(0.9 * length, -width * 0.18),
+                           pt(length, 0.0),                pt(0.9 * length, width * 0.18),
+                           pt(belly * length, width * 0.5),  pt(0.0, width * 0.42),
+                           pt(-9.0, width * 0.3)};
     fill(c, blade, dark);
   };
-  // The minute hand sweeps a quarter turn per beat, the hour hand a twelfth of that.
-  // Starting at twelve, the minute hand ends at nine: it never crosses the
-  // hour hand, which stands near ten.
+  // The minute hand sweeps a quarter turn per beat from twelve; the hour
+  // hand moves a twelfth as fast from ten, so the two always tell one time
+  // (ten o'clock to a quarter to eleven over the clip) and never cross.
   const double minute = kTau * beats / 4.0;
-  const double hour = minute / 12.0 - 1.2;
-  hand(hour, r * 0.54, 22.0);
-  hand(minute, r * 0.7, 15.0);  // stops short of the hour marks
-  // The seconds hand ticks: it jumps twice per beat, in ink.
+  const double hour = kTau * 10.0 / 12.0 + minute / 12.0;
+  // The hour hand short and broad, swelling to a leaf; the minute hand long
+  // and slim, stopping just short of the numerals (a hand over a numeral
+  // hid half its strokes and left the rest as loose ticks).
+  hand(hour, r * 0.42, 24.0, 0.55);
+  hand(minute, r * 0.64, 11.0, 0.3);
+  // The seconds hand ticks, jumping twice per beat: a thin ink line with a
+  // tail behind the hub ending in a round counterweight.
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
-  // From the centre only, with no tail: the hub covers its root, where a
-  // tail out of the hub's far side read as a line drawn through it.
-  inkLine(c, centre, {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
+  const P2 secondDir = {std::sin(second), -std::cos(second)};
+  const P2 weight = {centre.x - secondDir.x * r * 0.2, centre.y - secondDir.y * r * 0.2};
+  inkLine(c, weight, {centre.x + secondDir.x * r * 0.88, centre.y + secondDir.y * r * 0.88});
+  disc(c, weight, 6.0, hsv(hue, 0.8, 0.62));
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 

@@ -270,32 +270,67 @@ void kite(Canvas& c, double t, double beats) {
   };
   // A few clouds drifting past behind, for the wind.
   for (int k = 0; k < 2; ++k) {
-    const double x = W(c) * (0.16 + 0.7 * k) - 24.0 * t;
-    const double y = 70.0 + 150.0 * k;
+    const double x = W(c) * (0.16 + 0.66 * k) - 24.0 * t;
+    const double y = 70.0 - 6.0 * k;
     const Rgb grey = hsv(hue, 0.3, 0.3);
     fillEllipse(c, {x - 24, y + 6}, 30, 18, 0, grey, 0);
     fillEllipse(c, {x + 18, y + 4}, 32, 20, 0, grey, 0);
     fillEllipse(c, {x, y - 10}, 28, 22, 0, grey, 0);
   }
-  // The tail: an ink line snaking down from the foot, with bows along it,
-  // its end well clear of the picture's bottom.
+  // The flyer on a hill at the bottom right, the near arm raised to the
+  // line and following the kite as it swings.
+  const double hillTop = H(c) - 40.0;
+  std::vector<P2> hill;
+  for (int i = 0; i <= 40; ++i) {
+    const double x = W(c) * 0.58 + (W(c) * 0.42 + 2.0) * i / 40.0;
+    const double u = (x - W(c) * 0.86) / (W(c) * 0.3);
+    hill.push_back({x, hillTop + 60.0 * u * u});
+  }
+  hill.push_back({W(c) + 2.0, H(c) + 2.0});
+  hill.push_back({W(c) * 0.58, H(c) + 2.0});
+  fillPolygon(c, hill, hsv(hue, 0.55, 0.3));
+  Pose flyer = placed(Pose{}, W(c) * 0.86, hillTop + 2.0, 100.0);
+  flyer.facingLeft = true;
+  flyer.lean = -0.08;
+  flyer.upperLeg[0] = -0.18;
+  flyer.upperLeg[1] = 0.2;
+  const P2 cross = at(0, -28);  // where the spars cross and the line is tied
+  const P2 shoulder = shoulderOf(flyer, 1);
+  const P2 toKite = {cross.x - shoulder.x, cross.y - shoulder.y};
+  const double reach = 0.36 * flyer.height / std::hypot(toKite.x, toKite.y);
+  reachWithArm(flyer, 1, {shoulder.x + toKite.x * reach, shoulder.y + toKite.y * reach});
+  // The far hand on the line a little nearer the body.
+  const double closer = 0.27 * flyer.height / std::hypot(toKite.x, toKite.y);
+  reachWithArm(flyer, 0, {shoulder.x + toKite.x * closer, shoulder.y + toKite.y * closer + 4.0});
+  drawFigure(c, flyer, hsv(hue, 0.7, 0.85));
+  const P2 hand = handOf(flyer, 1);
+
+  // The tail: an ink line swaying down from the kite's foot, and on it
+  // three bows well apart, each two flat wings square across the tail
+  // pinched at a knot, painted over the line so it stops at their edges.
   std::vector<P2> tail;
   const P2 foot = at(0, 112);
-  for (int i = 0; i <= 30; ++i) {
-    const double s = i / 30.0;
-    tail.push_back({foot.x - 30.0 * s + 16.0 * std::sin(kTau * (1.5 * s - 0.5 * beats)), foot.y + 72.0 * s});
+  for (int i = 0; i <= 40; ++i) {
+    const double s = i / 40.0;
+    tail.push_back({foot.x - 30.0 * s + 8.0 * s * std::sin(kTau * (1.0 * s - 0.5 * beats)),
+                    foot.y + 96.0 * s});
   }
   inkPolyline(c, tail);
   for (int b = 1; b <= 3; ++b) {
-    const P2 knot = tail[static_cast<size_t>(b * 9)];
-    const std::array<P2, 3> l = {knot, P2{knot.x - 14, knot.y - 7}, P2{knot.x - 14, knot.y + 7}};
-    const std::array<P2, 3> r = {knot, P2{knot.x + 14, knot.y - 7}, P2{knot.x + 14, knot.y + 7}};
-    fillPolygon(c, l, hsv(hue, 0.8, 0.6));
-    fillPolygon(c, r, hsv(hue, 0.8, 0.6));
+    const size_t k = static_cast<size_t>(b * 12 - 2);
+    const P2 knot = tail[k];
+    const P2 along = {tail[k + 1].x - tail[k - 1].x, tail[k + 1].y - tail[k - 1].y};
+    const double len = std::hypot(along.x, along.y);
+    const P2 d = {along.x / len, along.y / len}, n = {-d.y, d.x};
+    for (int side = -1; side <= 1; side += 2) {
+      const P2 tipA = {knot.x + side * n.x * 16.0 - d.x * 8.0, knot.y + side * n.y * 16.0 - d.y * 8.0};
+      const P2 tipB = {knot.x + side * n.x * 16.0 + d.x * 8.0, knot.y + side * n.y * 16.0 + d.y * 8.0};
+      const std::array<P2, 4> wing = {P2{knot.x - d.x * 3.0, knot.y - d.y * 3.0}, tipA, tipB,
+                                      P2{knot.x + d.x * 3.0, knot.y + d.y * 3.0}};
+      fillPolygon(c, wing, hsv(hue, 0.8, 0.62));
+    }
+    fillEllipse(c, knot, 4.5, 4.5, 0.0, hsv(hue, 0.8, 0.95), 0.0);
   }
-  // The line down to the flyer, off the bottom right.
-  const std::array<P2, 3> string = {at(0, 20), P2{centre.x + 120, 260}, P2{W(c) * 0.8, H(c) + 4}};
-  inkPolyline(c, string);
   // The sail in two halves of different tone, the spine where they meet,
   // and the cross spar in ink.
   const std::array<P2, 3> leftHalf = {at(0, -112), at(0, 112), at(-84, -28)};
@@ -303,4 +338,12 @@ void kite(Canvas& c, double t, double beats) {
   fillPolygon(c, leftHalf, hsv(hue, 0.85, 0.95));
   fillPolygon(c, rightHalf, hsv(hue, 0.85, 0.6));
   inkLine(c, at(-84, -28), at(84, -28));
+  // The line from the crossing of the spars, over the sail, sagging a
+  // little on its way down to the flyer's hand.
+  std::vector<P2> line;
+  for (int i = 0; i <= 24; ++i) {
+    const double s = i / 24.0;
+    line.push_back({cross.x + (hand.x - cross.x) * s, cross.y + (hand.y - cross.y) * s + 40.0 * s * (1.0 - s)});
+  }
+  inkPolyline(c, line);
 }
