@@ -339,26 +339,31 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Mat3 view = rotateX(0.5) * rotateY(-0.62);
   const Mat3 pose = view * turn;
 
-  // Sized and hopping so that a corner, at the top of the highest hop with
-  // the die standing on a point, stays a clear band below the picture's top.
-  const double scale = 67.0;  // pixels per half side
-  const double floorY = H(c) * 0.92;
-  constexpr double kHopHeight = 60.0;  // pixels
+  // The die stands on a level floor seen from a little above: its lowest
+  // corner in the world (y up), not on the screen, rests on the floor's
+  // plane, so whichever corner or edge touches down lies on the floor,
+  // the corners behind it higher up the picture, none below or above it.
+  const double scale = 64.0;  // pixels per half side
+  constexpr double kHopHeight = 56.0;  // pixels
   const double lift = 4.0 * p * (1.0 - p) * kHopHeight;
-  // Rest the lowest corner on the floor, then lift.
-  double lowest = -1e9;
+  double lowest = 1e9;
   for (int i = 0; i < 8; ++i) {
-    const V3 corner = pose * V3{(i & 1) ? 1.0 : -1.0, (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0};
-    lowest = std::max(lowest, -corner.y * scale);
+    const V3 corner = turn * V3{(i & 1) ? 1.0 : -1.0, (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0};
+    lowest = std::min(lowest, corner.y);
   }
-  const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
+  // Where the floor's point straight under the die shows.
+  const P2 spot = {W(c) * 0.5, H(c) * 0.82};
+  const V3 up = view * V3{0.0, 1.0, 0.0};
+  const double rise = -lowest + lift / scale;  // the die's centre above the floor, half sides
+  const P2 centre = {spot.x + up.x * rise * scale, spot.y - up.y * rise * scale};
 
-  // The shadow shrinks as the die rises.
-  const double spread = 1.0 - 0.35 * lift / kHopHeight;
-  // The floor a clear step darker than the die's darkest face (0.4), so
-  // the die's lower edges trace where they stand in front of it.
+  // The floor reaches from behind the die's farthest contact to the
+  // bottom; on it the shadow, a flattened disc straight under the die,
+  // shrinking and fading as the die rises.
+  const double spread = 1.0 - 0.3 * lift / kHopHeight;
   const Rgb floorTone = hsv(hue, 0.5, 0.2);
-  floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, floorTone,
+  const double floorDepth = 1.9 * scale * up.z;  // pixels from the spot to the floor's back edge
+  floorWithShadow(c, spot.y, floorDepth, spot, 1.55 * scale * spread, 1.55 * scale * up.z * spread, floorTone,
                   mix(Rgb{}, floorTone, kShadowFade * lift / kHopHeight));
 
   struct Face {
@@ -394,8 +399,8 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   // whose two close edges traced as a kinking, wobbling line. Every facing
   // part is first painted in the tone of the face turned most to the
   // viewer, so a sliver merges into its neighbour and only broad faces get
-  // their own tone.
-  constexpr double kSliver = 0.1;  // n.z below which a face is a sliver
+  // their own tone, and every face shown in its own tone shows its pips.
+  constexpr double kSliver = 0.2;  // n.z below which a face is a sliver
   const Face* broadest = &faces[0];
   for (const Face& f : faces)
     if ((pose * f.normal).z > (pose * broadest->normal).z) broadest = &f;
@@ -406,7 +411,6 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
     if (n.z < kSliver) continue;
     const V3 u = pose * f.u, v = pose * f.v;
     fill(c, faceQuad(f), hsv(hue, 0.75, faceLevel(f)));
-    if (n.z < 0.3) continue;  // pips too flattened to read as dots
     for (const P2& at : layouts[static_cast<size_t>(f.pips - 1)]) {
       Outline pip;
       for (int i = 0; i < 40; ++i) {
@@ -780,43 +784,41 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double top = 150.0, base = 318.0;  // the candle's top rim and foot, picture y
   // The holder: a dish under the candle.
   fillEllipse(c, {cx, base + 6}, 120, 20, 0, hsv(hue, 0.8, 0.45), 0);
-  // The candle, its rim a tone lighter, and a drip running down the front.
-  const Rgb wax = hsv(hue + 0.02, 0.55, 0.75);
+  // The candle, its melted rim a tone lighter, with drips of the same
+  // light wax: one running down the front, slowly growing, and one over
+  // the left edge, bulging out of the candle's side.
+  const Rgb wax = hsv(hue + 0.02, 0.55, 0.75), melt = hsv(hue + 0.03, 0.3, 0.98);
   fill(c, {{cx - 40, top}, {cx + 40, top}, {cx + 40, base}, {cx - 40, base}}, wax);
-  fillEllipse(c, {cx, top}, 40, 9, 0, hsv(hue + 0.03, 0.3, 0.98), 0);
-  fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + 58}, {cx + 16, top + 70}, {cx + 8, top + 58}}, 3),
-       hsv(hue + 0.03, 0.3, 0.98));
-  // The wick in ink, then the flame: a teardrop swaying and stretching to
-  // an uneven flicker, with a dim blue root where the flame is coolest.
-  inkLine(c, {cx, top - 2}, {cx, top - 16});
+  fillEllipse(c, {cx, top}, 40, 9, 0, melt, 0);
+  const double drip = 58.0 + 14.0 * t;
+  fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + drip}, {cx + 16, top + drip + 12},
+                   {cx + 8, top + drip}}, 3),
+       melt);
+  fill(c, rounded({{cx - 36, top - 2}, {cx - 22, top + 4}, {cx - 34, top + 30}, {cx - 38, top + 70},
+                   {cx - 46, top + 78}, {cx - 49, top + 64}, {cx - 46, top + 20}}, 3),
+       melt);
+  // The wick: a dark stub standing up out of the wax into the foot of the
+  // flame, which covers its burning end.
   const double sway = 7.0 * std::sin(kTau * 0.75 * beats) + 3.0 * std::sin(kTau * 1.9 * beats);
-  const double tall = 96.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
-  const P2 root = {cx, top - 22};
-  auto flame = [&](double scale) {
+  const double tall = 100.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
+  fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
+  // The flame: a teardrop, round at its foot just above the wax and drawn
+  // up to a point that sways and stretches to an uneven flicker; inside it
+  // a dimmer core of the same shape from the wick's tip.
+  const double footY = top - 14.0;
+  auto flame = [&](double width, double height, double bottom) {
     Outline shape;
-    // Tip at the top; the body a circle of radius w round root, joined to
-    // the tip by two curved flanks.
-    const double w = 22.0 * scale, h = tall * scale;
-    const P2 tip = {root.x + sway * scale, root.y - h};
-    for (int i = 0; i <= 16; ++i) {
-      const double u = i / 16.0;
-      shape.push_back({tip.x + (root.x + w - tip.x) * u - sway * scale * u * (1 - u),
-                       tip.y + (root.y - tip.y) * u * u});
-    }
-    for (int i = 1; i < 24; ++i) {
-      const double a = kPi * i / 24.0;
-      shape.push_back({root.x + w * std::cos(a), root.y + w * std::sin(a)});
-    }
-    for (int i = 16; i >= 0; --i) {
-      const double u = i / 16.0;
-      shape.push_back({tip.x + (root.x - w - tip.x) * u - sway * scale * u * (1 - u),
-                       tip.y + (root.y - tip.y) * u * u});
+    for (int i = 0; i < 72; ++i) {
+      const double a = kTau * i / 72.0;  // 0 at the tip
+      const double lean = std::pow(0.5 + 0.5 * std::cos(a), 2.0);  // 1 at the tip, 0 at the foot
+      shape.push_back({cx + width * std::sin(a) * std::pow(std::sin(a / 2.0), 1.3) + sway * height / tall * lean,
+                       bottom - height / 2.0 - height / 2.0 * std::cos(a)});
     }
     return shape;
   };
-  fill(c, flame(1.0), hsv(hue + 0.02, 0.85, 1.0));
-  fill(c, flame(0.5), hsv(hue + 0.06, 0.45, 0.7));
-  fillEllipse(c, {root.x, root.y + 6}, 9, 8, 0, hsv(0.6, 0.6, 0.45), 0);
+  const P2 root = {cx, footY};
+  fill(c, flame(30.0, tall, footY), hsv(hue + 0.02, 0.85, 1.0));
+  fill(c, flame(14.0, 0.45 * tall, footY - 10.0), hsv(hue + 0.06, 0.45, 0.7));
   // Rays of light round the flame, their length pulsing with the flicker.
   for (int i = 0; i < 6; ++i) {
     const double a = -kPi / 2 + (i - 2.5) * 0.5;
