@@ -206,32 +206,88 @@ void rocket(Canvas& c, double t, double beats) {
 
 void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.77;
-  // The umbrella rocks gently in the wind while rain streaks past.
-  const double bob = 5.0 * std::sin(kPi * beats);
-  const double cx = W(c) * 0.5, tipY = 66.0 + bob, rimY = 196.0 + bob;
-  const double rx = 176.0;
-  // Rain: short slanted streaks at fixed columns, falling 120 pixels a
-  // beat; none over or under the canopy.
-  const double fall = 120.0 * beats;
-  for (uint32_t i = 0; i < 34; ++i) {
-    const double x = 12.0 + hash01(i * 7u + 3u) * (W(c) - 24.0);
-    const double y = std::fmod(hash01(i * 7u + 4u) * 400.0 + fall, 400.0) - 30.0;
-    // Nor any streak the canopy would cut: a streak's end poking out of
-    // the dome reads as a stray tick.
-    const double across = (x - cx) / (rx + 10.0);
-    if (std::abs(across) < 1.0 &&
-        y + 20.0 > tipY - 10.0 + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across)))
-      continue;
-    if (y < 10.0 || y > H(c) - 26.0) continue;
-    inkLine(c, {x, y}, {x - 5.0, y + 16.0});
+  // A figure stands in the rain on a wet street, holding the umbrella up
+  // by its shaft; the umbrella rocks a little in the wind about the hand.
+  const double groundY = H(c) - 18.0;
+  const double cx = W(c) * 0.5;
+  const double rock = 0.05 * std::sin(kPi * beats);
+  const P2 grip = {cx, 236.0};
+  const double tipRise = 196.0, rimRise = 76.0;  // above the grip, pixels
+  const double rx = 170.0;
+  // Canopy points are laid out upright about the grip, then turned by rock.
+  const auto tilted = [&](P2 p) {
+    const double cs = std::cos(rock), sn = std::sin(rock);
+    const double dx = p.x - grip.x, dy = p.y - grip.y;
+    return P2{grip.x + dx * cs - dy * sn, grip.y + dx * sn + dy * cs};
+  };
+  const double tipY = grip.y - tipRise, rimY = grip.y - rimRise;
+  // Where the canopy's top surface is at column x (upright), for the rain.
+  const auto surfaceY = [&](double x) {
+    const double across = (x - cx) / rx;
+    if (std::abs(across) >= 1.0) return 1e9;
+    return tipY + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across));
+  };
+
+  // The street: a dark band to both sides, with rings spreading on its
+  // puddles where drops land, a new ring at each puddle every beat.
+  ground(c, groundY, hsv(hue, 0.5, 0.28));
+  for (int k = 0; k < 4; ++k) {
+    const P2 puddle = {W(c) * (0.1 + 0.27 * k) + 12.0, groundY + 9.0};
+    for (int ring = 0; ring < 2; ++ring) {
+      const double age = std::fmod(beats + 0.37 * k + 0.5 * ring, 1.0);
+      const double r = 6.0 + 22.0 * age;
+      inkEllipse(c, puddle, r, 0.22 * r);
+    }
   }
-  // The shaft first, so the canopy hides its upper part; the hooked handle.
-  inkLine(c, {cx, tipY}, {cx, 304.0 + bob});
+
+  // Rain over the whole picture: slanted streaks falling 110 pixels a
+  // beat, drawn first so the figure and the canopy hide what passes behind
+  // them. A drop that meets the canopy stops on it and throws up two
+  // small splashes; under the canopy it is dry.
+  const double fall = 110.0 * beats;
+  const double span = groundY + 30.0;
+  for (uint32_t i = 0; i < 110; ++i) {
+    const double x0 = 8.0 + hash01(i * 7u + 3u) * (W(c) - 16.0);
+    const double y = std::fmod(hash01(i * 7u + 4u) * span + fall, span) - 24.0;
+    const double x = x0 - 5.0 * (y + 24.0) / 16.0 * 0.3;
+    const double yEnd = std::min(y + 16.0, groundY - 2.0);
+    const double top = std::max(y, 6.0);
+    if (yEnd - top < 6.0) continue;
+    const double surface = surfaceY(x);
+    if (surface < 1e8 && yEnd > surface - 3.0) {
+      // Meets the canopy: the streak ends on it, a splash where it lands.
+      const double end = surface - 3.0;
+      if (end - top >= 6.0) inkLine(c, {x, top}, {x - 5.0 * (end - top) / 16.0, end});
+      if (i % 2 == 0 && yEnd - surface < 10.0) {
+        const P2 hit = tilted({x, surface - 4.0});
+        inkLine(c, {hit.x - 3.0, hit.y}, {hit.x - 9.0, hit.y - 5.0});
+        inkLine(c, {hit.x + 3.0, hit.y}, {hit.x + 9.0, hit.y - 5.0});
+      }
+      continue;
+    }
+    if (std::abs(x - cx) < rx && top > rimY) continue;  // sheltered
+    inkLine(c, {x, top}, {x - 5.0 * (yEnd - top) / 16.0, yEnd});
+  }
+
+  // The holder, facing right, the near hand round the shaft; the shaft runs
+  // down from the canopy through the hand to the hooked handle.
+  Pose holder = placed(Pose{}, cx - 34.0, groundY, 176.0);
+  holder.upperLeg[0] = -0.08;
+  holder.upperLeg[1] = 0.1;
+  holder.upperArm[0] = 0.15;
+  holder.elbow[0] = 0.2;
+  reachWithArm(holder, 1, {grip.x - 5.0, grip.y + 4.0});
+  const Rgb figureTone = hsv(hue, 0.55, 0.8);
+  drawFigure(c, holder, figureTone, FigureLayer::kFar);
+  drawFigure(c, holder, figureTone, FigureLayer::kNear);
+  const P2 handleEnd = tilted({cx, grip.y + 30.0});
+  inkLine(c, tilted({cx, tipY}), handleEnd);
   std::vector<P2> hook;
   for (int i = 0; i <= 16; ++i) {
     const double a = kPi * i / 16.0;
-    hook.push_back({cx - 16.0 + 16.0 * std::cos(a), 304.0 + bob + 16.0 * std::sin(a)});
+    hook.push_back(tilted({cx + 12.0 * std::cos(a), grip.y + 30.0 + 12.0 * std::sin(a)}));
   }
+  for (P2& p : hook) p.x -= 12.0 * std::cos(rock);
   inkPolyline(c, hook);
   // The canopy seen from the side: ribs are meridians of a half ellipsoid
   // from the tip down to rim points spread across its width; each panel
@@ -240,22 +296,22 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const int panels = 6;
   auto rib = [&](double u, double s) {  // u: rim point across (-1..1); s: 0 at the tip, 1 at the rim
     const double th = s * kPi / 2;
-    return P2{cx + rx * u * std::sin(th), rimY - (rimY - tipY) * std::cos(th)};
+    return tilted({cx + rx * u * std::sin(th), rimY - (rimY - tipY) * std::cos(th)});
   };
   for (int p = 0; p < panels; ++p) {
     const double u0 = -1.0 + 2.0 * p / panels, u1 = -1.0 + 2.0 * (p + 1) / panels;
-    std::vector<P2> panel = {{cx, tipY}};
+    std::vector<P2> panel = {tilted({cx, tipY})};
     for (int i = 1; i <= 12; ++i) panel.push_back(rib(u0, i / 12.0));
     const P2 left = rib(u0, 1.0), right = rib(u1, 1.0);
     for (int i = 1; i < 12; ++i) {
       const double s = i / 12.0;
-      panel.push_back({left.x + (right.x - left.x) * s, left.y - 14.0 * std::sin(kPi * s)});
+      panel.push_back({left.x + (right.x - left.x) * s, left.y + (right.y - left.y) * s - 14.0 * std::sin(kPi * s)});
     }
     for (int i = 12; i >= 1; --i) panel.push_back(rib(u1, i / 12.0));
     fillPolygon(c, panel, p % 2 == 0 ? hsv(hue, 0.7, 0.95) : hsv(hue, 0.75, 0.6));
   }
   // The ferrule on top.
-  inkLine(c, {cx, tipY}, {cx, tipY - 16.0});
+  inkLine(c, tilted({cx, tipY}), tilted({cx, tipY - 16.0}));
 }
 
 void kite(Canvas& c, double t, double beats) {
