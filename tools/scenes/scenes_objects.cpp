@@ -483,7 +483,9 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   // strands then paint over the ends, so a rung shows only in the gap
   // between them and never across a strand. Back halves next, near halves
   // over them.
-  for (double y = top + 12.0; y < bottom; y += 24.0) {
+  // None within a ribbon's width and more of a strand's end, where a rung
+  // met the round cap and read as running on through it.
+  for (double y = top + 2.5 * ribbon; y < bottom - 2.5 * ribbon; y += 24.0) {
     const double x0 = strandX(0, y), x1 = strandX(1, y);
     if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
     inkLine(c, at(x0, y), at(x1, y));

@@ -12,20 +12,6 @@
 
 namespace {
 
-// An ink arc of the ellipse (radii rx, ry, turned by angle) from a0 to a1
-// (radians, y down), points about 3 pixels apart.
-void inkArc(Canvas& c, P2 centre, double rx, double ry, double angle, double a0, double a1) {
-  const int count = std::max(4, static_cast<int>(std::abs(a1 - a0) * std::max(rx, ry) / 3.0));
-  const double ca = std::cos(angle), sa = std::sin(angle);
-  std::vector<P2> arc;
-  for (int i = 0; i <= count; ++i) {
-    const double a = a0 + (a1 - a0) * i / count;
-    const double x = rx * std::cos(a), y = ry * std::sin(a);
-    arc.push_back({centre.x + x * ca - y * sa, centre.y + x * sa + y * ca});
-  }
-  inkPolyline(c, arc);
-}
-
 // Stars as small ink crosses at the given places, each twinkling with the
 // beat at its own phase.
 void stars(Canvas& c, std::span<const P2> places, double beats) {
@@ -67,32 +53,43 @@ void planets(Canvas& c, double t, double beats) {
     const double a = p.start + kTau * p.turns * t;
     return P2{sun.x + p.orbit * std::cos(a), sun.y + kTilt * p.orbit * std::sin(a)};
   };
+  // A half of the ringed planet's ring: a flat band of paint (ink crossed
+  // the ball and the orbit line and muddled them), the far half (upper,
+  // from pi to tau) behind the ball and the near half (lower) in front.
+  const auto ringHalf = [&](P2 at, double radius, double a0, double a1, Rgb colour) {
+    constexpr double kRingTilt = 0.6;  // ry / rx
+    const double outer = 2.2 * radius, inner = 1.5 * radius;
+    std::vector<P2> band;
+    for (int i = 0; i <= 32; ++i) {
+      const double a = a0 + (a1 - a0) * i / 32.0;
+      band.push_back({at.x + outer * std::cos(a), at.y + kRingTilt * outer * std::sin(a)});
+    }
+    for (int i = 32; i >= 0; --i) {
+      const double a = a0 + (a1 - a0) * i / 32.0;
+      band.push_back({at.x + inner * std::cos(a), at.y + kRingTilt * inner * std::sin(a)});
+    }
+    fillPolygon(c, band, colour);
+  };
   const auto paintPlanet = [&](const Planet& p) {
     const P2 at = place(p);
     const Rgb colour = hsv(hue + p.hueShift, 0.75, 0.7);
-    // The ring's far half goes behind the ball, its near half across it.
-    const double ringAngle = -0.25;
-    if (p.ringed) inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, kPi, kTau);
+    const Rgb ringTone = hsv(hue + 0.1, 0.45, 0.95);
+    // The ring's hole hides the orbit too: a line seen through the gap
+    // between ring and ball tangled the two.
+    if (p.ringed) {
+      fillEllipse(c, at, 1.6 * p.radius, 0.6 * 1.6 * p.radius, 0, Rgb{}, 0);
+      ringHalf(at, p.radius, kPi, kTau, ringTone);
+    }
     fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
-    // The night side, turned away from the sun, a clear step darker: a
-    // crescent from the far rim to a terminator bowed a quarter of the
-    // radius past the middle, at least 8 pixels wide on the smallest ball
-    // (a thinner sliver traced as two lines).
-    const double away = std::atan2(at.y - sun.y, at.x - sun.x);
-    const P2 d = {std::cos(away), std::sin(away)}, n = {-d.y, d.x};
-    std::vector<P2> night;
-    for (int i = 0; i <= 48; ++i) {
-      const double a = -kPi / 2 + kPi * i / 48.0;
-      night.push_back({at.x + p.radius * (std::cos(a) * d.x + std::sin(a) * n.x),
-                       at.y + p.radius * (std::cos(a) * d.y + std::sin(a) * n.y)});
+    // A bright spot on the side facing the sun, on the larger balls: a
+    // dark night side's terminator ran along the orbit and read as the
+    // orbit line drawn on through the planet.
+    if (p.radius >= 13.0) {
+      const double toward = std::atan2(sun.y - at.y, sun.x - at.x);
+      fillEllipse(c, {at.x + 0.42 * p.radius * std::cos(toward), at.y + 0.42 * p.radius * std::sin(toward)},
+                  0.34 * p.radius, 0.34 * p.radius, 0, hsv(hue + p.hueShift, 0.45, 1.0), 0);
     }
-    for (int i = 47; i > 0; --i) {
-      const double a = -kPi / 2 + kPi * i / 48.0;
-      night.push_back({at.x + p.radius * (0.25 * std::cos(a) * d.x + std::sin(a) * n.x),
-                       at.y + p.radius * (0.25 * std::cos(a) * d.y + std::sin(a) * n.y)});
-    }
-    fillPolygon(c, night, hsv(hue + p.hueShift, 0.8, 0.4));
-    if (p.ringed) inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, 0.0, kPi);
+    if (p.ringed) ringHalf(at, p.radius, 0.0, kPi, ringTone);
   };
   const auto inFront = [&](const Planet& p) { return place(p).y > sun.y; };
 
@@ -131,17 +128,6 @@ void rocket(Canvas& c, double t, double beats) {
   const double base = groundY - 38.0 - rise;  // bottom of the body
   const double bodyHeight = 140.0, noseHeight = 58.0, half = 30.0;
 
-  // Smoke billowing out along the ground on both sides of the pad.
-  const Rgb smoke = hsv(hue, 0.15, 0.45);
-  for (int side = -1; side <= 1; side += 2) {
-    for (int k = 0; k < 4; ++k) {
-      const double spread = 0.6 + 0.7 * t;
-      const double r = (26.0 - 3.0 * k) * (0.75 + 0.45 * t);
-      fillEllipse(c, {x + side * (26.0 + 36.0 * k * spread), groundY - r * 0.55 + 4.0}, r, r * 0.85, 0,
-                  smoke, 0);
-    }
-  }
-
   // The flame: an orange tongue round a bright core, flickering.
   const double flicker = 0.5 + 0.5 * std::sin(kTau * beats * 3.0) * std::cos(kTau * beats * 1.3);
   const double nozzle = base + 14.0;
@@ -167,6 +153,26 @@ void rocket(Canvas& c, double t, double beats) {
   fillPolygon(c, tongue(20.0, flameLength), hsv(0.07, 0.9, 0.75));
   fillPolygon(c, tongue(10.0, flameLength * (32.0 + 12.0 * flicker) / (62.0 + 22.0 * flicker)),
               hsv(0.13, 0.6, 1.0));
+
+  // Smoke billowing out along the ground on both sides of the pad, puffs
+  // of many sizes heaped into one cloud, and a mound over the pad that
+  // swallows the flame's end (a flame tip painted over the puffs poked
+  // through them). The cloud spreads and swells as the rocket climbs.
+  const Rgb smoke = hsv(hue, 0.15, 0.45);
+  for (int side = -1; side <= 1; side += 2) {
+    for (int k = 0; k < 6; ++k) {
+      const uint32_t key = static_cast<uint32_t>(k * 2 + (side > 0 ? 1 : 0));
+      const double size = 0.7 + 0.6 * hash01(key * 5u + 11u);
+      const double r = (30.0 - 3.0 * k) * size * (0.8 + 0.4 * t);
+      const double out = 30.0 + (22.0 + 6.0 * hash01(key * 5u + 12u)) * k * (0.7 + 0.6 * t);
+      const double up = 10.0 * hash01(key * 5u + 13u) + 6.0 * (k % 2);
+      // Resting on the ground: each puff's foot a few pixels into it.
+      const double ry = r * (0.72 + 0.2 * hash01(key * 5u + 14u));
+      fillEllipse(c, {x + side * out, groundY - ry + 4.0 - up}, r, ry, 0, smoke, 0);
+    }
+  }
+  const double moundRy = 15.0 + 15.0 * t;
+  fillEllipse(c, {x, groundY - moundRy + 5.0}, 34.0 + 14.0 * t, moundRy, 0, smoke, 0);
 
   // Nozzle, fins, body, nose cone, window.
   const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},
