@@ -112,10 +112,22 @@ P2 project(V3 p, P2 centre, double scale) { return {centre.x + p.x * scale, cent
 // ---- gears ----
 
 // How far meshing gears' centres stand beyond the sum of their pitch radii,
-// in modules: a black gap all round the teeth that the tracer keeps apart.
-constexpr double kMeshClearance = 0.6;
-// How far teeth reach beyond the pitch circle and root below it, in modules.
-constexpr double kToothReach = 0.75;
+// in modules: with the short teeth below, a tip clears the other gear's
+// root by about half a module.
+constexpr double kMeshClearance = 0.3;
+// How far teeth reach beyond the pitch circle and root below it, in
+// modules: short, stout teeth, so that the thin ones a gap wide enough to
+// trace needs stay trapezoids rather than spikes.
+constexpr double kAddendum = 0.8;
+constexpr double kDedendum = 1.0;
+// Half a tooth's thickness at the pitch circle, as a share of the pitch:
+// much less than half the gap, so a tooth sits in the other gear's gap
+// with a black band of about 8 pixels either side (teeth closer than that
+// traced as one zigzag line shared by both gears).
+constexpr double kToothHalf = 0.17;
+// Flank slope against the radius: the straight-sided stand-in for an
+// involute of this pressure angle.
+constexpr double kFlankSlope = 0.15;  // tan(8.5 degrees)
 
 struct GearSpec {
   int teeth = 12;
@@ -125,55 +137,80 @@ struct GearSpec {
   Rgb hub;
 };
 
-// The toothed outline of a gear turned by angle: straight flanks, each tooth
-// narrower than the gap at the pitch circle, so that with the centres set a
-// little apart (kMeshClearance) meshing teeth never touch: where they
-// overlapped, slivers of the gear behind traced as spikes and crossed lines.
+// The toothed outline of a gear turned by angle (a tooth centred there):
+// each tooth a trapezoid whose flanks lean in at the pressure angle from a
+// broad root to a flat tip, the gaps between floored by the root circle.
 Outline gearOutline(const GearSpec& g, double angle) {
-  const double pitch = kTau / g.teeth;               // radians per tooth
+  const double pitch = kTau / g.teeth;                  // radians per tooth
   const double module = 2.0 * g.pitchRadius / g.teeth;  // pixels
-  const double tipR = g.pitchRadius + kToothReach * module, rootR = g.pitchRadius - kToothReach * module;
-  const double arcPitch = pitch * g.pitchRadius;     // pixels per tooth at the pitch circle
-  // Teeth a third of the pitch wide, so a meshing tooth has a black gap
-  // of about 8 pixels on either flank (fine teeth left 3 or 4, and the
-  // two gears' outlines ran together into one zigzag), and tips no
-  // narrower than 8 pixels, which trace as one line.
-  const double tipHalf = 0.09 * arcPitch / tipR;     // half-widths as angles
-  const double rootHalf = 0.22 * arcPitch / rootR;
+  const double tipR = g.pitchRadius + kAddendum * module, rootR = g.pitchRadius - kDedendum * module;
+  const double halfAtPitch = kToothHalf * pitch * g.pitchRadius;  // pixels
+  // A tooth's half-width at radius r, as an angle.
+  const auto halfAngle = [&](double r) { return (halfAtPitch + (g.pitchRadius - r) * kFlankSlope) / r; };
   Outline points;
+  const auto at = [&](double r, double a) { return P2{g.centre.x + r * std::cos(a), g.centre.y + r * std::sin(a)}; };
   for (int k = 0; k < g.teeth; ++k) {
     const double mid = angle + k * pitch;
-    auto arc = [&](double r, double a0, double a1) {
-      const int steps = arcSteps(r, a1 - a0);
-      for (int i = 0; i < steps; ++i) {
-        const double a = a0 + (a1 - a0) * i / steps;
-        points.push_back({g.centre.x + r * std::cos(a), g.centre.y + r * std::sin(a)});
-      }
-    };
-    arc(rootR, mid - pitch / 2, mid - rootHalf);
-    arc(tipR, mid - tipHalf, mid + tipHalf);
-    arc(rootR, mid + rootHalf, mid + pitch / 2);
+    const double rootHalf = halfAngle(rootR), tipHalf = halfAngle(tipR);
+    // The floor of the gap before this tooth.
+    const double gap0 = mid - pitch + rootHalf, gap1 = mid - rootHalf;
+    const int floorSteps = arcSteps(rootR, gap1 - gap0);
+    for (int i = 0; i < floorSteps; ++i) points.push_back(at(rootR, gap0 + (gap1 - gap0) * i / floorSteps));
+    // Up the leading flank, across the tip, down the trailing flank.
+    constexpr int kFlankSteps = 6;
+    for (int i = 0; i < kFlankSteps; ++i) {
+      const double r = rootR + (tipR - rootR) * i / kFlankSteps;
+      points.push_back(at(r, mid - halfAngle(r)));
+    }
+    const int tipSteps = arcSteps(tipR, 2.0 * tipHalf);
+    for (int i = 0; i <= tipSteps; ++i) points.push_back(at(tipR, mid - tipHalf + 2.0 * tipHalf * i / tipSteps));
+    for (int i = kFlankSteps - 1; i >= 0; --i) {
+      const double r = rootR + (tipR - rootR) * i / kFlankSteps;
+      points.push_back(at(r, mid + halfAngle(r)));
+    }
   }
   return points;
 }
 
-void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
+// A gear: its toothed body, then spokes (the web between the hub and the
+// rim cut into windows) or a ring of lightening holes, the hub, and the
+// axle hole with a key notch so the hub is seen to turn.
+void paintGear(Canvas& c, const GearSpec& g, double angle, int spokes, int holes) {
   fill(c, gearOutline(g, angle), g.body);
   const double module = 2.0 * g.pitchRadius / g.teeth;
-  const double rootR = g.pitchRadius - kToothReach * module;
-  // Without lightening holes the hub takes their room.
-  const double hubR = (holes > 0 ? 0.36 : 0.5) * g.pitchRadius;
+  const double rootR = g.pitchRadius - kDedendum * module;
+  const double hubR = (spokes > 0 || holes > 0 ? 0.3 : 0.5) * g.pitchRadius;
+  if (spokes > 0) {
+    // Windows between the spokes: annular sectors from just outside the
+    // hub to the inside of the rim, their corners rounded.
+    const double inner = hubR + 6.0, outer = rootR - 12.0;
+    const double spokeHalf = 8.0;  // pixels
+    for (int i = 0; i < spokes; ++i) {
+      const double a0 = angle + kTau * i / spokes + spokeHalf / inner + 0.5 * kTau / spokes;
+      const double a1 = angle + kTau * (i + 1) / spokes - spokeHalf / inner + 0.5 * kTau / spokes;
+      const double b0 = angle + kTau * i / spokes + spokeHalf / outer + 0.5 * kTau / spokes;
+      const double b1 = angle + kTau * (i + 1) / spokes - spokeHalf / outer + 0.5 * kTau / spokes;
+      Outline window;
+      for (int k = 0; k <= 6; ++k) {
+        const double a = b0 + (b1 - b0) * k / 6.0;
+        window.push_back({g.centre.x + outer * std::cos(a), g.centre.y + outer * std::sin(a)});
+      }
+      for (int k = 6; k >= 0; --k) {
+        const double a = a0 + (a1 - a0) * k / 6.0;
+        window.push_back({g.centre.x + inner * std::cos(a), g.centre.y + inner * std::sin(a)});
+      }
+      fill(c, rounded(window, 3), Rgb{});
+    }
+  }
   // Lightening holes between the hub and the teeth turn with the gear.
   const double holeOrbit = 0.5 * (hubR + rootR);
-  const double holeR = 0.32 * (rootR - hubR);
+  const double holeR = 0.3 * (rootR - hubR);
   for (int i = 0; i < holes; ++i) {
     const double a = angle + kTau * (i + 0.5) / holes;
-    disc(c, {g.centre.x + holeOrbit * std::cos(a), g.centre.y + holeOrbit * std::sin(a)}, holeR,
-         Rgb{});
+    disc(c, {g.centre.x + holeOrbit * std::cos(a), g.centre.y + holeOrbit * std::sin(a)}, holeR, Rgb{});
   }
   disc(c, g.centre, hubR, g.hub);
-  // The axle hole with a key notch, so the hub turns visibly too.
-  const double axleR = std::max(8.0, 0.13 * g.pitchRadius);
+  const double axleR = std::max(8.0, 0.11 * g.pitchRadius);
   disc(c, g.centre, axleR, Rgb{});
   const P2 notchOut = {g.centre.x + (axleR + 5.0) * std::cos(angle), g.centre.y + (axleR + 5.0) * std::sin(angle)};
   fillCapsule(c, g.centre, notchOut, 4.5, 4.5, Rgb{}, 0.0);
@@ -320,9 +357,9 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   auto meshed = [&](const GearSpec& g, double toward) {
     return toward + kPi - kPi / g.teeth - (a - toward) * big.teeth / g.teeth;
   };
-  paintGear(c, big, a, 5);
-  paintGear(c, upper, meshed(upper, toUpper), 0);
-  paintGear(c, lower, meshed(lower, toLower), 0);
+  paintGear(c, big, a, 5, 0);
+  paintGear(c, upper, meshed(upper, toUpper), 0, 4);
+  paintGear(c, lower, meshed(lower, toLower), 0, 0);
 }
 
 void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
