@@ -243,11 +243,14 @@ void teapot(Canvas& c, double t, double beats) {
   const PotView view{{W(c) * 0.5 - 6.0, H(c) * 0.56}, yaw};
   const P2 centre = view.centre;
 
-  // Spout: from the belly up and out, narrowing to its lip.
+  // Spout: a centreline from inside the belly up and out to the lip, the
+  // spout a body-toned shape round it that flares where it leaves the
+  // belly, so the two share one outline with a smooth join (a tube of
+  // another tone laid over the belly's edge read as stuck on).
   Outline spout;
-  for (int i = 0; i <= 16; ++i) {
-    const double s = i / 16.0;
-    spout.push_back({108.0 + 95.0 * s, 28.0 - 110.0 * std::pow(s, 1.4) + 18.0 * s * (1.0 - s)});
+  for (int i = 0; i <= 20; ++i) {
+    const double s = i / 20.0;
+    spout.push_back({84.0 + 119.0 * s, 34.0 - 116.0 * std::pow(s, 1.5) + 18.0 * s * (1.0 - s)});
   }
   // Handle: a loop out from the shoulder round to the lower belly.
   Outline handle;
@@ -257,9 +260,24 @@ void teapot(Canvas& c, double t, double beats) {
   }
   const bool spoutInFront = view.depth(1.0) >= 0.0;
   auto paintSpout = [&] {
-    potTube(c, view, spout, 21.0, 10.0, partTone);
-    fillEllipse(c, view.at(spout.back().x, spout.back().y), 12.0 * std::max(0.6, std::cos(yaw)), 12.0,
-                0.0, partTone, 0.0);
+    Outline sides[2];
+    for (size_t i = 0; i < spout.size(); ++i) {
+      const size_t i0 = i == 0 ? 0 : i - 1, i1 = std::min(i + 1, spout.size() - 1);
+      const double dx = spout[i1].x - spout[i0].x, dy = spout[i1].y - spout[i0].y;
+      const double len = std::hypot(dx, dy);
+      const double s = static_cast<double>(i) / static_cast<double>(spout.size() - 1);
+      const double half = 10.0 + 30.0 * std::pow(1.0 - s, 2.2);  // pixels, flaring into the belly
+      for (int side = 0; side < 2; ++side) {
+        const double k = side == 0 ? half : -half;
+        sides[side].push_back(view.at(spout[i].x - dy / len * k, spout[i].y + dx / len * k));
+      }
+    }
+    Outline shape = sides[0];
+    shape.insert(shape.end(), sides[1].rbegin(), sides[1].rend());
+    fill(c, shape, bodyTone);
+    // The open mouth at the lip, a tone darker.
+    const P2 lip = view.at(spout.back().x, spout.back().y);
+    fillEllipse(c, lip, 11.0 * std::max(0.6, std::cos(yaw)), 7.0, -0.5, partTone, 0.0);
   };
   auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, partTone); };
   if (!spoutInFront) paintSpout();
@@ -283,18 +301,18 @@ void teapot(Canvas& c, double t, double beats) {
   if (spoutInFront) paintSpout();
   if (!spoutInFront) paintHandle();
 
-  // Steam: two ink wisps rising from the spout, drifting up beat by beat.
+  // Steam: two ink wisps curling up from the spout's mouth, each leaving
+  // the lip and drifting up over a beat and a half as the next one rises.
   const P2 lip = view.at(spout.back().x, spout.back().y);
   for (int w = 0; w < 2; ++w) {
-    const double phase = std::fmod(beats * 0.5 + 0.5 * w, 1.0);
+    const double phase = std::fmod(beats / 1.5 + 0.5 * w, 1.0);
     Outline wisp;
     for (int i = 0; i <= 14; ++i) {
       const double s = i / 14.0;
-      const double rise = 18.0 + 30.0 * phase + 42.0 * s;
-      wisp.push_back({lip.x - 8.0 + 18.0 * w + 9.0 * std::sin(kTau * (s * 1.2 + phase)),
-                      lip.y - rise});
+      const double rise = 8.0 + 36.0 * phase + (26.0 + 16.0 * phase) * s;
+      wisp.push_back({lip.x + 4.0 + 7.0 * s * std::sin(kTau * (s * 1.1 + 0.5 * w - phase)), lip.y - rise});
     }
-    if (wisp.front().y > 12.0) ink(c, wisp);
+    ink(c, wisp);
   }
 }
 
