@@ -769,22 +769,25 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double k = 1.05;             // car drawing scale
   const P2 base = {W(c) * 0.5 + 22.0, roadY};
 
-  // Trees on the far horizon drift past more slowly than the road, small
-  // and high enough to stand clear of the car's roof.
-  const double horizonY = H(c) * 0.27;
-  const Rgb treeTone = hsv(0.35, 0.6, 0.42);
+  // Trees on the far verge drift past more slowly than the road, tall
+  // enough to stand well above the car, which hides their trunks as it
+  // passes in front; each trunk stands on the verge line and stops there.
+  const double horizonY = H(c) * 0.42;
+  const Rgb treeTone = hsv(0.35, 0.6, 0.42), trunkTone = hsv(0.08, 0.5, 0.35);
   inkLine(c, {0.0, farY}, {W(c), farY});
   inkLine(c, {0.0, horizonY}, {W(c), horizonY});
-  // Over the clip's four beats they drift about 210 pixels, starting where
-  // both stay whole with a margin to the picture's sides; their crowns
-  // (tree scale kTree) end well below its top.
-  constexpr double kTree = 0.75;
-  for (int i = 0; i < 2; ++i) {
-    const double treeX = 280.0 + 260.0 * i - 0.35 * travelled;
-    fillCapsule(c, {treeX, horizonY}, {treeX, horizonY - 45.0 * kTree}, 6.0, 5.0, treeTone, 0.0);
-    disc(c, {treeX - 14.0 * kTree, horizonY - 52.0 * kTree}, 18.0 * kTree, treeTone);
-    disc(c, {treeX + 14.0 * kTree, horizonY - 53.0 * kTree}, 19.0 * kTree, treeTone);
-    disc(c, {treeX, horizonY - 70.0 * kTree}, 21.0 * kTree, treeTone);
+  // Over the clip's four beats they drift about 210 pixels; a third comes
+  // in through the right side as the first nears the left.
+  constexpr double kTree = 1.3;
+  for (int i = 0; i < 3; ++i) {
+    const double treeX = 250.0 + 270.0 * i - 0.35 * travelled;
+    const std::array<P2, 4> trunk = {P2{treeX - 6.0 * kTree, horizonY}, P2{treeX + 6.0 * kTree, horizonY},
+                                     P2{treeX + 4.0 * kTree, horizonY - 56.0 * kTree},
+                                     P2{treeX - 4.0 * kTree, horizonY - 56.0 * kTree}};
+    fillPolygon(c, trunk, trunkTone);
+    disc(c, {treeX - 15.0 * kTree, horizonY - 55.0 * kTree}, 19.0 * kTree, treeTone);
+    disc(c, {treeX + 15.0 * kTree, horizonY - 57.0 * kTree}, 20.0 * kTree, treeTone);
+    disc(c, {treeX, horizonY - 74.0 * kTree}, 22.0 * kTree, treeTone);
   }
 
   // The near edge and the centre dashes scrolling back.
@@ -812,7 +815,8 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   // Door seam, door handle and headlight.
   inkLine(c, car(-25, -96), car(-25, -36));
   inkLine(c, car(-62, -78), car(-46, -78));
-  fillEllipse(c, car(166, -72), 8.0, 11.0, 0.0, hsv(hue, 0.15, 1.0), 0.0);
+  // The headlight set into the nose, inside its outline.
+  fillEllipse(c, car(154, -70), 7.0, 10.0, 0.0, hsv(hue, 0.15, 1.0), 0.0);
 
   // Wheels roll with the road: turned by distance over radius.
   const double wheelR = 36.0 * k;
