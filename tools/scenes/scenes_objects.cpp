@@ -219,14 +219,18 @@ void paintGear(Canvas& c, const GearSpec& g, double angle, int spokes, int holes
 // ---- spinning top ----
 
 // Radius of the top's body (pixels) at height h above its tip: a steel
-// point, a flaring cone out to the widest rim, a rounded dome above.
+// point, a cone swelling out to the widest round (no corner there: both
+// sides meet it level), a dome above narrowing to the handle.
+constexpr double kTopPoint = 24.0, kTopWaist = 96.0, kTopCrown = 172.0;  // heights, pixels
+constexpr double kTopWidest = 140.0;                                       // pixels
 double topRadius(double h) {
-  if (h <= 24.0) return 10.0 * std::max(h, 0.0) / 24.0;
-  if (h <= 92.0) {
-    const double u = (h - 24.0) / 68.0;
-    return 10.0 + 132.0 * std::pow(1.0 - (1.0 - u) * (1.0 - u), 0.9);
+  if (h <= kTopPoint) return 10.0 * std::max(h, 0.0) / kTopPoint;
+  if (h <= kTopWaist) {
+    const double u = (h - kTopPoint) / (kTopWaist - kTopPoint);
+    return 10.0 + (kTopWidest - 10.0) * std::sin(kPi / 2 * u);
   }
-  return 142.0 * std::cos(std::min(1.0, (h - 92.0) / 84.0) * 1.38);
+  const double v = std::min(1.0, (h - kTopWaist) / (kTopCrown - kTopWaist));
+  return 22.0 + (kTopWidest - 22.0) * std::pow(std::cos(kPi / 2 * v), 0.75);
 }
 
 }  // namespace
@@ -690,59 +694,51 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
   fillEllipse(c, {tip.x, floorY + 1.0}, 75.0, 9.0, 0.0, hsv(hue, 0.6, 0.28), 0.0);
 
-  const double hTop = 176.0;
+  const double hTop = kTopCrown;
   Outline point;
-  for (double h = 0.0; h <= 30.0; h += 3.0) point.push_back(at(topRadius(h), h));
-  for (double h = 30.0; h >= 0.0; h -= 3.0) point.push_back(at(-topRadius(h), h));
+  for (double h = 0.0; h <= 30.0; h += 2.0) point.push_back(at(topRadius(h), h));
+  for (double h = 30.0; h >= 0.0; h -= 2.0) point.push_back(at(-topRadius(h), h));
   fill(c, point, steel);
   // The handle's stem behind the body, which hides its round foot: painted
   // over the body, the foot showed inside it as a U-shaped loop.
   fillCapsule(c, at(0.0, hTop - 12.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
+  // The body's outline, the same curve mirrored on both sides.
   Outline body;
-  for (double h = 24.0; h <= hTop; h += 3.0) body.push_back(at(topRadius(h), h));
-  for (double h = hTop; h >= 24.0; h -= 3.0) body.push_back(at(-topRadius(h), h));
+  for (double h = kTopPoint; h < hTop; h += 1.5) body.push_back(at(topRadius(h), h));
+  body.push_back(at(topRadius(hTop), hTop));
+  body.push_back(at(-topRadius(hTop), hTop));
+  for (double h = hTop - 1.5; h >= kTopPoint; h -= 1.5) body.push_back(at(-topRadius(h), h));
   fill(c, body, bodyTone);
 
-  // Swirled stripes on the near half of the body, painted in slices 3
-  // pixels tall (slices of one tone join without a seam), each slice's
-  // corners on the body's outline or inside it. A stripe edge near the rim
-  // bends smoothly onto it: where the gap to the rim would be thinner than
-  // a part may be, it closes, narrowing continuously from twice that, so
-  // the edge meets the outline as a line meets another, with no sliver of
-  // body left along the rim and no step where a slice snapped to it.
+  // Stripes round the body: each the strip between two meridians, so on
+  // the near half it is widest in the middle and narrows towards the
+  // sides as the body turns away, carried across by the spin; towards
+  // the point and the crown the meridians close in like a globe's. A
+  // stripe edge turned nearly to the side would leave a sliver of body
+  // along the rim, so an edge within kLimb of it bends onto it, by angle
+  // (each edge stays one meridian from end to end, where a pixel rule bent
+  // it into a hook near the narrow ends), narrowing continuously from
+  // twice that.
   const int stripes = 5;
-  const double width = kPi / stripes;           // each stripe's share of the turn, radians
-  const double spin = kTau * 0.45 * beats;      // a fifth of a stripe period per picture
-  const double twist = 1.5 / 130.0;             // radians of swirl per pixel of height
-  const double belt0 = 36.0, belt1 = hTop;
-  constexpr double kRimGap = 9.0;  // pixels: gaps to the rim below this close
+  const double width = kPi / stripes;       // each stripe's share of the turn, radians
+  const double spin = kTau * 0.45 * beats;  // a fifth of a stripe period per picture
+  const double belt0 = kTopPoint, belt1 = hTop;
+  constexpr double kLimb = 0.36;  // radians: 9 pixels of body at the widest round
   auto edgeX = [](double a, double h) {
-    const double r = topRadius(h);
-    const double x = r * std::sin(std::clamp(a, -kPi / 2, kPi / 2));
-    // The gap square to the outline: the gap across, shortened where the outline slopes.
-    const double slope = 0.5 * (topRadius(h + 1.0) - topRadius(h - 1.0));
-    const double stretch = std::sqrt(1.0 + slope * slope);
-    const double gap = (r - std::abs(x)) / stretch;
-    const double closed = gap < kRimGap ? 0.0 : (gap < 2.0 * kRimGap ? 2.0 * (gap - kRimGap) : gap);
-    return std::copysign(r - closed * stretch, x);
+    const double toSide = kPi / 2 - std::abs(std::clamp(a, -kPi / 2, kPi / 2));
+    const double kept = toSide < kLimb ? 0.0 : (toSide < 2.0 * kLimb ? 2.0 * (toSide - kLimb) : toSide);
+    return std::copysign(topRadius(h) * std::cos(kept), a);
   };
-  for (double h = belt0; h < belt1; h += 3.0) {
-    const double h1 = std::min(h + 3.0, belt1);
-    for (int k = 0; k < stripes; ++k) {
-      const double start = spin + kTau * k / stripes + twist * (h - belt0);
-      // One wrap for the whole slice, so its two rows stay consistent.
-      const double wrap = kTau * std::round(start / kTau);
-      const double a0 = start - wrap, b0 = a0 + twist * (h1 - h);
-      for (const double shift : {-kTau, 0.0, kTau}) {
-        const double lo0 = edgeX(std::max(a0 + shift, -kPi / 2), h);
-        const double hi0 = edgeX(std::min(a0 + shift + width, kPi / 2), h);
-        const double lo1 = edgeX(std::max(b0 + shift, -kPi / 2), h1);
-        const double hi1 = edgeX(std::min(b0 + shift + width, kPi / 2), h1);
-        if (a0 + shift + width <= -kPi / 2 || a0 + shift >= kPi / 2) continue;
-        if (hi0 - lo0 <= 0.0 && hi1 - lo1 <= 0.0) continue;
-        const Outline slice = {at(lo0, h), at(std::max(lo0, hi0), h), at(std::max(lo1, hi1), h1), at(lo1, h1)};
-        fill(c, slice, stripeTone);
-      }
+  for (int k = 0; k < stripes; ++k) {
+    // The stripe's near edge angle, wrapped into [-pi, pi).
+    const double a0 = std::remainder(spin + kTau * k / stripes, kTau);
+    for (const double shift : {-kTau, 0.0}) {
+      const double lo = a0 + shift, hi = lo + width;
+      if (hi <= -kPi / 2 || lo >= kPi / 2) continue;
+      Outline stripe;
+      for (double h = belt0; h <= belt1; h += 1.5) stripe.push_back(at(edgeX(std::max(lo, -kPi / 2), h), h));
+      for (double h = belt1; h >= belt0; h -= 1.5) stripe.push_back(at(edgeX(std::min(hi, kPi / 2), h), h));
+      fill(c, stripe, stripeTone);
     }
   }
   // The handle's knob; its stem is painted before the body.
