@@ -402,8 +402,8 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   // corner in the world (y up), not on the screen, rests on the floor's
   // plane, so whichever corner or edge touches down lies on the floor,
   // the corners behind it higher up the picture, none below or above it.
-  const double scale = 64.0;  // pixels per half side
-  constexpr double kHopHeight = 56.0;  // pixels
+  const double scale = 70.0;  // pixels per half side
+  constexpr double kHopHeight = 44.0;  // pixels
   const double lift = 4.0 * p * (1.0 - p) * kHopHeight;
   double lowest = 1e9;
   for (int i = 0; i < 8; ++i) {
@@ -411,7 +411,7 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
     lowest = std::min(lowest, corner.y);
   }
   // Where the floor's point straight under the die shows.
-  const P2 spot = {W(c) * 0.5, H(c) * 0.82};
+  const P2 spot = {W(c) * 0.5, H(c) * 0.83};
   const V3 up = view * V3{0.0, 1.0, 0.0};
   const double rise = -lowest + lift / scale;  // the die's centre above the floor, half sides
   const P2 centre = {spot.x + up.x * rise * scale, spot.y - up.y * rise * scale};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <utility>
@@ -99,7 +100,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 52},  {19, 0},  {22, 53}, {23, 0},
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {19, 0},  {22, 53}, {23, 0},
                         {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
@@ -150,7 +151,7 @@ TEST(SceneFramingTest, SkyKeepsClearOfTheTop) {
 TEST(SceneFramingTest, GapInkNeverShowsThroughAPart) {
   constexpr int kReach = 2;     // pixels each side of an ink point
   constexpr uint8_t kLit = 24;  // tone above the black background
-  for (uint32_t n : {23u, 31u}) {
+  for (uint32_t n : {19u, 23u, 31u}) {
     for (uint32_t k : quarters(n)) {
       const ScenePicture picture = paintScenePicture(n, k);
       int buried = 0;
@@ -490,6 +491,179 @@ TEST(SceneClipTest, TreeBoughsNeverPokeOutOfTheCrown) {
       for (int x = 0; x < picture.colour.cols; ++x)
         if ((x < left - kEdge || x > right + kEdge) && isWood(picture.colour.at<cv::Vec3b>(y, x))) ++poking;
     EXPECT_EQ(poking, 0) << "picture " << k;
+  }
+}
+
+// The clock's two hands tell one time: wherever the minute hand points,
+// the hour hand stands that share of the way from one hour to the next
+// (its angle past the hour is a twelfth of the minute hand's), to within a
+// degree. And they differ in shape: the hour hand is the short, broad one,
+// ending short of where the minute hand still shows, and well over half as
+// wide again where both pass. The hands are the dark paint on the face, found on
+// rings round the face's centre (the centroid of everything lit, which is
+// the round face), sampled bilinearly and weighted by darkness.
+TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
+  constexpr uint32_t kClock = 28;
+  // Dark runs round a ring of radius rho: each run's weighted mean angle
+  // (clockwise from twelve) and its angular width, in degrees.
+  struct Run {
+    double angle = 0.0, width = 0.0;
+  };
+  const auto runsOnRing = [](const cv::Mat& tone, cv::Point2d centre, double rho) {
+    constexpr int kSamples = 3600;
+    std::vector<double> dark(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / kSamples;
+      const double x = centre.x + rho * std::sin(a) - 0.5, y = centre.y - rho * std::cos(a) - 0.5;
+      const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+      const double fx = x - x0, fy = y - y0;
+      const auto at = [&](int dx, int dy) { return static_cast<double>(tone.at<uint8_t>(y0 + dy, x0 + dx)); };
+      const double v = (1 - fy) * ((1 - fx) * at(0, 0) + fx * at(1, 0)) + fy * ((1 - fx) * at(0, 1) + fx * at(1, 1));
+      dark[static_cast<size_t>(i)] = std::clamp((200.0 - v) / 120.0, 0.0, 1.0);
+    }
+    // Start the walk round the ring at a light sample, so no run is split.
+    int start = 0;
+    while (start < kSamples && dark[static_cast<size_t>(start)] > 0.0) ++start;
+    std::vector<Run> runs;
+    double sum = 0.0, weighted = 0.0;
+    int count = 0;
+    for (int j = 1; j <= kSamples; ++j) {
+      const int i = (start + j) % kSamples;
+      const double w = dark[static_cast<size_t>(i)];
+      if (w > 0.0) {
+        // Unwrapped angle so a run through twelve averages correctly.
+        const double a = 360.0 * (start + j) / kSamples;
+        sum += w;
+        weighted += w * a;
+        ++count;
+      } else if (count > 0) {
+        runs.push_back({std::fmod(weighted / sum, 360.0), 360.0 * count / kSamples});
+        sum = weighted = 0.0;
+        count = 0;
+      }
+    }
+    return runs;
+  };
+  const uint32_t last = sceneShape(kClock).frameCount;
+  for (uint32_t k = 0; k <= last; k += 2) {
+    const cv::Mat tone = paintScenePicture(kClock, k).tone;
+    cv::Mat lit;
+    cv::compare(tone, 24, lit, cv::CMP_GT);
+    const cv::Moments m = cv::moments(lit, true);
+    const cv::Point2d centre = {m.m10 / m.m00, m.m01 / m.m00};
+    const double faceRadius = std::sqrt(m.m00 / std::numbers::pi);
+    const std::vector<Run> outer = runsOnRing(tone, centre, 0.42 * faceRadius);
+    const std::vector<Run> inner = runsOnRing(tone, centre, 0.25 * faceRadius);
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_EQ(outer.size(), 1u) << where << ": only the minute hand reaches the outer ring";
+    ASSERT_EQ(inner.size(), 2u) << where << ": both hands cross the inner ring";
+    const double minute = outer[0].angle;
+    const auto apart = [](double a, double b, double turn = 360.0) { return std::abs(std::remainder(a - b, turn)); };
+    const Run& hour = apart(inner[0].angle, minute) < apart(inner[1].angle, minute) ? inner[1] : inner[0];
+    const Run& minuteInner = &hour == &inner[0] ? inner[1] : inner[0];
+    EXPECT_LT(apart(minuteInner.angle, minute), 1.0) << where << ": the minute hand is straight";
+    // Past its hour by a twelfth of the minute hand's angle.
+    EXPECT_LT(apart(hour.angle, minute / 12.0, 30.0), 1.0)
+        << where << " hour " << hour.angle << " minute " << minute;
+    EXPECT_GT(hour.width, 1.6 * minuteInner.width) << where;
+  }
+}
+
+// Every face of the die shown in its own tone shows its pips: each of the
+// die's three face tones, where it covers a face's worth of the picture,
+// holds black holes (the pips) in every picture of the clip. A face turned
+// far enough to show in its tone but too flat for pips to be drawn read as
+// a blank face.
+TEST(SceneObjectsTest, EveryShownDieFaceHasPips) {
+  constexpr uint32_t kDie = 9;
+  for (uint32_t k = 0; k <= sceneShape(kDie).frameCount; ++k) {
+    const cv::Mat tone = paintScenePicture(kDie, k).tone;
+    // The face tones: flat tones brighter than the floor (the die's faces
+    // are the only parts above 60) covering a face's worth of pixels.
+    std::vector<int> count(256);
+    for (int y = 0; y < tone.rows; ++y)
+      for (int x = 0; x < tone.cols; ++x) ++count[tone.at<uint8_t>(y, x)];
+    std::vector<int> levels;
+    for (int level = 61; level < 256; ++level)
+      if (count[static_cast<size_t>(level)] >= 600) levels.push_back(level);
+    int faces = 0;
+    for (const int level : levels) {
+      cv::Mat face;
+      cv::inRange(tone, level, level, face);
+      std::vector<std::vector<cv::Point>> contours;
+      std::vector<cv::Vec4i> hierarchy;
+      cv::findContours(face, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_NONE);
+      for (size_t i = 0; i < contours.size(); ++i) {
+        if (hierarchy[i][3] >= 0 || cv::contourArea(contours[i]) < 600.0) continue;  // a hole, or a rim's sliver
+        ++faces;
+        int pips = 0;
+        for (int child = hierarchy[i][2]; child >= 0; child = hierarchy[static_cast<size_t>(child)][0])
+          if (cv::contourArea(contours[static_cast<size_t>(child)]) >= 12.0) ++pips;
+        EXPECT_GE(pips, 1) << "picture " << k << " face tone " << level;
+      }
+    }
+    EXPECT_GE(faces, 1) << "picture " << k;
+  }
+}
+
+// The die stands whole inside the picture with a margin and fills a fair
+// share of its height (nearly half, turned any way), at every picture of
+// its hops: the die is what is brighter than its floor (the floor and the
+// shadow on it are the scene's darkest lit tones).
+TEST(SceneObjectsTest, DieStandsWholeAndFillsTheFrame) {
+  constexpr uint32_t kDie = 9;
+  constexpr int kMargin = 8;  // pixels
+  for (uint32_t k = 0; k <= sceneShape(kDie).frameCount; ++k) {
+    const cv::Mat tone = paintScenePicture(kDie, k).tone;
+    cv::Mat die;
+    cv::compare(tone, 80, die, cv::CMP_GT);
+    const cv::Rect box = cv::boundingRect(die);
+    ASSERT_FALSE(box.empty()) << "picture " << k;
+    EXPECT_GE(box.x, kMargin) << "picture " << k;
+    EXPECT_GE(box.y, static_cast<int>(std::ceil(0.06 * tone.rows))) << "picture " << k;
+    EXPECT_LE(box.x + box.width, tone.cols - kMargin) << "picture " << k;
+    EXPECT_LE(box.y + box.height, tone.rows - kMargin) << "picture " << k;
+    EXPECT_GE(box.height, 0.45 * tone.rows) << "picture " << k;
+  }
+}
+
+// The kite's line is tied where its spars cross: the line (the piece of
+// ink reaching farthest down and right, to the flyer) starts on the cross
+// spar (the long straight ink piece) and on the spine, where the sail's
+// two halves meet (their tones differ a few pixels to either side).
+TEST(SceneObjectsTest, KiteLineStartsWhereTheSparsCross) {
+  constexpr uint32_t kKite = 41;
+  const uint32_t last = sceneShape(kKite).frameCount;
+  for (uint32_t k : {0u, last / 3, 2 * last / 3, last}) {
+    const ScenePicture picture = paintScenePicture(kKite, k);
+    const std::vector<P2>* line = nullptr;
+    const std::vector<P2>* spar = nullptr;
+    for (const auto& piece : picture.ink) {
+      const P2 end = piece.back();
+      if (line == nullptr || end.x + end.y > line->back().x + line->back().y) line = &piece;
+      // The spar: long and straight, every point on the chord between its ends.
+      const P2 a = piece.front(), b = piece.back();
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      if (length < 150.0) continue;
+      bool straight = true;
+      for (const P2& p : piece)
+        straight = straight && std::abs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length < 1.0;
+      if (straight) spar = &piece;
+    }
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_NE(line, nullptr) << where;
+    ASSERT_NE(spar, nullptr) << where;
+    const P2 start = line->front(), a = spar->front(), b = spar->back();
+    // Distance from the line's start to the spar.
+    const double along = ((start.x - a.x) * (b.x - a.x) + (start.y - a.y) * (b.y - a.y)) /
+                         ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    const double off = std::hypot(start.x - (a.x + along * (b.x - a.x)), start.y - (a.y + along * (b.y - a.y)));
+    EXPECT_LT(off, 3.0) << where;
+    EXPECT_GT(along, 0.2) << where;
+    EXPECT_LT(along, 0.8) << where;
+    const int x = static_cast<int>(start.x), y = static_cast<int>(start.y) + 6;
+    const int left = picture.tone.at<uint8_t>(y, x - 6), right = picture.tone.at<uint8_t>(y, x + 6);
+    EXPECT_GT(std::abs(left - right), 40) << where << ": the line starts off the spine";
   }
 }
 
