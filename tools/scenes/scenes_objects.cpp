@@ -338,10 +338,40 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double y = 13.0 * std::cos(a) - 5.0 * std::cos(2 * a) - 2.0 * std::cos(3 * a) - std::cos(4 * a);
     heart.push_back({centre.x + k * x, centre.y - k * (y + 2.0)});
   }
+  // A pulse trace across the picture behind the heart, as on a monitor,
+  // scrolling left, with a spike (a small rise, the sharp peak, a dip and
+  // a slow swell) passing under the heart on every beat; it stops a
+  // margin short of the sides, the whole heart and trace framed alike.
+  constexpr double kTracePeriod = 150.0;  // pixels between spikes: one scrolls past per beat
+  const double traceY = centre.y + 36.0;
+  Outline trace;
+  for (double x = 14.0; x <= W(c) - 14.0; x += 2.0) {
+    const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
+    const auto bump = [u](double at, double widthShare) {
+      const double d = (u - at) / widthShare;
+      return std::exp(-d * d);
+    };
+    trace.push_back({x, traceY - 9.0 * bump(0.3, 0.04) - 58.0 * bump(0.42, 0.018) + 20.0 * bump(0.455, 0.015) -
+                            12.0 * bump(0.62, 0.06)});
+  }
+  ink(c, trace);
   fill(c, heart, hsv(hue, 0.75, 0.72));
-  // A gloss on the left lobe.
-  fillEllipse(c, {centre.x - 8.2 * k, centre.y - 9.0 * k}, 3.4 * k, 1.6 * k, -0.75, hsv(hue, 0.25, 1.0),
-              0.0);
+  // A gloss on the left lobe: a crescent following the lobe's round top,
+  // its ends rounded.
+  {
+    const P2 lobe = {centre.x - 7.6 * k, centre.y - 8.6 * k};
+    const double outer = 5.0 * k, inner = 3.7 * k;
+    Outline gloss;
+    for (int i = 0; i <= 16; ++i) {
+      const double a = kPi * (1.08 + 0.4 * i / 16.0);
+      gloss.push_back({lobe.x + outer * std::cos(a), lobe.y + outer * std::sin(a)});
+    }
+    for (int i = 16; i >= 0; --i) {
+      const double a = kPi * (1.08 + 0.4 * i / 16.0);
+      gloss.push_back({lobe.x + inner * std::cos(a), lobe.y + inner * std::sin(a)});
+    }
+    fill(c, rounded(gloss, 2), hsv(hue, 0.25, 1.0));
+  }
   // Pulse strokes fly out from each lobe after the lub.
   const double out = std::min(phase, 0.55) / 0.55;
   if (phase < 0.55) {
@@ -500,6 +530,27 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Rgb floorTone = hsv(hue, 0.6, 0.4);
   floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread, floorTone,
                   mix(hsv(hue, 0.7, 0.14), floorTone, kShadowFade * height / bounce));
+  // The court: a boundary line along the floor, and a hoop up at the
+  // right on a pole standing behind the floor's back edge: a backboard
+  // with its target square, the rim and its net.
+  inkLine(c, {0.0, floorY + 14.0}, {W(c), floorY + 14.0});
+  const Rgb board = hsv(hue, 0.25, 0.5);
+  fillCapsule(c, {W(c) - 30.0, 70.0}, {W(c) - 30.0, floorY - kFloorDepth}, 6.0, 6.0, hsv(hue, 0.3, 0.35), 0.0);
+  fill(c, {{W(c) - 112.0, 28.0}, {W(c) - 18.0, 28.0}, {W(c) - 18.0, 92.0}, {W(c) - 112.0, 92.0}}, board);
+  const double hoopX = W(c) - 65.0, rimY = 100.0;
+  ink(c, {{hoopX - 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 34.0},
+          {hoopX - 18.0, rimY - 34.0}}, true);
+  // The net: strands from the rim down to a narrower mouth, swaying a
+  // little with each bounce.
+  const double sway = 2.0 * std::sin(kTau * beats);
+  for (int i = 0; i < 5; ++i) {
+    const double u = -1.0 + 0.5 * i;
+    inkLine(c, {hoopX + 26.0 * u, rimY + 2.0}, {hoopX + 15.0 * u + sway, rimY + 38.0});
+  }
+  inkLine(c, {hoopX - 21.0 + sway * 0.5, rimY + 20.0}, {hoopX + 21.0 + sway * 0.5, rimY + 20.0});
+  fillEllipse(c, {hoopX, rimY}, 30.0, 7.0, 0.0, hsv(0.0, 0.85, 0.8), 0.0);
+  fillEllipse(c, {hoopX, rimY - 1.0}, 22.0, 3.5, 0.0, Rgb{}, 0.0);
+
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
   // The seams as the ball is always drawn: a line across each way through
