@@ -276,7 +276,7 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
 
   // The holder, facing right, the near hand round the shaft; the shaft runs
-  // down from the canopy through the hand to the hooked handle.
+  // down from the canopy behind the hand to the hooked handle.
   Pose holder = placed(Pose{}, cx - 34.0, groundY, 176.0);
   holder.upperLeg[0] = -0.08;
   holder.upperLeg[1] = 0.1;
@@ -285,7 +285,6 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   reachWithArm(holder, 1, {grip.x - 5.0, grip.y + 4.0});
   const Rgb figureTone = hsv(hue, 0.55, 0.8);
   drawFigure(c, holder, figureTone, FigureLayer::kFar);
-  drawFigure(c, holder, figureTone, FigureLayer::kNear);
   const P2 handleEnd = tilted({cx, grip.y + 30.0});
   inkLine(c, tilted({cx, tipY}), handleEnd);
   std::vector<P2> hook;
@@ -295,6 +294,8 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   for (P2& p : hook) p.x -= 12.0 * std::cos(rock);
   inkPolyline(c, hook);
+  // The near hand in front of the shaft, closed round it.
+  drawFigure(c, holder, figureTone, FigureLayer::kNear);
   // The canopy seen from the side: ribs are meridians of a half ellipsoid
   // from the tip down to rim points spread across its width; each panel
   // between two ribs ends in a scallop bowing up between their tips, the
