@@ -764,21 +764,23 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   // Stripes round the body: each the strip between two meridians, so on
   // the near half it is widest in the middle and narrows towards the
   // sides as the body turns away, carried across by the spin; towards
-  // the point and the crown the meridians close in like a globe's. A
-  // stripe edge turned nearly to the side would leave a sliver of body
-  // along the rim, so an edge within kLimb of it bends onto it, by angle
-  // (each edge stays one meridian from end to end, where a pixel rule bent
-  // it into a hook near the narrow ends), narrowing continuously from
-  // twice that.
+  // the point and the crown the meridians close in like a globe's. An
+  // edge turned to within kLimb of the side lies on the rim: closer in it
+  // would leave a sliver of one tone along the rim, whose two close edges
+  // traced as a doubled outline. Closing by angle keeps each edge one
+  // meridian from end to end (closing by the gap in pixels bent it into a
+  // hook near the narrow ends, where the gap is small all along).
   const int stripes = 5;
   const double width = kPi / stripes;       // each stripe's share of the turn, radians
   const double spin = kTau * 0.45 * beats;  // a fifth of a stripe period per picture
   const double belt0 = kTopPoint, belt1 = hTop;
-  constexpr double kLimb = 0.36;  // radians: 9 pixels of body at the widest round
+  // Radians: a band of 24 pixels at the widest round, still about 9 where
+  // the body is a third as wide; an edge moves about that far a picture
+  // there anyway as the top spins, so its step onto the rim reads as motion.
+  constexpr double kLimb = 0.6;
   auto edgeX = [](double a, double h) {
     const double toSide = kPi / 2 - std::abs(std::clamp(a, -kPi / 2, kPi / 2));
-    const double kept = toSide < kLimb ? 0.0 : (toSide < 2.0 * kLimb ? 2.0 * (toSide - kLimb) : toSide);
-    return std::copysign(topRadius(h) * std::cos(kept), a);
+    return std::copysign(topRadius(h) * std::cos(toSide < kLimb ? 0.0 : toSide), a);
   };
   for (int k = 0; k < stripes; ++k) {
     // The stripe's near edge angle, wrapped into [-pi, pi).
