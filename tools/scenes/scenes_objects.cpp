@@ -600,6 +600,31 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
     if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
     inkLine(c, at(x0, y), at(x1, y));
   }
+  // Where the strands meet at an end of the molecule, their round ends lay
+  // one over the other and the back one's showed beside the front one's as
+  // a doubled rim. There the back strand ends under the front one instead:
+  // where it crosses it, if it does within kEndReach of the end, or else
+  // as soon as its end clears the front one's.
+  constexpr double kEndReach = 7.0;  // pixels along the axis
+  const auto apartAt = [&](double y) { return std::abs(strandX(0, y) - strandX(1, y)); };
+  const auto endOfBack = [&](double end, double inward) {
+    double last = end;
+    for (double d = 0.0; d <= kEndReach; d += 0.25)
+      if (apartAt(end + inward * d) <= 0.1 * ribbon) last = end + inward * (d + 0.25);
+    if (last != end) return last;
+    for (double d = 0.0; d <= kEndReach; d += 0.25)
+      if (apartAt(end + inward * d) >= 2.0 * ribbon) return end + inward * d;
+    return end + inward * kEndReach;
+  };
+  std::array<double, 2> from = {top, top}, to = {bottom, bottom};
+  if (apartAt(top) < 2.0 * ribbon || apartAt(top + kEndReach) <= 0.1 * ribbon) {
+    const double cut = endOfBack(top, 1.0);
+    from[strandDepth(0, cut) < strandDepth(1, cut) ? 0 : 1] = cut;
+  }
+  if (apartAt(bottom) < 2.0 * ribbon || apartAt(bottom - kEndReach) <= 0.1 * ribbon) {
+    const double cut = endOfBack(bottom, -1.0);
+    to[strandDepth(0, cut) < strandDepth(1, cut) ? 0 : 1] = cut;
+  }
   for (int layer = 0; layer < 2; ++layer) {
     for (int s = 0; s < 2; ++s) {
       Outline run;
@@ -607,7 +632,12 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
         if (!run.empty()) strokePolyline(c, run, ribbon, tones[static_cast<size_t>(s)], 0.0);
         run.clear();
       };
-      for (double y = top; y <= bottom; y += 3.0) {
+      const size_t si = static_cast<size_t>(s);
+      std::vector<double> heights = {from[si]};
+      for (double y = top + 3.0; y < to[si]; y += 3.0)
+        if (y > from[si]) heights.push_back(y);
+      heights.push_back(to[si]);
+      for (const double y : heights) {
         const bool near = strandDepth(s, y) >= 0.0;
         if (near != (layer == 1)) {
           if (!run.empty()) run.push_back(at(strandX(s, y), y));
