@@ -217,8 +217,8 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) - 18.0;
   const double cx = W(c) * 0.5;
   const double rock = 0.05 * std::sin(kPi * beats);
-  const P2 grip = {cx, 236.0};
-  const double tipRise = 196.0, rimRise = 76.0;  // above the grip, pixels
+  const P2 grip = {cx, 244.0};
+  const double tipRise = 190.0, rimRise = 76.0;  // above the grip, pixels
   const double rx = 170.0;
   // Canopy points are laid out upright about the grip, then turned by rock.
   const auto tilted = [&](P2 p) {
@@ -227,12 +227,15 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
     return P2{grip.x + dx * cs - dy * sn, grip.y + dx * sn + dy * cs};
   };
   const double tipY = grip.y - tipRise, rimY = grip.y - rimRise;
-  // Where the canopy's top surface is at column x (upright), for the rain.
+  // Where the canopy's top surface and its rim are at column x, rocked
+  // (for so small a turn, a column's heights shift by its offset times
+  // the turn), for the rain.
   const auto surfaceY = [&](double x) {
     const double across = (x - cx) / rx;
     if (std::abs(across) >= 1.0) return 1e9;
-    return tipY + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across));
+    return tipY + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across)) + (x - cx) * std::sin(rock);
   };
+  const auto rimAt = [&](double x) { return rimY + (x - cx) * std::sin(rock); };
 
   // The street: a dark band to both sides, with rings spreading on its
   // puddles where drops land, a new ring at each puddle every beat.
@@ -252,8 +255,9 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   // small splashes; under the canopy it is dry.
   const double fall = 110.0 * beats;
   const double span = groundY + 30.0;
-  for (uint32_t i = 0; i < 110; ++i) {
-    const double x0 = 8.0 + hash01(i * 7u + 3u) * (W(c) - 16.0);
+  for (uint32_t i = 0; i < 150; ++i) {
+    // Columns spread evenly across the width, each jittered within its share.
+    const double x0 = 8.0 + (i + hash01(i * 7u + 3u)) / 150.0 * (W(c) - 16.0);
     const double y = std::fmod(hash01(i * 7u + 4u) * span + fall, span) - 24.0;
     const double x = x0 - 5.0 * (y + 24.0) / 16.0 * 0.3;
     const double yEnd = std::min(y + 16.0, groundY - 2.0);
@@ -264,20 +268,20 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
       // Meets the canopy: the streak ends on it, a splash where it lands.
       const double end = surface - 3.0;
       if (end - top >= 6.0) inkLine(c, {x, top}, {x - 5.0 * (end - top) / 16.0, end});
-      if (i % 2 == 0 && yEnd - surface < 10.0) {
-        const P2 hit = tilted({x, surface - 4.0});
+      if (yEnd - surface < 12.0) {
+        const P2 hit = {x, surface - 4.0};
         inkLine(c, {hit.x - 3.0, hit.y}, {hit.x - 9.0, hit.y - 5.0});
         inkLine(c, {hit.x + 3.0, hit.y}, {hit.x + 9.0, hit.y - 5.0});
       }
       continue;
     }
-    if (std::abs(x - cx) < rx && top > rimY) continue;  // sheltered
+    if (std::abs(x - cx) < rx && top > rimAt(x)) continue;  // sheltered
     inkLine(c, {x, top}, {x - 5.0 * (yEnd - top) / 16.0, yEnd});
   }
 
   // The holder, facing right, the near hand round the shaft; the shaft runs
   // down from the canopy behind the hand to the hooked handle.
-  Pose holder = placed(Pose{}, cx - 34.0, groundY, 176.0);
+  Pose holder = placed(Pose{}, cx - 32.0, groundY, 160.0);
   holder.upperLeg[0] = -0.08;
   holder.upperLeg[1] = 0.1;
   holder.upperArm[0] = 0.15;

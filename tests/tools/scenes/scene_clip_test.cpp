@@ -667,4 +667,55 @@ TEST(SceneObjectsTest, KiteLineStartsWhereTheSparsCross) {
   }
 }
 
+// The rain falls over the whole umbrella picture and the umbrella keeps
+// it off: every sixth of the picture's width holds marks of rain (short
+// pieces of ink, not level: falling streaks, and the splashes where drops
+// hit the canopy), and none falls in the dry space under the canopy, from
+// its lower edge down to the street. The canopy is
+// the largest lit shape in the picture's upper half; where it spans, the
+// space below its lowest lit pixel in each column is sheltered.
+TEST(SceneObjectsTest, RainFallsEverywhereButUnderTheUmbrella) {
+  constexpr uint32_t kUmbrella = 40;
+  for (uint32_t k = 0; k <= sceneShape(kUmbrella).frameCount; ++k) {
+    const ScenePicture picture = paintScenePicture(kUmbrella, k);
+    const cv::Mat& tone = picture.tone;
+    cv::Mat lit, labels, stats, centroids;
+    cv::compare(tone.rowRange(0, tone.rows / 2), 24, lit, cv::CMP_GT);
+    const int shapes = cv::connectedComponentsWithStats(lit, labels, stats, centroids, 8);
+    int canopy = 0;
+    for (int i = 1; i < shapes; ++i)
+      if (canopy == 0 || stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(canopy, cv::CC_STAT_AREA)) canopy = i;
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_GT(canopy, 0) << where;
+    std::vector<int> lowest(static_cast<size_t>(tone.cols), -1);
+    for (int y = 0; y < labels.rows; ++y)
+      for (int x = 0; x < labels.cols; ++x)
+        if (labels.at<int>(y, x) == canopy) lowest[static_cast<size_t>(x)] = y;
+    const int left = stats.at<int>(canopy, cv::CC_STAT_LEFT);
+    const int right = left + stats.at<int>(canopy, cv::CC_STAT_WIDTH) - 1;
+    std::vector<int> perSixth(6, 0);
+    int sheltered = 0;
+    for (const auto& piece : picture.ink) {
+      const P2 a = piece.front(), b = piece.back();
+      const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+      // A mark of rain: short, straight, leaning and not level (the
+      // puddles' rings and the canopy's ribs are long, the handle's hook
+      // curved, the shaft upright).
+      double path = 0.0;
+      for (size_t i = 1; i < piece.size(); ++i) path += std::hypot(piece[i].x - piece[i - 1].x, piece[i].y - piece[i - 1].y);
+      if (length < 5.0 || path > 20.0 || path > 1.1 * length || std::abs(dy) < 0.5 * std::abs(dx) ||
+          std::abs(dx) < 0.15 * std::abs(dy))
+        continue;
+      const P2 mid = {0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+      ++perSixth[static_cast<size_t>(std::clamp(static_cast<int>(6.0 * mid.x / tone.cols), 0, 5))];
+      const int x = static_cast<int>(mid.x);
+      if (x > left + 10 && x < right - 10 && lowest[static_cast<size_t>(x)] >= 0 &&
+          mid.y > lowest[static_cast<size_t>(x)] + 2.0)
+        ++sheltered;
+    }
+    for (size_t i = 0; i < perSixth.size(); ++i) EXPECT_GE(perSixth[i], 1) << where << " sixth " << i;
+    EXPECT_EQ(sheltered, 0) << where;
+  }
+}
+
 }  // namespace
