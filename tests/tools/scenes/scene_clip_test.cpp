@@ -718,4 +718,38 @@ TEST(SceneObjectsTest, RainFallsEverywhereButUnderTheUmbrella) {
   }
 }
 
+// The rocket's flame ends inside its smoke: down the picture's middle
+// column, under the lowest flame pixel (orange to yellow, saturated and
+// bright; the rocket's red parts are a redder hue) comes smoke (a dim,
+// nearly grey tone), never the black sky or the ground, in every picture.
+// A flame painted over the smoke poked its tip out below it.
+TEST(SceneObjectsTest, RocketFlameEndsInsideTheSmoke) {
+  constexpr uint32_t kRocket = 30;
+  // Hue in degrees, saturation and value (0..1) of a BGR pixel.
+  const auto hsvOf = [](const cv::Vec3b& bgr) {
+    const double b = bgr[0] / 255.0, g = bgr[1] / 255.0, r = bgr[2] / 255.0;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    double hue = 0.0;
+    if (high > low) {
+      hue = high == r ? (g - b) / (high - low) : high == g ? 2.0 + (b - r) / (high - low) : 4.0 + (r - g) / (high - low);
+      hue = std::fmod(hue * 60.0 + 360.0, 360.0);
+    }
+    return cv::Vec3d(hue, high > 0.0 ? (high - low) / high : 0.0, high);
+  };
+  for (uint32_t k = 0; k <= sceneShape(kRocket).frameCount; ++k) {
+    const cv::Mat colour = paintScenePicture(kRocket, k).colour;
+    const int x = colour.cols / 2;
+    int lowestFlame = -1;
+    for (int y = 0; y < colour.rows; ++y) {
+      const cv::Vec3d p = hsvOf(colour.at<cv::Vec3b>(y, x));
+      if (p[0] >= 20.0 && p[0] <= 60.0 && p[1] > 0.5 && p[2] > 0.5) lowestFlame = y;
+    }
+    if (lowestFlame < 0) continue;  // on the pad the smoke may hide all of it
+    ASSERT_LT(lowestFlame + 3, colour.rows) << "picture " << k;
+    const cv::Vec3d below = hsvOf(colour.at<cv::Vec3b>(lowestFlame + 3, x));
+    EXPECT_LT(below[1], 0.3) << "picture " << k << ": not smoke under the flame's end";
+    EXPECT_GT(below[2], 0.3) << "picture " << k << ": not smoke under the flame's end";
+  }
+}
+
 }  // namespace
