@@ -394,7 +394,7 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.1;
   const Rgb bright = hsv(hue, 0.85, 0.98), dim = hsv(hue, 0.85, 0.6);
   // One module of 14 pixels for all three: few, stout teeth.
-  GearSpec big{14, 98.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 15.0}, bright, dim};
+  GearSpec big{14, 98.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 21.0}, bright, dim};
   GearSpec upper{9, 63.0, {}, dim, bright};
   GearSpec lower{7, 49.0, {}, dim, bright};
   const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
