@@ -420,11 +420,16 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   // about the two level axes, and it lands on the beat.
   const double hop = std::floor(beats);
   const double p = beats - hop;
-  Mat3 turn = rotateY(0.2);
+  // The rolls are quarter turns about the die's own level axes, and only
+  // then is it turned about the upright: turned first, the rolls tipped it
+  // onto an edge, and it landed on the beat balanced on one instead of
+  // lying flat on a face.
+  Mat3 rolls;
   for (int k = 0; k < static_cast<int>(hop); ++k)
-    turn = (k % 2 == 0 ? rotateX(kPi / 2) : rotateZ(-kPi / 2)) * turn;
+    rolls = (k % 2 == 0 ? rotateX(kPi / 2) : rotateZ(-kPi / 2)) * rolls;
   const double roll = smooth(0.05, 0.95, p) * kPi / 2;
-  turn = (static_cast<int>(hop) % 2 == 0 ? rotateX(roll) : rotateZ(-roll)) * turn;
+  rolls = (static_cast<int>(hop) % 2 == 0 ? rotateX(roll) : rotateZ(-roll)) * rolls;
+  const Mat3 turn = rotateY(0.2) * rolls;
   const Mat3 view = rotateX(0.5) * rotateY(-0.62);
   const Mat3 pose = view * turn;
 

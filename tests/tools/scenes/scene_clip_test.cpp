@@ -13,6 +13,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "clock/timetable.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_list.h"
 #include "tools/tracer/frame_colour.h"
@@ -625,6 +626,40 @@ TEST(SceneObjectsTest, DieStandsWholeAndFillsTheFrame) {
     EXPECT_LE(box.y + box.height, tone.rows - kMargin) << "picture " << k;
     EXPECT_GE(box.height, 0.45 * tone.rows) << "picture " << k;
   }
+}
+
+// The die lands on the beat flat on a face: in the pictures within a
+// twentieth of a beat of a landing, its upright edges stand upright on the
+// screen, so the outline's leftmost column holds along a long straight run
+// (over a third of the die's height). Resting on an edge, tipped, its sides
+// slanted and no column held for more than a few rows.
+TEST(SceneObjectsTest, DieLandsFlatOnAFace) {
+  constexpr uint32_t kDie = 9;
+  const uint32_t last = sceneShape(kDie).frameCount;
+  int landings = 0;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const double beats = kSceneBeats[kDie - 1] * k / last;
+    if (std::abs(beats - std::round(beats)) > 0.05) continue;
+    ++landings;
+    const cv::Mat tone = paintScenePicture(kDie, k).tone;
+    int top = -1, bottom = -1, leftmost = tone.cols;
+    std::vector<int> leftAt(static_cast<size_t>(tone.rows), -1);
+    for (int y = 0; y < tone.rows; ++y)
+      for (int x = 0; x < tone.cols; ++x)
+        if (tone.at<uint8_t>(y, x) > 80) {
+          leftAt[static_cast<size_t>(y)] = x;
+          leftmost = std::min(leftmost, x);
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GE(top, 0) << "picture " << k;
+    int held = 0;
+    for (const int x : leftAt)
+      if (x >= 0 && x <= leftmost + 1) ++held;
+    EXPECT_GT(held, (bottom - top) / 3) << "picture " << k;
+  }
+  EXPECT_GE(landings, 4);
 }
 
 // The kite's line is tied where its spars cross: the line (the piece of
