@@ -939,8 +939,8 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + drip}, {cx + 16, top + drip + 12},
                    {cx + 8, top + drip}}, 3),
        melt);
-  fill(c, rounded({{cx - 36, top - 2}, {cx - 22, top + 4}, {cx - 34, top + 30}, {cx - 38, top + 70},
-                   {cx - 46, top + 78}, {cx - 49, top + 64}, {cx - 46, top + 20}}, 3),
+  fill(c, rounded({{cx - 38, top - 3}, {cx - 20, top + 5}, {cx - 34, top + 30}, {cx - 38, top + 70},
+                   {cx - 46, top + 78}, {cx - 49, top + 64}, {cx - 47, top + 14}, {cx - 44, top + 2}}, 3),
        melt);
   // The wick: a dark stub standing up out of the wax into the foot of the
   // flame, which covers its burning end.
