@@ -284,6 +284,10 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   Pose holder = placed(Pose{}, cx - 32.0, groundY, 160.0);
   holder.upperLeg[0] = -0.08;
   holder.upperLeg[1] = 0.1;
+  // Braced against the wind, the holder sways a little after the umbrella,
+  // looking up at it; the hand stays on the grip.
+  holder.lean = 0.04 * std::sin(kPi * beats - 0.6);
+  holder.headTilt = -0.15;
   holder.upperArm[0] = 0.15;
   holder.elbow[0] = 0.2;
   reachWithArm(holder, 1, {grip.x - 5.0, grip.y + 4.0});
