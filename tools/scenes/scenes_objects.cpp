@@ -112,10 +112,22 @@ P2 project(V3 p, P2 centre, double scale) { return {centre.x + p.x * scale, cent
 // ---- gears ----
 
 // How far meshing gears' centres stand beyond the sum of their pitch radii,
-// in modules: a black gap all round the teeth that the tracer keeps apart.
-constexpr double kMeshClearance = 0.6;
-// How far teeth reach beyond the pitch circle and root below it, in modules.
-constexpr double kToothReach = 0.75;
+// in modules: with the short teeth below, a tip clears the other gear's
+// root by about half a module.
+constexpr double kMeshClearance = 0.3;
+// How far teeth reach beyond the pitch circle and root below it, in
+// modules: short, stout teeth, so that the thin ones a gap wide enough to
+// trace needs stay trapezoids rather than spikes.
+constexpr double kAddendum = 0.8;
+constexpr double kDedendum = 1.0;
+// Half a tooth's thickness at the pitch circle, as a share of the pitch:
+// much less than half the gap, so a tooth sits in the other gear's gap
+// with a black band of about 8 pixels either side (teeth closer than that
+// traced as one zigzag line shared by both gears).
+constexpr double kToothHalf = 0.17;
+// Flank slope against the radius: the straight-sided stand-in for an
+// involute of this pressure angle.
+constexpr double kFlankSlope = 0.15;  // tan(8.5 degrees)
 
 struct GearSpec {
   int teeth = 12;
@@ -125,55 +137,80 @@ struct GearSpec {
   Rgb hub;
 };
 
-// The toothed outline of a gear turned by angle: straight flanks, each tooth
-// narrower than the gap at the pitch circle, so that with the centres set a
-// little apart (kMeshClearance) meshing teeth never touch: where they
-// overlapped, slivers of the gear behind traced as spikes and crossed lines.
+// The toothed outline of a gear turned by angle (a tooth centred there):
+// each tooth a trapezoid whose flanks lean in at the pressure angle from a
+// broad root to a flat tip, the gaps between floored by the root circle.
 Outline gearOutline(const GearSpec& g, double angle) {
-  const double pitch = kTau / g.teeth;               // radians per tooth
+  const double pitch = kTau / g.teeth;                  // radians per tooth
   const double module = 2.0 * g.pitchRadius / g.teeth;  // pixels
-  const double tipR = g.pitchRadius + kToothReach * module, rootR = g.pitchRadius - kToothReach * module;
-  const double arcPitch = pitch * g.pitchRadius;     // pixels per tooth at the pitch circle
-  // Teeth a third of the pitch wide, so a meshing tooth has a black gap
-  // of about 8 pixels on either flank (fine teeth left 3 or 4, and the
-  // two gears' outlines ran together into one zigzag), and tips no
-  // narrower than 8 pixels, which trace as one line.
-  const double tipHalf = 0.09 * arcPitch / tipR;     // half-widths as angles
-  const double rootHalf = 0.22 * arcPitch / rootR;
+  const double tipR = g.pitchRadius + kAddendum * module, rootR = g.pitchRadius - kDedendum * module;
+  const double halfAtPitch = kToothHalf * pitch * g.pitchRadius;  // pixels
+  // A tooth's half-width at radius r, as an angle.
+  const auto halfAngle = [&](double r) { return (halfAtPitch + (g.pitchRadius - r) * kFlankSlope) / r; };
   Outline points;
+  const auto at = [&](double r, double a) { return P2{g.centre.x + r * std::cos(a), g.centre.y + r * std::sin(a)}; };
   for (int k = 0; k < g.teeth; ++k) {
     const double mid = angle + k * pitch;
-    auto arc = [&](double r, double a0, double a1) {
-      const int steps = arcSteps(r, a1 - a0);
-      for (int i = 0; i < steps; ++i) {
-        const double a = a0 + (a1 - a0) * i / steps;
-        points.push_back({g.centre.x + r * std::cos(a), g.centre.y + r * std::sin(a)});
-      }
-    };
-    arc(rootR, mid - pitch / 2, mid - rootHalf);
-    arc(tipR, mid - tipHalf, mid + tipHalf);
-    arc(rootR, mid + rootHalf, mid + pitch / 2);
+    const double rootHalf = halfAngle(rootR), tipHalf = halfAngle(tipR);
+    // The floor of the gap before this tooth.
+    const double gap0 = mid - pitch + rootHalf, gap1 = mid - rootHalf;
+    const int floorSteps = arcSteps(rootR, gap1 - gap0);
+    for (int i = 0; i < floorSteps; ++i) points.push_back(at(rootR, gap0 + (gap1 - gap0) * i / floorSteps));
+    // Up the leading flank, across the tip, down the trailing flank.
+    constexpr int kFlankSteps = 6;
+    for (int i = 0; i < kFlankSteps; ++i) {
+      const double r = rootR + (tipR - rootR) * i / kFlankSteps;
+      points.push_back(at(r, mid - halfAngle(r)));
+    }
+    const int tipSteps = arcSteps(tipR, 2.0 * tipHalf);
+    for (int i = 0; i <= tipSteps; ++i) points.push_back(at(tipR, mid - tipHalf + 2.0 * tipHalf * i / tipSteps));
+    for (int i = kFlankSteps - 1; i >= 0; --i) {
+      const double r = rootR + (tipR - rootR) * i / kFlankSteps;
+      points.push_back(at(r, mid + halfAngle(r)));
+    }
   }
   return points;
 }
 
-void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
+// A gear: its toothed body, then spokes (the web between the hub and the
+// rim cut into windows) or a ring of lightening holes, the hub, and the
+// axle hole with a key notch so the hub is seen to turn.
+void paintGear(Canvas& c, const GearSpec& g, double angle, int spokes, int holes) {
   fill(c, gearOutline(g, angle), g.body);
   const double module = 2.0 * g.pitchRadius / g.teeth;
-  const double rootR = g.pitchRadius - kToothReach * module;
-  // Without lightening holes the hub takes their room.
-  const double hubR = (holes > 0 ? 0.36 : 0.5) * g.pitchRadius;
+  const double rootR = g.pitchRadius - kDedendum * module;
+  const double hubR = (spokes > 0 || holes > 0 ? 0.3 : 0.5) * g.pitchRadius;
+  if (spokes > 0) {
+    // Windows between the spokes: annular sectors from just outside the
+    // hub to the inside of the rim, their corners rounded.
+    const double inner = hubR + 6.0, outer = rootR - 12.0;
+    const double spokeHalf = 8.0;  // pixels
+    for (int i = 0; i < spokes; ++i) {
+      const double a0 = angle + kTau * i / spokes + spokeHalf / inner + 0.5 * kTau / spokes;
+      const double a1 = angle + kTau * (i + 1) / spokes - spokeHalf / inner + 0.5 * kTau / spokes;
+      const double b0 = angle + kTau * i / spokes + spokeHalf / outer + 0.5 * kTau / spokes;
+      const double b1 = angle + kTau * (i + 1) / spokes - spokeHalf / outer + 0.5 * kTau / spokes;
+      Outline window;
+      for (int k = 0; k <= 6; ++k) {
+        const double a = b0 + (b1 - b0) * k / 6.0;
+        window.push_back({g.centre.x + outer * std::cos(a), g.centre.y + outer * std::sin(a)});
+      }
+      for (int k = 6; k >= 0; --k) {
+        const double a = a0 + (a1 - a0) * k / 6.0;
+        window.push_back({g.centre.x + inner * std::cos(a), g.centre.y + inner * std::sin(a)});
+      }
+      fill(c, rounded(window, 3), Rgb{});
+    }
+  }
   // Lightening holes between the hub and the teeth turn with the gear.
   const double holeOrbit = 0.5 * (hubR + rootR);
-  const double holeR = 0.32 * (rootR - hubR);
+  const double holeR = 0.3 * (rootR - hubR);
   for (int i = 0; i < holes; ++i) {
     const double a = angle + kTau * (i + 0.5) / holes;
-    disc(c, {g.centre.x + holeOrbit * std::cos(a), g.centre.y + holeOrbit * std::sin(a)}, holeR,
-         Rgb{});
+    disc(c, {g.centre.x + holeOrbit * std::cos(a), g.centre.y + holeOrbit * std::sin(a)}, holeR, Rgb{});
   }
   disc(c, g.centre, hubR, g.hub);
-  // The axle hole with a key notch, so the hub turns visibly too.
-  const double axleR = std::max(8.0, 0.13 * g.pitchRadius);
+  const double axleR = std::max(8.0, 0.11 * g.pitchRadius);
   disc(c, g.centre, axleR, Rgb{});
   const P2 notchOut = {g.centre.x + (axleR + 5.0) * std::cos(angle), g.centre.y + (axleR + 5.0) * std::sin(angle)};
   fillCapsule(c, g.centre, notchOut, 4.5, 4.5, Rgb{}, 0.0);
@@ -182,14 +219,18 @@ void paintGear(Canvas& c, const GearSpec& g, double angle, int holes) {
 // ---- spinning top ----
 
 // Radius of the top's body (pixels) at height h above its tip: a steel
-// point, a flaring cone out to the widest rim, a rounded dome above.
+// point, a cone swelling out to the widest round (no corner there: both
+// sides meet it level), a dome above narrowing to the handle.
+constexpr double kTopPoint = 24.0, kTopWaist = 96.0, kTopCrown = 172.0;  // heights, pixels
+constexpr double kTopWidest = 140.0;                                       // pixels
 double topRadius(double h) {
-  if (h <= 24.0) return 10.0 * std::max(h, 0.0) / 24.0;
-  if (h <= 92.0) {
-    const double u = (h - 24.0) / 68.0;
-    return 10.0 + 132.0 * std::pow(1.0 - (1.0 - u) * (1.0 - u), 0.9);
+  if (h <= kTopPoint) return 10.0 * std::max(h, 0.0) / kTopPoint;
+  if (h <= kTopWaist) {
+    const double u = (h - kTopPoint) / (kTopWaist - kTopPoint);
+    return 10.0 + (kTopWidest - 10.0) * std::sin(kPi / 2 * u);
   }
-  return 142.0 * std::cos(std::min(1.0, (h - 92.0) / 84.0) * 1.38);
+  const double v = std::min(1.0, (h - kTopWaist) / (kTopCrown - kTopWaist));
+  return 22.0 + (kTopWidest - 22.0) * std::pow(std::cos(kPi / 2 * v), 0.75);
 }
 
 }  // namespace
@@ -206,11 +247,14 @@ void teapot(Canvas& c, double t, double beats) {
   const PotView view{{W(c) * 0.5 - 6.0, H(c) * 0.56}, yaw};
   const P2 centre = view.centre;
 
-  // Spout: from the belly up and out, narrowing to its lip.
+  // Spout: a centreline from inside the belly up and out to the lip, the
+  // spout a body-toned shape round it that flares where it leaves the
+  // belly, so the two share one outline with a smooth join (a tube of
+  // another tone laid over the belly's edge read as stuck on).
   Outline spout;
-  for (int i = 0; i <= 16; ++i) {
-    const double s = i / 16.0;
-    spout.push_back({108.0 + 95.0 * s, 28.0 - 110.0 * std::pow(s, 1.4) + 18.0 * s * (1.0 - s)});
+  for (int i = 0; i <= 20; ++i) {
+    const double s = i / 20.0;
+    spout.push_back({84.0 + 119.0 * s, 34.0 - 116.0 * std::pow(s, 1.5) + 18.0 * s * (1.0 - s)});
   }
   // Handle: a loop out from the shoulder round to the lower belly.
   Outline handle;
@@ -220,9 +264,24 @@ void teapot(Canvas& c, double t, double beats) {
   }
   const bool spoutInFront = view.depth(1.0) >= 0.0;
   auto paintSpout = [&] {
-    potTube(c, view, spout, 21.0, 10.0, partTone);
-    fillEllipse(c, view.at(spout.back().x, spout.back().y), 12.0 * std::max(0.6, std::cos(yaw)), 12.0,
-                0.0, partTone, 0.0);
+    Outline sides[2];
+    for (size_t i = 0; i < spout.size(); ++i) {
+      const size_t i0 = i == 0 ? 0 : i - 1, i1 = std::min(i + 1, spout.size() - 1);
+      const double dx = spout[i1].x - spout[i0].x, dy = spout[i1].y - spout[i0].y;
+      const double len = std::hypot(dx, dy);
+      const double s = static_cast<double>(i) / static_cast<double>(spout.size() - 1);
+      const double half = 10.0 + 30.0 * std::pow(1.0 - s, 2.2);  // pixels, flaring into the belly
+      for (int side = 0; side < 2; ++side) {
+        const double k = side == 0 ? half : -half;
+        sides[side].push_back(view.at(spout[i].x - dy / len * k, spout[i].y + dx / len * k));
+      }
+    }
+    Outline shape = sides[0];
+    shape.insert(shape.end(), sides[1].rbegin(), sides[1].rend());
+    fill(c, shape, bodyTone);
+    // The open mouth at the lip, a tone darker.
+    const P2 lip = view.at(spout.back().x, spout.back().y);
+    fillEllipse(c, lip, 11.0 * std::max(0.6, std::cos(yaw)), 7.0, -0.5, partTone, 0.0);
   };
   auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, partTone); };
   if (!spoutInFront) paintSpout();
@@ -246,18 +305,18 @@ void teapot(Canvas& c, double t, double beats) {
   if (spoutInFront) paintSpout();
   if (!spoutInFront) paintHandle();
 
-  // Steam: two ink wisps rising from the spout, drifting up beat by beat.
+  // Steam: two ink wisps curling up from the spout's mouth, each leaving
+  // the lip and drifting up over a beat and a half as the next one rises.
   const P2 lip = view.at(spout.back().x, spout.back().y);
   for (int w = 0; w < 2; ++w) {
-    const double phase = std::fmod(beats * 0.5 + 0.5 * w, 1.0);
+    const double phase = std::fmod(beats / 1.5 + 0.5 * w, 1.0);
     Outline wisp;
     for (int i = 0; i <= 14; ++i) {
       const double s = i / 14.0;
-      const double rise = 18.0 + 30.0 * phase + 42.0 * s;
-      wisp.push_back({lip.x - 8.0 + 18.0 * w + 9.0 * std::sin(kTau * (s * 1.2 + phase)),
-                      lip.y - rise});
+      const double rise = 8.0 + 36.0 * phase + (26.0 + 16.0 * phase) * s;
+      wisp.push_back({lip.x + 4.0 + 7.0 * s * std::sin(kTau * (s * 1.1 + 0.5 * w - phase)), lip.y - rise});
     }
-    if (wisp.front().y > 12.0) ink(c, wisp);
+    ink(c, wisp);
   }
 }
 
@@ -279,10 +338,40 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
     const double y = 13.0 * std::cos(a) - 5.0 * std::cos(2 * a) - 2.0 * std::cos(3 * a) - std::cos(4 * a);
     heart.push_back({centre.x + k * x, centre.y - k * (y + 2.0)});
   }
+  // A pulse trace across the picture behind the heart, as on a monitor,
+  // scrolling left, with a spike (a small rise, the sharp peak, a dip and
+  // a slow swell) passing under the heart on every beat; it stops a
+  // margin short of the sides, the whole heart and trace framed alike.
+  constexpr double kTracePeriod = 150.0;  // pixels between spikes: one scrolls past per beat
+  const double traceY = centre.y + 36.0;
+  Outline trace;
+  for (double x = 14.0; x <= W(c) - 14.0; x += 2.0) {
+    const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
+    const auto bump = [u](double at, double widthShare) {
+      const double d = (u - at) / widthShare;
+      return std::exp(-d * d);
+    };
+    trace.push_back({x, traceY - 9.0 * bump(0.3, 0.04) - 58.0 * bump(0.42, 0.018) + 20.0 * bump(0.455, 0.015) -
+                            12.0 * bump(0.62, 0.06)});
+  }
+  ink(c, trace);
   fill(c, heart, hsv(hue, 0.75, 0.72));
-  // A gloss on the left lobe.
-  fillEllipse(c, {centre.x - 8.2 * k, centre.y - 9.0 * k}, 3.4 * k, 1.6 * k, -0.75, hsv(hue, 0.25, 1.0),
-              0.0);
+  // A gloss on the left lobe: a crescent following the lobe's round top,
+  // its ends rounded.
+  {
+    const P2 lobe = {centre.x - 7.6 * k, centre.y - 8.6 * k};
+    const double outer = 5.0 * k, inner = 3.7 * k;
+    Outline gloss;
+    for (int i = 0; i <= 16; ++i) {
+      const double a = kPi * (1.08 + 0.4 * i / 16.0);
+      gloss.push_back({lobe.x + outer * std::cos(a), lobe.y + outer * std::sin(a)});
+    }
+    for (int i = 16; i >= 0; --i) {
+      const double a = kPi * (1.08 + 0.4 * i / 16.0);
+      gloss.push_back({lobe.x + inner * std::cos(a), lobe.y + inner * std::sin(a)});
+    }
+    fill(c, rounded(gloss, 2), hsv(hue, 0.25, 1.0));
+  }
   // Pulse strokes fly out from each lobe after the lub.
   const double out = std::min(phase, 0.55) / 0.55;
   if (phase < 0.55) {
@@ -305,7 +394,7 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.1;
   const Rgb bright = hsv(hue, 0.85, 0.98), dim = hsv(hue, 0.85, 0.6);
   // One module of 14 pixels for all three: few, stout teeth.
-  GearSpec big{14, 98.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 15.0}, bright, dim};
+  GearSpec big{14, 98.0, {W(c) * 0.5 - 42.0, H(c) * 0.5 + 21.0}, bright, dim};
   GearSpec upper{9, 63.0, {}, dim, bright};
   GearSpec lower{7, 49.0, {}, dim, bright};
   const double toUpper = -0.68, toLower = 0.56;  // directions from the big gear's centre
@@ -320,9 +409,9 @@ void gears(Canvas& c, double t, [[maybe_unused]] double beats) {
   auto meshed = [&](const GearSpec& g, double toward) {
     return toward + kPi - kPi / g.teeth - (a - toward) * big.teeth / g.teeth;
   };
-  paintGear(c, big, a, 5);
-  paintGear(c, upper, meshed(upper, toUpper), 0);
-  paintGear(c, lower, meshed(lower, toLower), 0);
+  paintGear(c, big, a, 5, 0);
+  paintGear(c, upper, meshed(upper, toUpper), 0, 4);
+  paintGear(c, lower, meshed(lower, toLower), 0, 0);
 }
 
 void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -331,34 +420,44 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   // about the two level axes, and it lands on the beat.
   const double hop = std::floor(beats);
   const double p = beats - hop;
-  Mat3 turn = rotateY(0.2);
+  // The rolls are quarter turns about the die's own level axes, and only
+  // then is it turned about the upright: turned first, the rolls tipped it
+  // onto an edge, and it landed on the beat balanced on one instead of
+  // lying flat on a face.
+  Mat3 rolls;
   for (int k = 0; k < static_cast<int>(hop); ++k)
-    turn = (k % 2 == 0 ? rotateX(kPi / 2) : rotateZ(-kPi / 2)) * turn;
+    rolls = (k % 2 == 0 ? rotateX(kPi / 2) : rotateZ(-kPi / 2)) * rolls;
   const double roll = smooth(0.05, 0.95, p) * kPi / 2;
-  turn = (static_cast<int>(hop) % 2 == 0 ? rotateX(roll) : rotateZ(-roll)) * turn;
+  rolls = (static_cast<int>(hop) % 2 == 0 ? rotateX(roll) : rotateZ(-roll)) * rolls;
+  const Mat3 turn = rotateY(0.2) * rolls;
   const Mat3 view = rotateX(0.5) * rotateY(-0.62);
   const Mat3 pose = view * turn;
 
-  // Sized and hopping so that a corner, at the top of the highest hop with
-  // the die standing on a point, stays a clear band below the picture's top.
-  const double scale = 67.0;  // pixels per half side
-  const double floorY = H(c) * 0.92;
-  constexpr double kHopHeight = 60.0;  // pixels
+  // The die stands on a level floor seen from a little above: its lowest
+  // corner in the world (y up), not on the screen, rests on the floor's
+  // plane, so whichever corner or edge touches down lies on the floor,
+  // the corners behind it higher up the picture, none below or above it.
+  const double scale = 70.0;  // pixels per half side
+  constexpr double kHopHeight = 44.0;  // pixels
   const double lift = 4.0 * p * (1.0 - p) * kHopHeight;
-  // Rest the lowest corner on the floor, then lift.
-  double lowest = -1e9;
+  double lowest = 1e9;
   for (int i = 0; i < 8; ++i) {
-    const V3 corner = pose * V3{(i & 1) ? 1.0 : -1.0, (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0};
-    lowest = std::max(lowest, -corner.y * scale);
+    const V3 corner = turn * V3{(i & 1) ? 1.0 : -1.0, (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0};
+    lowest = std::min(lowest, corner.y);
   }
-  const P2 centre = {W(c) * 0.5, floorY - lowest - lift};
+  // Where the floor's point straight under the die shows.
+  const P2 spot = {W(c) * 0.5, H(c) * 0.83};
+  const V3 up = view * V3{0.0, 1.0, 0.0};
+  const double rise = -lowest + lift / scale;  // the die's centre above the floor, half sides
+  const P2 centre = {spot.x + up.x * rise * scale, spot.y - up.y * rise * scale};
 
-  // The shadow shrinks as the die rises.
-  const double spread = 1.0 - 0.35 * lift / kHopHeight;
-  // The floor a clear step darker than the die's darkest face (0.4), so
-  // the die's lower edges trace where they stand in front of it.
+  // The floor reaches from behind the die's farthest contact to the
+  // bottom; on it the shadow, a flattened disc straight under the die,
+  // shrinking and fading as the die rises.
+  const double spread = 1.0 - 0.3 * lift / kHopHeight;
   const Rgb floorTone = hsv(hue, 0.5, 0.2);
-  floorWithShadow(c, floorY, kFloorDepth, {W(c) * 0.5, floorY}, 110.0 * spread, 11.0 * spread, floorTone,
+  const double floorDepth = 1.9 * scale * up.z;  // pixels from the spot to the floor's back edge
+  floorWithShadow(c, spot.y, floorDepth, spot, 1.55 * scale * spread, 1.55 * scale * up.z * spread, floorTone,
                   mix(Rgb{}, floorTone, kShadowFade * lift / kHopHeight));
 
   struct Face {
@@ -394,8 +493,8 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
   // whose two close edges traced as a kinking, wobbling line. Every facing
   // part is first painted in the tone of the face turned most to the
   // viewer, so a sliver merges into its neighbour and only broad faces get
-  // their own tone.
-  constexpr double kSliver = 0.1;  // n.z below which a face is a sliver
+  // their own tone, and every face shown in its own tone shows its pips.
+  constexpr double kSliver = 0.2;  // n.z below which a face is a sliver
   const Face* broadest = &faces[0];
   for (const Face& f : faces)
     if ((pose * f.normal).z > (pose * broadest->normal).z) broadest = &f;
@@ -406,7 +505,6 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
     if (n.z < kSliver) continue;
     const V3 u = pose * f.u, v = pose * f.v;
     fill(c, faceQuad(f), hsv(hue, 0.75, faceLevel(f)));
-    if (n.z < 0.3) continue;  // pips too flattened to read as dots
     for (const P2& at : layouts[static_cast<size_t>(f.pips - 1)]) {
       Outline pip;
       for (int i = 0; i < 40; ++i) {
@@ -437,6 +535,27 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Rgb floorTone = hsv(hue, 0.6, 0.4);
   floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread, floorTone,
                   mix(hsv(hue, 0.7, 0.14), floorTone, kShadowFade * height / bounce));
+  // The court: a boundary line along the floor, and a hoop up at the
+  // right on a pole standing behind the floor's back edge: a backboard
+  // with its target square, the rim and its net.
+  inkLine(c, {0.0, floorY + 14.0}, {W(c), floorY + 14.0});
+  const Rgb board = hsv(hue, 0.25, 0.5);
+  fillCapsule(c, {W(c) - 30.0, 70.0}, {W(c) - 30.0, floorY - kFloorDepth}, 6.0, 6.0, hsv(hue, 0.3, 0.35), 0.0);
+  fill(c, {{W(c) - 112.0, 28.0}, {W(c) - 18.0, 28.0}, {W(c) - 18.0, 92.0}, {W(c) - 112.0, 92.0}}, board);
+  const double hoopX = W(c) - 65.0, rimY = 100.0;
+  ink(c, {{hoopX - 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 34.0},
+          {hoopX - 18.0, rimY - 34.0}}, true);
+  // The net: strands from the rim down to a narrower mouth, swaying a
+  // little with each bounce.
+  const double sway = 2.0 * std::sin(kTau * beats);
+  for (int i = 0; i < 5; ++i) {
+    const double u = -1.0 + 0.5 * i;
+    inkLine(c, {hoopX + 26.0 * u, rimY + 2.0}, {hoopX + 15.0 * u + sway, rimY + 38.0});
+  }
+  inkLine(c, {hoopX - 21.0 + sway * 0.5, rimY + 20.0}, {hoopX + 21.0 + sway * 0.5, rimY + 20.0});
+  fillEllipse(c, {hoopX, rimY}, 30.0, 7.0, 0.0, hsv(0.0, 0.85, 0.8), 0.0);
+  fillEllipse(c, {hoopX, rimY - 1.0}, 22.0, 3.5, 0.0, Rgb{}, 0.0);
+
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
   // The seams as the ball is always drawn: a line across each way through
@@ -479,10 +598,37 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
   // strands then paint over the ends, so a rung shows only in the gap
   // between them and never across a strand. Back halves next, near halves
   // over them.
-  for (double y = top + 12.0; y < bottom; y += 24.0) {
+  // None within a ribbon's width and more of a strand's end, where a rung
+  // met the round cap and read as running on through it.
+  for (double y = top + 2.5 * ribbon; y < bottom - 2.5 * ribbon; y += 24.0) {
     const double x0 = strandX(0, y), x1 = strandX(1, y);
     if (std::abs(x1 - x0) < 2.5 * ribbon) continue;
     inkLine(c, at(x0, y), at(x1, y));
+  }
+  // Where the strands meet at an end of the molecule, their round ends lay
+  // one over the other and the back one's showed beside the front one's as
+  // a doubled rim. There the back strand ends under the front one instead:
+  // where it crosses it, if it does within kEndReach of the end, or else
+  // as soon as its end clears the front one's.
+  constexpr double kEndReach = 7.0;  // pixels along the axis
+  const auto apartAt = [&](double y) { return std::abs(strandX(0, y) - strandX(1, y)); };
+  const auto endOfBack = [&](double end, double inward) {
+    double last = end;
+    for (double d = 0.0; d <= kEndReach; d += 0.25)
+      if (apartAt(end + inward * d) <= 0.1 * ribbon) last = end + inward * (d + 0.25);
+    if (last != end) return last;
+    for (double d = 0.0; d <= kEndReach; d += 0.25)
+      if (apartAt(end + inward * d) >= 2.0 * ribbon) return end + inward * d;
+    return end + inward * kEndReach;
+  };
+  std::array<double, 2> from = {top, top}, to = {bottom, bottom};
+  if (apartAt(top) < 2.0 * ribbon || apartAt(top + kEndReach) <= 0.1 * ribbon) {
+    const double cut = endOfBack(top, 1.0);
+    from[strandDepth(0, cut) < strandDepth(1, cut) ? 0 : 1] = cut;
+  }
+  if (apartAt(bottom) < 2.0 * ribbon || apartAt(bottom - kEndReach) <= 0.1 * ribbon) {
+    const double cut = endOfBack(bottom, -1.0);
+    to[strandDepth(0, cut) < strandDepth(1, cut) ? 0 : 1] = cut;
   }
   for (int layer = 0; layer < 2; ++layer) {
     for (int s = 0; s < 2; ++s) {
@@ -491,7 +637,12 @@ void helix(Canvas& c, double t, [[maybe_unused]] double beats) {
         if (!run.empty()) strokePolyline(c, run, ribbon, tones[static_cast<size_t>(s)], 0.0);
         run.clear();
       };
-      for (double y = top; y <= bottom; y += 3.0) {
+      const size_t si = static_cast<size_t>(s);
+      std::vector<double> heights = {from[si]};
+      for (double y = top + 3.0; y < to[si]; y += 3.0)
+        if (y > from[si]) heights.push_back(y);
+      heights.push_back(to[si]);
+      for (const double y : heights) {
         const bool near = strandDepth(s, y) >= 0.0;
         if (near != (layer == 1)) {
           if (!run.empty()) run.push_back(at(strandX(s, y), y));
@@ -580,33 +731,39 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
       }
     }
   }
-  // A hand: a long pointed blade with a short tail, width in pixels.
-  auto hand = [&](double angle, double length, double width) {
+  // A hand as a blade out from the centre: a short stub behind it (under
+  // the hub, whose 13-pixel radius covers its corners), widest at `belly`
+  // of its length, narrowing to a point; width in pixels.
+  auto hand = [&](double angle, double length, double width, double belly) {
     const P2 dir = {std::sin(angle), -std::cos(angle)};
     const P2 side = {-dir.y, dir.x};
     auto pt = [&](double along, double across) {
       return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
     };
-    // The tail stays under the hub (its corners inside the hub's 13 pixel
-    // radius): a tail corner poking out past the hub read as a notch in it.
-    const Outline blade = {pt(-0.1 * length, -width * 0.4), pt(0.0, -width * 0.5),
-                           pt(0.78 * length, -width * 0.42), pt(length, 0.0),
-                           pt(0.78 * length, width * 0.42), pt(0.0, width * 0.5),
-                           pt(-0.1 * length, width * 0.4)};
+    const Outline blade = {pt(-9.0, -width * 0.3),        pt(0.0, -width * 0.42),
+                           pt(belly * length, -width * 0.5), pt(0.9 * length, -width * 0.18),
+                           pt(length, 0.0),                pt(0.9 * length, width * 0.18),
+                           pt(belly * length, width * 0.5),  pt(0.0, width * 0.42),
+                           pt(-9.0, width * 0.3)};
     fill(c, blade, dark);
   };
-  // The minute hand sweeps a quarter turn per beat, the hour hand a twelfth of that.
-  // Starting at twelve, the minute hand ends at nine: it never crosses the
-  // hour hand, which stands near ten.
+  // The minute hand sweeps a quarter turn per beat from twelve; the hour
+  // hand moves a twelfth as fast from ten, so the two always tell one time
+  // (ten o'clock to a quarter to eleven over the clip) and never cross.
   const double minute = kTau * beats / 4.0;
-  const double hour = minute / 12.0 - 1.2;
-  hand(hour, r * 0.54, 22.0);
-  hand(minute, r * 0.7, 15.0);  // stops short of the hour marks
-  // The seconds hand ticks: it jumps twice per beat, in ink.
+  const double hour = kTau * 10.0 / 12.0 + minute / 12.0;
+  // The hour hand short and broad, swelling to a leaf; the minute hand long
+  // and slim, stopping just short of the numerals (a hand over a numeral
+  // hid half its strokes and left the rest as loose ticks).
+  hand(hour, r * 0.42, 24.0, 0.55);
+  hand(minute, r * 0.64, 11.0, 0.3);
+  // The seconds hand ticks, jumping twice per beat: a thin ink line with a
+  // tail behind the hub ending in a round counterweight.
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
-  // From the centre only, with no tail: the hub covers its root, where a
-  // tail out of the hub's far side read as a line drawn through it.
-  inkLine(c, centre, {centre.x + std::sin(second) * r * 0.86, centre.y - std::cos(second) * r * 0.86});
+  const P2 secondDir = {std::sin(second), -std::cos(second)};
+  const P2 weight = {centre.x - secondDir.x * r * 0.2, centre.y - secondDir.y * r * 0.2};
+  inkLine(c, weight, {centre.x + secondDir.x * r * 0.88, centre.y + secondDir.y * r * 0.88});
+  disc(c, weight, 6.0, hsv(hue, 0.8, 0.62));
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 
@@ -623,59 +780,53 @@ void spinningTop(Canvas& c, [[maybe_unused]] double t, double beats) {
   inkLine(c, {-2.0, floorY}, {W(c) + 2.0, floorY});  // the floor runs off both sides
   fillEllipse(c, {tip.x, floorY + 1.0}, 75.0, 9.0, 0.0, hsv(hue, 0.6, 0.28), 0.0);
 
-  const double hTop = 176.0;
+  const double hTop = kTopCrown;
   Outline point;
-  for (double h = 0.0; h <= 30.0; h += 3.0) point.push_back(at(topRadius(h), h));
-  for (double h = 30.0; h >= 0.0; h -= 3.0) point.push_back(at(-topRadius(h), h));
+  for (double h = 0.0; h <= 30.0; h += 2.0) point.push_back(at(topRadius(h), h));
+  for (double h = 30.0; h >= 0.0; h -= 2.0) point.push_back(at(-topRadius(h), h));
   fill(c, point, steel);
   // The handle's stem behind the body, which hides its round foot: painted
   // over the body, the foot showed inside it as a U-shaped loop.
   fillCapsule(c, at(0.0, hTop - 12.0), at(0.0, hTop + 44.0), 9.0, 9.0, stripeTone, 0.0);
+  // The body's outline, the same curve mirrored on both sides.
   Outline body;
-  for (double h = 24.0; h <= hTop; h += 3.0) body.push_back(at(topRadius(h), h));
-  for (double h = hTop; h >= 24.0; h -= 3.0) body.push_back(at(-topRadius(h), h));
+  for (double h = kTopPoint; h < hTop; h += 1.5) body.push_back(at(topRadius(h), h));
+  body.push_back(at(topRadius(hTop), hTop));
+  body.push_back(at(-topRadius(hTop), hTop));
+  for (double h = hTop - 1.5; h >= kTopPoint; h -= 1.5) body.push_back(at(-topRadius(h), h));
   fill(c, body, bodyTone);
 
-  // Swirled stripes on the near half of the body, painted in slices 3
-  // pixels tall (slices of one tone join without a seam), each slice's
-  // corners on the body's outline or inside it. A stripe edge near the rim
-  // bends smoothly onto it: where the gap to the rim would be thinner than
-  // a part may be, it closes, narrowing continuously from twice that, so
-  // the edge meets the outline as a line meets another, with no sliver of
-  // body left along the rim and no step where a slice snapped to it.
+  // Stripes round the body: each the strip between two meridians, so on
+  // the near half it is widest in the middle and narrows towards the
+  // sides as the body turns away, carried across by the spin; towards
+  // the point and the crown the meridians close in like a globe's. An
+  // edge turned to within kLimb of the side lies on the rim: closer in it
+  // would leave a sliver of one tone along the rim, whose two close edges
+  // traced as a doubled outline. Closing by angle keeps each edge one
+  // meridian from end to end (closing by the gap in pixels bent it into a
+  // hook near the narrow ends, where the gap is small all along).
   const int stripes = 5;
-  const double width = kPi / stripes;           // each stripe's share of the turn, radians
-  const double spin = kTau * 0.45 * beats;      // a fifth of a stripe period per picture
-  const double twist = 1.5 / 130.0;             // radians of swirl per pixel of height
-  const double belt0 = 36.0, belt1 = hTop;
-  constexpr double kRimGap = 9.0;  // pixels: gaps to the rim below this close
+  const double width = kPi / stripes;       // each stripe's share of the turn, radians
+  const double spin = kTau * 0.45 * beats;  // a fifth of a stripe period per picture
+  const double belt0 = kTopPoint, belt1 = hTop;
+  // Radians: a band of 24 pixels at the widest round, still about 9 where
+  // the body is a third as wide; an edge moves about that far a picture
+  // there anyway as the top spins, so its step onto the rim reads as motion.
+  constexpr double kLimb = 0.6;
   auto edgeX = [](double a, double h) {
-    const double r = topRadius(h);
-    const double x = r * std::sin(std::clamp(a, -kPi / 2, kPi / 2));
-    // The gap square to the outline: the gap across, shortened where the outline slopes.
-    const double slope = 0.5 * (topRadius(h + 1.0) - topRadius(h - 1.0));
-    const double stretch = std::sqrt(1.0 + slope * slope);
-    const double gap = (r - std::abs(x)) / stretch;
-    const double closed = gap < kRimGap ? 0.0 : (gap < 2.0 * kRimGap ? 2.0 * (gap - kRimGap) : gap);
-    return std::copysign(r - closed * stretch, x);
+    const double toSide = kPi / 2 - std::abs(std::clamp(a, -kPi / 2, kPi / 2));
+    return std::copysign(topRadius(h) * std::cos(toSide < kLimb ? 0.0 : toSide), a);
   };
-  for (double h = belt0; h < belt1; h += 3.0) {
-    const double h1 = std::min(h + 3.0, belt1);
-    for (int k = 0; k < stripes; ++k) {
-      const double start = spin + kTau * k / stripes + twist * (h - belt0);
-      // One wrap for the whole slice, so its two rows stay consistent.
-      const double wrap = kTau * std::round(start / kTau);
-      const double a0 = start - wrap, b0 = a0 + twist * (h1 - h);
-      for (const double shift : {-kTau, 0.0, kTau}) {
-        const double lo0 = edgeX(std::max(a0 + shift, -kPi / 2), h);
-        const double hi0 = edgeX(std::min(a0 + shift + width, kPi / 2), h);
-        const double lo1 = edgeX(std::max(b0 + shift, -kPi / 2), h1);
-        const double hi1 = edgeX(std::min(b0 + shift + width, kPi / 2), h1);
-        if (a0 + shift + width <= -kPi / 2 || a0 + shift >= kPi / 2) continue;
-        if (hi0 - lo0 <= 0.0 && hi1 - lo1 <= 0.0) continue;
-        const Outline slice = {at(lo0, h), at(std::max(lo0, hi0), h), at(std::max(lo1, hi1), h1), at(lo1, h1)};
-        fill(c, slice, stripeTone);
-      }
+  for (int k = 0; k < stripes; ++k) {
+    // The stripe's near edge angle, wrapped into [-pi, pi).
+    const double a0 = std::remainder(spin + kTau * k / stripes, kTau);
+    for (const double shift : {-kTau, 0.0}) {
+      const double lo = a0 + shift, hi = lo + width;
+      if (hi <= -kPi / 2 || lo >= kPi / 2) continue;
+      Outline stripe;
+      for (double h = belt0; h <= belt1; h += 1.5) stripe.push_back(at(edgeX(std::max(lo, -kPi / 2), h), h));
+      for (double h = belt1; h >= belt0; h -= 1.5) stripe.push_back(at(edgeX(std::min(hi, kPi / 2), h), h));
+      fill(c, stripe, stripeTone);
     }
   }
   // The handle's knob; its stem is painted before the body.
@@ -702,22 +853,25 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double k = 1.05;             // car drawing scale
   const P2 base = {W(c) * 0.5 + 22.0, roadY};
 
-  // Trees on the far horizon drift past more slowly than the road, small
-  // and high enough to stand clear of the car's roof.
-  const double horizonY = H(c) * 0.27;
-  const Rgb treeTone = hsv(0.35, 0.6, 0.42);
+  // Trees on the far verge drift past more slowly than the road, tall
+  // enough to stand well above the car, which hides their trunks as it
+  // passes in front; each trunk stands on the verge line and stops there.
+  const double horizonY = H(c) * 0.42;
+  const Rgb treeTone = hsv(0.35, 0.6, 0.42), trunkTone = hsv(0.08, 0.5, 0.35);
   inkLine(c, {0.0, farY}, {W(c), farY});
   inkLine(c, {0.0, horizonY}, {W(c), horizonY});
-  // Over the clip's four beats they drift about 210 pixels, starting where
-  // both stay whole with a margin to the picture's sides; their crowns
-  // (tree scale kTree) end well below its top.
-  constexpr double kTree = 0.75;
-  for (int i = 0; i < 2; ++i) {
-    const double treeX = 280.0 + 260.0 * i - 0.35 * travelled;
-    fillCapsule(c, {treeX, horizonY}, {treeX, horizonY - 45.0 * kTree}, 6.0, 5.0, treeTone, 0.0);
-    disc(c, {treeX - 14.0 * kTree, horizonY - 52.0 * kTree}, 18.0 * kTree, treeTone);
-    disc(c, {treeX + 14.0 * kTree, horizonY - 53.0 * kTree}, 19.0 * kTree, treeTone);
-    disc(c, {treeX, horizonY - 70.0 * kTree}, 21.0 * kTree, treeTone);
+  // Over the clip's four beats they drift about 210 pixels; a third comes
+  // in through the right side as the first nears the left.
+  constexpr double kTree = 1.3;
+  for (int i = 0; i < 3; ++i) {
+    const double treeX = 250.0 + 270.0 * i - 0.35 * travelled;
+    const std::array<P2, 4> trunk = {P2{treeX - 6.0 * kTree, horizonY}, P2{treeX + 6.0 * kTree, horizonY},
+                                     P2{treeX + 4.0 * kTree, horizonY - 56.0 * kTree},
+                                     P2{treeX - 4.0 * kTree, horizonY - 56.0 * kTree}};
+    fillPolygon(c, trunk, trunkTone);
+    disc(c, {treeX - 15.0 * kTree, horizonY - 55.0 * kTree}, 19.0 * kTree, treeTone);
+    disc(c, {treeX + 15.0 * kTree, horizonY - 57.0 * kTree}, 20.0 * kTree, treeTone);
+    disc(c, {treeX, horizonY - 74.0 * kTree}, 22.0 * kTree, treeTone);
   }
 
   // The near edge and the centre dashes scrolling back.
@@ -745,7 +899,8 @@ void carDriving(Canvas& c, [[maybe_unused]] double t, double beats) {
   // Door seam, door handle and headlight.
   inkLine(c, car(-25, -96), car(-25, -36));
   inkLine(c, car(-62, -78), car(-46, -78));
-  fillEllipse(c, car(166, -72), 8.0, 11.0, 0.0, hsv(hue, 0.15, 1.0), 0.0);
+  // The headlight set into the nose, inside its outline.
+  fillEllipse(c, car(154, -70), 7.0, 10.0, 0.0, hsv(hue, 0.15, 1.0), 0.0);
 
   // Wheels roll with the road: turned by distance over radius.
   const double wheelR = 36.0 * k;
@@ -774,43 +929,41 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double top = 150.0, base = 318.0;  // the candle's top rim and foot, picture y
   // The holder: a dish under the candle.
   fillEllipse(c, {cx, base + 6}, 120, 20, 0, hsv(hue, 0.8, 0.45), 0);
-  // The candle, its rim a tone lighter, and a drip running down the front.
-  const Rgb wax = hsv(hue + 0.02, 0.55, 0.75);
+  // The candle, its melted rim a tone lighter, with drips of the same
+  // light wax: one running down the front, slowly growing, and one over
+  // the left edge, bulging out of the candle's side.
+  const Rgb wax = hsv(hue + 0.02, 0.55, 0.75), melt = hsv(hue + 0.03, 0.3, 0.98);
   fill(c, {{cx - 40, top}, {cx + 40, top}, {cx + 40, base}, {cx - 40, base}}, wax);
-  fillEllipse(c, {cx, top}, 40, 9, 0, hsv(hue + 0.03, 0.3, 0.98), 0);
-  fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + 58}, {cx + 16, top + 70}, {cx + 8, top + 58}}, 3),
-       hsv(hue + 0.03, 0.3, 0.98));
-  // The wick in ink, then the flame: a teardrop swaying and stretching to
-  // an uneven flicker, with a dim blue root where the flame is coolest.
-  inkLine(c, {cx, top - 2}, {cx, top - 16});
+  fillEllipse(c, {cx, top}, 40, 9, 0, melt, 0);
+  const double drip = 58.0 + 14.0 * t;
+  fill(c, rounded({{cx + 8, top + 4}, {cx + 24, top + 4}, {cx + 24, top + drip}, {cx + 16, top + drip + 12},
+                   {cx + 8, top + drip}}, 3),
+       melt);
+  fill(c, rounded({{cx - 38, top - 3}, {cx - 20, top + 5}, {cx - 34, top + 30}, {cx - 38, top + 70},
+                   {cx - 46, top + 78}, {cx - 49, top + 64}, {cx - 47, top + 14}, {cx - 44, top + 2}}, 3),
+       melt);
+  // The wick: a dark stub standing up out of the wax into the foot of the
+  // flame, which covers its burning end.
   const double sway = 7.0 * std::sin(kTau * 0.75 * beats) + 3.0 * std::sin(kTau * 1.9 * beats);
-  const double tall = 96.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
-  const P2 root = {cx, top - 22};
-  auto flame = [&](double scale) {
+  const double tall = 100.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
+  fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
+  // The flame: a teardrop, round at its foot just above the wax and drawn
+  // up to a point that sways and stretches to an uneven flicker; inside it
+  // a dimmer core of the same shape from the wick's tip.
+  const double footY = top - 14.0;
+  auto flame = [&](double width, double height, double bottom) {
     Outline shape;
-    // Tip at the top; the body a circle of radius w round root, joined to
-    // the tip by two curved flanks.
-    const double w = 22.0 * scale, h = tall * scale;
-    const P2 tip = {root.x + sway * scale, root.y - h};
-    for (int i = 0; i <= 16; ++i) {
-      const double u = i / 16.0;
-      shape.push_back({tip.x + (root.x + w - tip.x) * u - sway * scale * u * (1 - u),
-                       tip.y + (root.y - tip.y) * u * u});
-    }
-    for (int i = 1; i < 24; ++i) {
-      const double a = kPi * i / 24.0;
-      shape.push_back({root.x + w * std::cos(a), root.y + w * std::sin(a)});
-    }
-    for (int i = 16; i >= 0; --i) {
-      const double u = i / 16.0;
-      shape.push_back({tip.x + (root.x - w - tip.x) * u - sway * scale * u * (1 - u),
-                       tip.y + (root.y - tip.y) * u * u});
+    for (int i = 0; i < 72; ++i) {
+      const double a = kTau * i / 72.0;  // 0 at the tip
+      const double lean = std::pow(0.5 + 0.5 * std::cos(a), 2.0);  // 1 at the tip, 0 at the foot
+      shape.push_back({cx + width * std::sin(a) * std::pow(std::sin(a / 2.0), 1.3) + sway * height / tall * lean,
+                       bottom - height / 2.0 - height / 2.0 * std::cos(a)});
     }
     return shape;
   };
-  fill(c, flame(1.0), hsv(hue + 0.02, 0.85, 1.0));
-  fill(c, flame(0.5), hsv(hue + 0.06, 0.45, 0.7));
-  fillEllipse(c, {root.x, root.y + 6}, 9, 8, 0, hsv(0.6, 0.6, 0.45), 0);
+  const P2 root = {cx, footY};
+  fill(c, flame(30.0, tall, footY), hsv(hue + 0.02, 0.85, 1.0));
+  fill(c, flame(14.0, 0.45 * tall, footY - 10.0), hsv(hue + 0.06, 0.45, 0.7));
   // Rays of light round the flame, their length pulsing with the flicker.
   for (int i = 0; i < 6; ++i) {
     const double a = -kPi / 2 + (i - 2.5) * 0.5;

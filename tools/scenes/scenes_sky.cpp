@@ -12,20 +12,6 @@
 
 namespace {
 
-// An ink arc of the ellipse (radii rx, ry, turned by angle) from a0 to a1
-// (radians, y down), points about 3 pixels apart.
-void inkArc(Canvas& c, P2 centre, double rx, double ry, double angle, double a0, double a1) {
-  const int count = std::max(4, static_cast<int>(std::abs(a1 - a0) * std::max(rx, ry) / 3.0));
-  const double ca = std::cos(angle), sa = std::sin(angle);
-  std::vector<P2> arc;
-  for (int i = 0; i <= count; ++i) {
-    const double a = a0 + (a1 - a0) * i / count;
-    const double x = rx * std::cos(a), y = ry * std::sin(a);
-    arc.push_back({centre.x + x * ca - y * sa, centre.y + x * sa + y * ca});
-  }
-  inkPolyline(c, arc);
-}
-
 // Stars as small ink crosses at the given places, each twinkling with the
 // beat at its own phase.
 void stars(Canvas& c, std::span<const P2> places, double beats) {
@@ -67,32 +53,43 @@ void planets(Canvas& c, double t, double beats) {
     const double a = p.start + kTau * p.turns * t;
     return P2{sun.x + p.orbit * std::cos(a), sun.y + kTilt * p.orbit * std::sin(a)};
   };
+  // A half of the ringed planet's ring: a flat band of paint (ink crossed
+  // the ball and the orbit line and muddled them), the far half (upper,
+  // from pi to tau) behind the ball and the near half (lower) in front.
+  const auto ringHalf = [&](P2 at, double radius, double a0, double a1, Rgb colour) {
+    constexpr double kRingTilt = 0.6;  // ry / rx
+    const double outer = 2.2 * radius, inner = 1.5 * radius;
+    std::vector<P2> band;
+    for (int i = 0; i <= 32; ++i) {
+      const double a = a0 + (a1 - a0) * i / 32.0;
+      band.push_back({at.x + outer * std::cos(a), at.y + kRingTilt * outer * std::sin(a)});
+    }
+    for (int i = 32; i >= 0; --i) {
+      const double a = a0 + (a1 - a0) * i / 32.0;
+      band.push_back({at.x + inner * std::cos(a), at.y + kRingTilt * inner * std::sin(a)});
+    }
+    fillPolygon(c, band, colour);
+  };
   const auto paintPlanet = [&](const Planet& p) {
     const P2 at = place(p);
     const Rgb colour = hsv(hue + p.hueShift, 0.75, 0.7);
-    // The ring's far half goes behind the ball, its near half across it.
-    const double ringAngle = -0.25;
-    if (p.ringed) inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, kPi, kTau);
+    const Rgb ringTone = hsv(hue + 0.1, 0.45, 0.95);
+    // The ring's hole hides the orbit too: a line seen through the gap
+    // between ring and ball tangled the two.
+    if (p.ringed) {
+      fillEllipse(c, at, 1.6 * p.radius, 0.6 * 1.6 * p.radius, 0, Rgb{}, 0);
+      ringHalf(at, p.radius, kPi, kTau, ringTone);
+    }
     fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
-    // The night side, turned away from the sun, a clear step darker: a
-    // crescent from the far rim to a terminator bowed a quarter of the
-    // radius past the middle, at least 8 pixels wide on the smallest ball
-    // (a thinner sliver traced as two lines).
-    const double away = std::atan2(at.y - sun.y, at.x - sun.x);
-    const P2 d = {std::cos(away), std::sin(away)}, n = {-d.y, d.x};
-    std::vector<P2> night;
-    for (int i = 0; i <= 48; ++i) {
-      const double a = -kPi / 2 + kPi * i / 48.0;
-      night.push_back({at.x + p.radius * (std::cos(a) * d.x + std::sin(a) * n.x),
-                       at.y + p.radius * (std::cos(a) * d.y + std::sin(a) * n.y)});
+    // A bright spot on the side facing the sun, on the larger balls: a
+    // dark night side's terminator ran along the orbit and read as the
+    // orbit line drawn on through the planet.
+    if (p.radius >= 13.0) {
+      const double toward = std::atan2(sun.y - at.y, sun.x - at.x);
+      fillEllipse(c, {at.x + 0.42 * p.radius * std::cos(toward), at.y + 0.42 * p.radius * std::sin(toward)},
+                  0.34 * p.radius, 0.34 * p.radius, 0, hsv(hue + p.hueShift, 0.45, 1.0), 0);
     }
-    for (int i = 47; i > 0; --i) {
-      const double a = -kPi / 2 + kPi * i / 48.0;
-      night.push_back({at.x + p.radius * (0.25 * std::cos(a) * d.x + std::sin(a) * n.x),
-                       at.y + p.radius * (0.25 * std::cos(a) * d.y + std::sin(a) * n.y)});
-    }
-    fillPolygon(c, night, hsv(hue + p.hueShift, 0.8, 0.4));
-    if (p.ringed) inkArc(c, at, p.radius * 2.0, p.radius * 0.55, ringAngle, 0.0, kPi);
+    if (p.ringed) ringHalf(at, p.radius, 0.0, kPi, ringTone);
   };
   const auto inFront = [&](const Planet& p) { return place(p).y > sun.y; };
 
@@ -131,17 +128,6 @@ void rocket(Canvas& c, double t, double beats) {
   const double base = groundY - 38.0 - rise;  // bottom of the body
   const double bodyHeight = 140.0, noseHeight = 58.0, half = 30.0;
 
-  // Smoke billowing out along the ground on both sides of the pad.
-  const Rgb smoke = hsv(hue, 0.15, 0.45);
-  for (int side = -1; side <= 1; side += 2) {
-    for (int k = 0; k < 4; ++k) {
-      const double spread = 0.6 + 0.7 * t;
-      const double r = (26.0 - 3.0 * k) * (0.75 + 0.45 * t);
-      fillEllipse(c, {x + side * (26.0 + 36.0 * k * spread), groundY - r * 0.55 + 4.0}, r, r * 0.85, 0,
-                  smoke, 0);
-    }
-  }
-
   // The flame: an orange tongue round a bright core, flickering.
   const double flicker = 0.5 + 0.5 * std::sin(kTau * beats * 3.0) * std::cos(kTau * beats * 1.3);
   const double nozzle = base + 14.0;
@@ -167,6 +153,26 @@ void rocket(Canvas& c, double t, double beats) {
   fillPolygon(c, tongue(20.0, flameLength), hsv(0.07, 0.9, 0.75));
   fillPolygon(c, tongue(10.0, flameLength * (32.0 + 12.0 * flicker) / (62.0 + 22.0 * flicker)),
               hsv(0.13, 0.6, 1.0));
+
+  // Smoke billowing out along the ground on both sides of the pad, puffs
+  // of many sizes heaped into one cloud, and a mound over the pad that
+  // swallows the flame's end (a flame tip painted over the puffs poked
+  // through them). The cloud spreads and swells as the rocket climbs.
+  const Rgb smoke = hsv(hue, 0.15, 0.45);
+  for (int side = -1; side <= 1; side += 2) {
+    for (int k = 0; k < 6; ++k) {
+      const uint32_t key = static_cast<uint32_t>(k * 2 + (side > 0 ? 1 : 0));
+      const double size = 0.7 + 0.6 * hash01(key * 5u + 11u);
+      const double r = (30.0 - 3.0 * k) * size * (0.8 + 0.4 * t);
+      const double out = 30.0 + (22.0 + 6.0 * hash01(key * 5u + 12u)) * k * (0.7 + 0.6 * t);
+      const double up = 10.0 * hash01(key * 5u + 13u) + 6.0 * (k % 2);
+      // Resting on the ground: each puff's foot a few pixels into it.
+      const double ry = r * (0.72 + 0.2 * hash01(key * 5u + 14u));
+      fillEllipse(c, {x + side * out, groundY - ry + 4.0 - up}, r, ry, 0, smoke, 0);
+    }
+  }
+  const double moundRy = 15.0 + 15.0 * t;
+  fillEllipse(c, {x, groundY - moundRy + 5.0}, 34.0 + 14.0 * t, moundRy, 0, smoke, 0);
 
   // Nozzle, fins, body, nose cone, window.
   const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},
@@ -206,33 +212,98 @@ void rocket(Canvas& c, double t, double beats) {
 
 void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.77;
-  // The umbrella rocks gently in the wind while rain streaks past.
-  const double bob = 5.0 * std::sin(kPi * beats);
-  const double cx = W(c) * 0.5, tipY = 66.0 + bob, rimY = 196.0 + bob;
-  const double rx = 176.0;
-  // Rain: short slanted streaks at fixed columns, falling 120 pixels a
-  // beat; none over or under the canopy.
-  const double fall = 120.0 * beats;
-  for (uint32_t i = 0; i < 34; ++i) {
-    const double x = 12.0 + hash01(i * 7u + 3u) * (W(c) - 24.0);
-    const double y = std::fmod(hash01(i * 7u + 4u) * 400.0 + fall, 400.0) - 30.0;
-    // Nor any streak the canopy would cut: a streak's end poking out of
-    // the dome reads as a stray tick.
-    const double across = (x - cx) / (rx + 10.0);
-    if (std::abs(across) < 1.0 &&
-        y + 20.0 > tipY - 10.0 + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across)))
-      continue;
-    if (y < 10.0 || y > H(c) - 26.0) continue;
-    inkLine(c, {x, y}, {x - 5.0, y + 16.0});
+  // A figure stands in the rain on a wet street, holding the umbrella up
+  // by its shaft; the umbrella rocks a little in the wind about the hand.
+  const double groundY = H(c) - 18.0;
+  const double cx = W(c) * 0.5;
+  const double rock = 0.05 * std::sin(kPi * beats);
+  const P2 grip = {cx, 244.0};
+  const double tipRise = 190.0, rimRise = 76.0;  // above the grip, pixels
+  const double rx = 170.0;
+  // Canopy points are laid out upright about the grip, then turned by rock.
+  const auto tilted = [&](P2 p) {
+    const double cs = std::cos(rock), sn = std::sin(rock);
+    const double dx = p.x - grip.x, dy = p.y - grip.y;
+    return P2{grip.x + dx * cs - dy * sn, grip.y + dx * sn + dy * cs};
+  };
+  const double tipY = grip.y - tipRise, rimY = grip.y - rimRise;
+  // Where the canopy's top surface and its rim are at column x, rocked
+  // (for so small a turn, a column's heights shift by its offset times
+  // the turn), for the rain.
+  const auto surfaceY = [&](double x) {
+    const double across = (x - cx) / rx;
+    if (std::abs(across) >= 1.0) return 1e9;
+    return tipY + (rimY - tipY) * (1.0 - std::sqrt(1.0 - across * across)) + (x - cx) * std::sin(rock);
+  };
+  const auto rimAt = [&](double x) { return rimY + (x - cx) * std::sin(rock); };
+
+  // The street: a dark band to both sides, with rings spreading on its
+  // puddles where drops land, a new ring at each puddle every beat.
+  ground(c, groundY, hsv(hue, 0.5, 0.28));
+  for (int k = 0; k < 4; ++k) {
+    const P2 puddle = {W(c) * (0.1 + 0.27 * k) + 12.0, groundY + 9.0};
+    for (int ring = 0; ring < 2; ++ring) {
+      const double age = std::fmod(beats + 0.37 * k + 0.5 * ring, 1.0);
+      const double r = 6.0 + 22.0 * age;
+      inkEllipse(c, puddle, r, 0.22 * r);
+    }
   }
-  // The shaft first, so the canopy hides its upper part; the hooked handle.
-  inkLine(c, {cx, tipY}, {cx, 304.0 + bob});
+
+  // Rain over the whole picture: slanted streaks falling 110 pixels a
+  // beat, drawn first so the figure and the canopy hide what passes behind
+  // them. A drop that meets the canopy stops on it and throws up two
+  // small splashes; under the canopy it is dry.
+  const double fall = 110.0 * beats;
+  const double span = groundY + 30.0;
+  for (uint32_t i = 0; i < 150; ++i) {
+    // Columns spread evenly across the width, each jittered within its share.
+    const double x0 = 8.0 + (i + hash01(i * 7u + 3u)) / 150.0 * (W(c) - 16.0);
+    const double y = std::fmod(hash01(i * 7u + 4u) * span + fall, span) - 24.0;
+    const double x = x0 - 5.0 * (y + 24.0) / 16.0 * 0.3;
+    const double yEnd = std::min(y + 16.0, groundY - 2.0);
+    const double top = std::max(y, 6.0);
+    if (yEnd - top < 6.0) continue;
+    const double surface = surfaceY(x);
+    if (surface < 1e8 && yEnd > surface - 3.0) {
+      // Meets the canopy: the streak ends on it, a splash where it lands.
+      const double end = surface - 3.0;
+      if (end - top >= 6.0) inkLine(c, {x, top}, {x - 5.0 * (end - top) / 16.0, end});
+      if (yEnd - surface < 12.0) {
+        const P2 hit = {x, surface - 4.0};
+        inkLine(c, {hit.x - 3.0, hit.y}, {hit.x - 9.0, hit.y - 5.0});
+        inkLine(c, {hit.x + 3.0, hit.y}, {hit.x + 9.0, hit.y - 5.0});
+      }
+      continue;
+    }
+    if (std::abs(x - cx) < rx && top > rimAt(x)) continue;  // sheltered
+    inkLine(c, {x, top}, {x - 5.0 * (yEnd - top) / 16.0, yEnd});
+  }
+
+  // The holder, facing right, the near hand round the shaft; the shaft runs
+  // down from the canopy behind the hand to the hooked handle.
+  Pose holder = placed(Pose{}, cx - 32.0, groundY, 160.0);
+  holder.upperLeg[0] = -0.08;
+  holder.upperLeg[1] = 0.1;
+  // Braced against the wind, the holder sways a little after the umbrella,
+  // looking up at it; the hand stays on the grip.
+  holder.lean = 0.04 * std::sin(kPi * beats - 0.6);
+  holder.headTilt = -0.15;
+  holder.upperArm[0] = 0.15;
+  holder.elbow[0] = 0.2;
+  reachWithArm(holder, 1, {grip.x - 5.0, grip.y + 4.0});
+  const Rgb figureTone = hsv(hue, 0.55, 0.8);
+  drawFigure(c, holder, figureTone, FigureLayer::kFar);
+  const P2 handleEnd = tilted({cx, grip.y + 30.0});
+  inkLine(c, tilted({cx, tipY}), handleEnd);
   std::vector<P2> hook;
   for (int i = 0; i <= 16; ++i) {
     const double a = kPi * i / 16.0;
-    hook.push_back({cx - 16.0 + 16.0 * std::cos(a), 304.0 + bob + 16.0 * std::sin(a)});
+    hook.push_back(tilted({cx + 12.0 * std::cos(a), grip.y + 30.0 + 12.0 * std::sin(a)}));
   }
+  for (P2& p : hook) p.x -= 12.0 * std::cos(rock);
   inkPolyline(c, hook);
+  // The near hand in front of the shaft, closed round it.
+  drawFigure(c, holder, figureTone, FigureLayer::kNear);
   // The canopy seen from the side: ribs are meridians of a half ellipsoid
   // from the tip down to rim points spread across its width; each panel
   // between two ribs ends in a scallop bowing up between their tips, the
@@ -240,22 +311,22 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const int panels = 6;
   auto rib = [&](double u, double s) {  // u: rim point across (-1..1); s: 0 at the tip, 1 at the rim
     const double th = s * kPi / 2;
-    return P2{cx + rx * u * std::sin(th), rimY - (rimY - tipY) * std::cos(th)};
+    return tilted({cx + rx * u * std::sin(th), rimY - (rimY - tipY) * std::cos(th)});
   };
   for (int p = 0; p < panels; ++p) {
     const double u0 = -1.0 + 2.0 * p / panels, u1 = -1.0 + 2.0 * (p + 1) / panels;
-    std::vector<P2> panel = {{cx, tipY}};
+    std::vector<P2> panel = {tilted({cx, tipY})};
     for (int i = 1; i <= 12; ++i) panel.push_back(rib(u0, i / 12.0));
     const P2 left = rib(u0, 1.0), right = rib(u1, 1.0);
     for (int i = 1; i < 12; ++i) {
       const double s = i / 12.0;
-      panel.push_back({left.x + (right.x - left.x) * s, left.y - 14.0 * std::sin(kPi * s)});
+      panel.push_back({left.x + (right.x - left.x) * s, left.y + (right.y - left.y) * s - 14.0 * std::sin(kPi * s)});
     }
     for (int i = 12; i >= 1; --i) panel.push_back(rib(u1, i / 12.0));
     fillPolygon(c, panel, p % 2 == 0 ? hsv(hue, 0.7, 0.95) : hsv(hue, 0.75, 0.6));
   }
   // The ferrule on top.
-  inkLine(c, {cx, tipY}, {cx, tipY - 16.0});
+  inkLine(c, tilted({cx, tipY}), tilted({cx, tipY - 16.0}));
 }
 
 void kite(Canvas& c, double t, double beats) {
@@ -270,32 +341,67 @@ void kite(Canvas& c, double t, double beats) {
   };
   // A few clouds drifting past behind, for the wind.
   for (int k = 0; k < 2; ++k) {
-    const double x = W(c) * (0.16 + 0.7 * k) - 24.0 * t;
-    const double y = 70.0 + 150.0 * k;
+    const double x = W(c) * (0.16 + 0.66 * k) - 24.0 * t;
+    const double y = 70.0 - 6.0 * k;
     const Rgb grey = hsv(hue, 0.3, 0.3);
     fillEllipse(c, {x - 24, y + 6}, 30, 18, 0, grey, 0);
     fillEllipse(c, {x + 18, y + 4}, 32, 20, 0, grey, 0);
     fillEllipse(c, {x, y - 10}, 28, 22, 0, grey, 0);
   }
-  // The tail: an ink line snaking down from the foot, with bows along it,
-  // its end well clear of the picture's bottom.
+  // The flyer on a hill at the bottom right, the near arm raised to the
+  // line and following the kite as it swings.
+  const double hillTop = H(c) - 40.0;
+  std::vector<P2> hill;
+  for (int i = 0; i <= 40; ++i) {
+    const double x = W(c) * 0.58 + (W(c) * 0.42 + 2.0) * i / 40.0;
+    const double u = (x - W(c) * 0.86) / (W(c) * 0.3);
+    hill.push_back({x, hillTop + 60.0 * u * u});
+  }
+  hill.push_back({W(c) + 2.0, H(c) + 2.0});
+  hill.push_back({W(c) * 0.58, H(c) + 2.0});
+  fillPolygon(c, hill, hsv(hue, 0.55, 0.3));
+  Pose flyer = placed(Pose{}, W(c) * 0.86, hillTop + 2.0, 100.0);
+  flyer.facingLeft = true;
+  flyer.lean = -0.08;
+  flyer.upperLeg[0] = -0.18;
+  flyer.upperLeg[1] = 0.2;
+  const P2 cross = at(0, -28);  // where the spars cross and the line is tied
+  const P2 shoulder = shoulderOf(flyer, 1);
+  const P2 toKite = {cross.x - shoulder.x, cross.y - shoulder.y};
+  const double reach = 0.36 * flyer.height / std::hypot(toKite.x, toKite.y);
+  reachWithArm(flyer, 1, {shoulder.x + toKite.x * reach, shoulder.y + toKite.y * reach});
+  // The far hand on the line a little nearer the body.
+  const double closer = 0.27 * flyer.height / std::hypot(toKite.x, toKite.y);
+  reachWithArm(flyer, 0, {shoulder.x + toKite.x * closer, shoulder.y + toKite.y * closer + 4.0});
+  drawFigure(c, flyer, hsv(hue, 0.7, 0.85));
+  const P2 hand = handOf(flyer, 1);
+
+  // The tail: an ink line swaying down from the kite's foot, and on it
+  // three bows well apart, each two flat wings square across the tail
+  // pinched at a knot, painted over the line so it stops at their edges.
   std::vector<P2> tail;
   const P2 foot = at(0, 112);
-  for (int i = 0; i <= 30; ++i) {
-    const double s = i / 30.0;
-    tail.push_back({foot.x - 30.0 * s + 16.0 * std::sin(kTau * (1.5 * s - 0.5 * beats)), foot.y + 72.0 * s});
+  for (int i = 0; i <= 40; ++i) {
+    const double s = i / 40.0;
+    tail.push_back({foot.x - 30.0 * s + 8.0 * s * std::sin(kTau * (1.0 * s - 0.5 * beats)),
+                    foot.y + 96.0 * s});
   }
   inkPolyline(c, tail);
   for (int b = 1; b <= 3; ++b) {
-    const P2 knot = tail[static_cast<size_t>(b * 9)];
-    const std::array<P2, 3> l = {knot, P2{knot.x - 14, knot.y - 7}, P2{knot.x - 14, knot.y + 7}};
-    const std::array<P2, 3> r = {knot, P2{knot.x + 14, knot.y - 7}, P2{knot.x + 14, knot.y + 7}};
-    fillPolygon(c, l, hsv(hue, 0.8, 0.6));
-    fillPolygon(c, r, hsv(hue, 0.8, 0.6));
+    const size_t k = static_cast<size_t>(b * 12 - 2);
+    const P2 knot = tail[k];
+    const P2 along = {tail[k + 1].x - tail[k - 1].x, tail[k + 1].y - tail[k - 1].y};
+    const double len = std::hypot(along.x, along.y);
+    const P2 d = {along.x / len, along.y / len}, n = {-d.y, d.x};
+    for (int side = -1; side <= 1; side += 2) {
+      const P2 tipA = {knot.x + side * n.x * 16.0 - d.x * 8.0, knot.y + side * n.y * 16.0 - d.y * 8.0};
+      const P2 tipB = {knot.x + side * n.x * 16.0 + d.x * 8.0, knot.y + side * n.y * 16.0 + d.y * 8.0};
+      const std::array<P2, 4> wing = {P2{knot.x - d.x * 3.0, knot.y - d.y * 3.0}, tipA, tipB,
+                                      P2{knot.x + d.x * 3.0, knot.y + d.y * 3.0}};
+      fillPolygon(c, wing, hsv(hue, 0.8, 0.62));
+    }
+    fillEllipse(c, knot, 4.5, 4.5, 0.0, hsv(hue, 0.8, 0.95), 0.0);
   }
-  // The line down to the flyer, off the bottom right.
-  const std::array<P2, 3> string = {at(0, 20), P2{centre.x + 120, 260}, P2{W(c) * 0.8, H(c) + 4}};
-  inkPolyline(c, string);
   // The sail in two halves of different tone, the spine where they meet,
   // and the cross spar in ink.
   const std::array<P2, 3> leftHalf = {at(0, -112), at(0, 112), at(-84, -28)};
@@ -303,4 +409,12 @@ void kite(Canvas& c, double t, double beats) {
   fillPolygon(c, leftHalf, hsv(hue, 0.85, 0.95));
   fillPolygon(c, rightHalf, hsv(hue, 0.85, 0.6));
   inkLine(c, at(-84, -28), at(84, -28));
+  // The line from the crossing of the spars, over the sail, sagging a
+  // little on its way down to the flyer's hand.
+  std::vector<P2> line;
+  for (int i = 0; i <= 24; ++i) {
+    const double s = i / 24.0;
+    line.push_back({cross.x + (hand.x - cross.x) * s, cross.y + (hand.y - cross.y) * s + 40.0 * s * (1.0 - s)});
+  }
+  inkPolyline(c, line);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "clock/timetable.h"
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_list.h"
 #include "tools/tracer/frame_colour.h"
@@ -99,7 +101,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 52},  {19, 0},  {22, 53}, {23, 0},
+  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {19, 0},  {22, 53}, {23, 0},
                         {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
@@ -150,7 +152,7 @@ TEST(SceneFramingTest, SkyKeepsClearOfTheTop) {
 TEST(SceneFramingTest, GapInkNeverShowsThroughAPart) {
   constexpr int kReach = 2;     // pixels each side of an ink point
   constexpr uint8_t kLit = 24;  // tone above the black background
-  for (uint32_t n : {23u, 31u}) {
+  for (uint32_t n : {19u, 23u, 31u}) {
     for (uint32_t k : quarters(n)) {
       const ScenePicture picture = paintScenePicture(n, k);
       int buried = 0;
@@ -608,6 +610,298 @@ TEST(SceneClipTest, JellyfishTentaclesNeverCross) {
             if (segmentsCross(u[a], u[a + 1], v[b], v[b + 1])) ++crossings;
       }
     EXPECT_EQ(crossings, 0) << "picture " << k;
+  }
+}
+
+// The clock's two hands tell one time: wherever the minute hand points,
+// the hour hand stands that share of the way from one hour to the next
+// (its angle past the hour is a twelfth of the minute hand's), to within a
+// degree. And they differ in shape: the hour hand is the short, broad one,
+// ending short of where the minute hand still shows, and well over half as
+// wide again where both pass. The hands are the dark paint on the face, found on
+// rings round the face's centre (the centroid of everything lit, which is
+// the round face), sampled bilinearly and weighted by darkness.
+TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
+  constexpr uint32_t kClock = 28;
+  // Dark runs round a ring of radius rho: each run's weighted mean angle
+  // (clockwise from twelve) and its angular width, in degrees.
+  struct Run {
+    double angle = 0.0, width = 0.0;
+  };
+  const auto runsOnRing = [](const cv::Mat& tone, cv::Point2d centre, double rho) {
+    constexpr int kSamples = 3600;
+    std::vector<double> dark(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / kSamples;
+      const double x = centre.x + rho * std::sin(a) - 0.5, y = centre.y - rho * std::cos(a) - 0.5;
+      const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+      const double fx = x - x0, fy = y - y0;
+      const auto at = [&](int dx, int dy) { return static_cast<double>(tone.at<uint8_t>(y0 + dy, x0 + dx)); };
+      const double v = (1 - fy) * ((1 - fx) * at(0, 0) + fx * at(1, 0)) + fy * ((1 - fx) * at(0, 1) + fx * at(1, 1));
+      dark[static_cast<size_t>(i)] = std::clamp((200.0 - v) / 120.0, 0.0, 1.0);
+    }
+    // Start the walk round the ring at a light sample, so no run is split.
+    int start = 0;
+    while (start < kSamples && dark[static_cast<size_t>(start)] > 0.0) ++start;
+    std::vector<Run> runs;
+    double sum = 0.0, weighted = 0.0;
+    int count = 0;
+    for (int j = 1; j <= kSamples; ++j) {
+      const int i = (start + j) % kSamples;
+      const double w = dark[static_cast<size_t>(i)];
+      if (w > 0.0) {
+        // Unwrapped angle so a run through twelve averages correctly.
+        const double a = 360.0 * (start + j) / kSamples;
+        sum += w;
+        weighted += w * a;
+        ++count;
+      } else if (count > 0) {
+        runs.push_back({std::fmod(weighted / sum, 360.0), 360.0 * count / kSamples});
+        sum = weighted = 0.0;
+        count = 0;
+      }
+    }
+    return runs;
+  };
+  const uint32_t last = sceneShape(kClock).frameCount;
+  for (uint32_t k = 0; k <= last; k += 2) {
+    const cv::Mat tone = paintScenePicture(kClock, k).tone;
+    cv::Mat lit;
+    cv::compare(tone, 24, lit, cv::CMP_GT);
+    const cv::Moments m = cv::moments(lit, true);
+    const cv::Point2d centre = {m.m10 / m.m00, m.m01 / m.m00};
+    const double faceRadius = std::sqrt(m.m00 / std::numbers::pi);
+    const std::vector<Run> outer = runsOnRing(tone, centre, 0.42 * faceRadius);
+    const std::vector<Run> inner = runsOnRing(tone, centre, 0.25 * faceRadius);
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_EQ(outer.size(), 1u) << where << ": only the minute hand reaches the outer ring";
+    ASSERT_EQ(inner.size(), 2u) << where << ": both hands cross the inner ring";
+    const double minute = outer[0].angle;
+    const auto apart = [](double a, double b, double turn = 360.0) { return std::abs(std::remainder(a - b, turn)); };
+    const Run& hour = apart(inner[0].angle, minute) < apart(inner[1].angle, minute) ? inner[1] : inner[0];
+    const Run& minuteInner = &hour == &inner[0] ? inner[1] : inner[0];
+    EXPECT_LT(apart(minuteInner.angle, minute), 1.0) << where << ": the minute hand is straight";
+    // Past its hour by a twelfth of the minute hand's angle.
+    EXPECT_LT(apart(hour.angle, minute / 12.0, 30.0), 1.0)
+        << where << " hour " << hour.angle << " minute " << minute;
+    EXPECT_GT(hour.width, 1.6 * minuteInner.width) << where;
+  }
+}
+
+// Every face of the die shown in its own tone shows its pips: each of the
+// die's three face tones, where it covers a face's worth of the picture,
+// holds black holes (the pips) in every picture of the clip. A face turned
+// far enough to show in its tone but too flat for pips to be drawn read as
+// a blank face.
+TEST(SceneObjectsTest, EveryShownDieFaceHasPips) {
+  constexpr uint32_t kDie = 9;
+  for (uint32_t k = 0; k <= sceneShape(kDie).frameCount; ++k) {
+    const cv::Mat tone = paintScenePicture(kDie, k).tone;
+    // The face tones: flat tones brighter than the floor (the die's faces
+    // are the only parts above 60) covering a face's worth of pixels.
+    std::vector<int> count(256);
+    for (int y = 0; y < tone.rows; ++y)
+      for (int x = 0; x < tone.cols; ++x) ++count[tone.at<uint8_t>(y, x)];
+    std::vector<int> levels;
+    for (int level = 61; level < 256; ++level)
+      if (count[static_cast<size_t>(level)] >= 600) levels.push_back(level);
+    int faces = 0;
+    for (const int level : levels) {
+      cv::Mat face;
+      cv::inRange(tone, level, level, face);
+      std::vector<std::vector<cv::Point>> contours;
+      std::vector<cv::Vec4i> hierarchy;
+      cv::findContours(face, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_NONE);
+      for (size_t i = 0; i < contours.size(); ++i) {
+        if (hierarchy[i][3] >= 0 || cv::contourArea(contours[i]) < 600.0) continue;  // a hole, or a rim's sliver
+        ++faces;
+        int pips = 0;
+        for (int child = hierarchy[i][2]; child >= 0; child = hierarchy[static_cast<size_t>(child)][0])
+          if (cv::contourArea(contours[static_cast<size_t>(child)]) >= 12.0) ++pips;
+        EXPECT_GE(pips, 1) << "picture " << k << " face tone " << level;
+      }
+    }
+    EXPECT_GE(faces, 1) << "picture " << k;
+  }
+}
+
+// The die stands whole inside the picture with a margin and fills a fair
+// share of its height (nearly half, turned any way), at every picture of
+// its hops: the die is what is brighter than its floor (the floor and the
+// shadow on it are the scene's darkest lit tones).
+TEST(SceneObjectsTest, DieStandsWholeAndFillsTheFrame) {
+  constexpr uint32_t kDie = 9;
+  constexpr int kMargin = 8;  // pixels
+  for (uint32_t k = 0; k <= sceneShape(kDie).frameCount; ++k) {
+    const cv::Mat tone = paintScenePicture(kDie, k).tone;
+    cv::Mat die;
+    cv::compare(tone, 80, die, cv::CMP_GT);
+    const cv::Rect box = cv::boundingRect(die);
+    ASSERT_FALSE(box.empty()) << "picture " << k;
+    EXPECT_GE(box.x, kMargin) << "picture " << k;
+    EXPECT_GE(box.y, static_cast<int>(std::ceil(0.06 * tone.rows))) << "picture " << k;
+    EXPECT_LE(box.x + box.width, tone.cols - kMargin) << "picture " << k;
+    EXPECT_LE(box.y + box.height, tone.rows - kMargin) << "picture " << k;
+    EXPECT_GE(box.height, 0.45 * tone.rows) << "picture " << k;
+  }
+}
+
+// The die lands on the beat flat on a face: in the pictures within a
+// twentieth of a beat of a landing, its upright edges stand upright on the
+// screen, so the outline's leftmost column holds along a long straight run
+// (over a third of the die's height). Resting on an edge, tipped, its sides
+// slanted and no column held for more than a few rows.
+TEST(SceneObjectsTest, DieLandsFlatOnAFace) {
+  constexpr uint32_t kDie = 9;
+  const uint32_t last = sceneShape(kDie).frameCount;
+  int landings = 0;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const double beats = kSceneBeats[kDie - 1] * k / last;
+    if (std::abs(beats - std::round(beats)) > 0.05) continue;
+    ++landings;
+    const cv::Mat tone = paintScenePicture(kDie, k).tone;
+    int top = -1, bottom = -1, leftmost = tone.cols;
+    std::vector<int> leftAt(static_cast<size_t>(tone.rows), -1);
+    for (int y = 0; y < tone.rows; ++y)
+      for (int x = 0; x < tone.cols; ++x)
+        if (tone.at<uint8_t>(y, x) > 80) {
+          leftAt[static_cast<size_t>(y)] = x;
+          leftmost = std::min(leftmost, x);
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GE(top, 0) << "picture " << k;
+    int held = 0;
+    for (const int x : leftAt)
+      if (x >= 0 && x <= leftmost + 1) ++held;
+    EXPECT_GT(held, (bottom - top) / 3) << "picture " << k;
+  }
+  EXPECT_GE(landings, 4);
+}
+
+// The kite's line is tied where its spars cross: the line (the piece of
+// ink reaching farthest down and right, to the flyer) starts on the cross
+// spar (the long straight ink piece) and on the spine, where the sail's
+// two halves meet (their tones differ a few pixels to either side).
+TEST(SceneObjectsTest, KiteLineStartsWhereTheSparsCross) {
+  constexpr uint32_t kKite = 41;
+  const uint32_t last = sceneShape(kKite).frameCount;
+  for (uint32_t k : {0u, last / 3, 2 * last / 3, last}) {
+    const ScenePicture picture = paintScenePicture(kKite, k);
+    const std::vector<P2>* line = nullptr;
+    const std::vector<P2>* spar = nullptr;
+    for (const auto& piece : picture.ink) {
+      const P2 end = piece.back();
+      if (line == nullptr || end.x + end.y > line->back().x + line->back().y) line = &piece;
+      // The spar: long and straight, every point on the chord between its ends.
+      const P2 a = piece.front(), b = piece.back();
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      if (length < 150.0) continue;
+      bool straight = true;
+      for (const P2& p : piece)
+        straight = straight && std::abs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / length < 1.0;
+      if (straight) spar = &piece;
+    }
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_NE(line, nullptr) << where;
+    ASSERT_NE(spar, nullptr) << where;
+    const P2 start = line->front(), a = spar->front(), b = spar->back();
+    // Distance from the line's start to the spar.
+    const double along = ((start.x - a.x) * (b.x - a.x) + (start.y - a.y) * (b.y - a.y)) /
+                         ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    const double off = std::hypot(start.x - (a.x + along * (b.x - a.x)), start.y - (a.y + along * (b.y - a.y)));
+    EXPECT_LT(off, 3.0) << where;
+    EXPECT_GT(along, 0.2) << where;
+    EXPECT_LT(along, 0.8) << where;
+    const int x = static_cast<int>(start.x), y = static_cast<int>(start.y) + 6;
+    const int left = picture.tone.at<uint8_t>(y, x - 6), right = picture.tone.at<uint8_t>(y, x + 6);
+    EXPECT_GT(std::abs(left - right), 40) << where << ": the line starts off the spine";
+  }
+}
+
+// The rain falls over the whole umbrella picture and the umbrella keeps
+// it off: every sixth of the picture's width holds marks of rain (short
+// pieces of ink, not level: falling streaks, and the splashes where drops
+// hit the canopy), and none falls in the dry space under the canopy, from
+// its lower edge down to the street. The canopy is
+// the largest lit shape in the picture's upper half; where it spans, the
+// space below its lowest lit pixel in each column is sheltered.
+TEST(SceneObjectsTest, RainFallsEverywhereButUnderTheUmbrella) {
+  constexpr uint32_t kUmbrella = 40;
+  for (uint32_t k = 0; k <= sceneShape(kUmbrella).frameCount; ++k) {
+    const ScenePicture picture = paintScenePicture(kUmbrella, k);
+    const cv::Mat& tone = picture.tone;
+    cv::Mat lit, labels, stats, centroids;
+    cv::compare(tone.rowRange(0, tone.rows / 2), 24, lit, cv::CMP_GT);
+    const int shapes = cv::connectedComponentsWithStats(lit, labels, stats, centroids, 8);
+    int canopy = 0;
+    for (int i = 1; i < shapes; ++i)
+      if (canopy == 0 || stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(canopy, cv::CC_STAT_AREA)) canopy = i;
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_GT(canopy, 0) << where;
+    std::vector<int> lowest(static_cast<size_t>(tone.cols), -1);
+    for (int y = 0; y < labels.rows; ++y)
+      for (int x = 0; x < labels.cols; ++x)
+        if (labels.at<int>(y, x) == canopy) lowest[static_cast<size_t>(x)] = y;
+    const int left = stats.at<int>(canopy, cv::CC_STAT_LEFT);
+    const int right = left + stats.at<int>(canopy, cv::CC_STAT_WIDTH) - 1;
+    std::vector<int> perSixth(6, 0);
+    int sheltered = 0;
+    for (const auto& piece : picture.ink) {
+      const P2 a = piece.front(), b = piece.back();
+      const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+      // A mark of rain: short, straight, leaning and not level (the
+      // puddles' rings and the canopy's ribs are long, the handle's hook
+      // curved, the shaft upright).
+      double path = 0.0;
+      for (size_t i = 1; i < piece.size(); ++i) path += std::hypot(piece[i].x - piece[i - 1].x, piece[i].y - piece[i - 1].y);
+      if (length < 5.0 || path > 20.0 || path > 1.1 * length || std::abs(dy) < 0.5 * std::abs(dx) ||
+          std::abs(dx) < 0.15 * std::abs(dy))
+        continue;
+      const P2 mid = {0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+      ++perSixth[static_cast<size_t>(std::clamp(static_cast<int>(6.0 * mid.x / tone.cols), 0, 5))];
+      const int x = static_cast<int>(mid.x);
+      if (x > left + 10 && x < right - 10 && lowest[static_cast<size_t>(x)] >= 0 &&
+          mid.y > lowest[static_cast<size_t>(x)] + 2.0)
+        ++sheltered;
+    }
+    for (size_t i = 0; i < perSixth.size(); ++i) EXPECT_GE(perSixth[i], 1) << where << " sixth " << i;
+    EXPECT_EQ(sheltered, 0) << where;
+  }
+}
+
+// The rocket's flame ends inside its smoke: down the picture's middle
+// column, under the lowest flame pixel (orange to yellow, saturated and
+// bright; the rocket's red parts are a redder hue) comes smoke (a dim,
+// nearly grey tone), never the black sky or the ground, in every picture.
+// A flame painted over the smoke poked its tip out below it.
+TEST(SceneObjectsTest, RocketFlameEndsInsideTheSmoke) {
+  constexpr uint32_t kRocket = 30;
+  // Hue in degrees, saturation and value (0..1) of a BGR pixel.
+  const auto hsvOf = [](const cv::Vec3b& bgr) {
+    const double b = bgr[0] / 255.0, g = bgr[1] / 255.0, r = bgr[2] / 255.0;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    double hue = 0.0;
+    if (high > low) {
+      hue = high == r ? (g - b) / (high - low) : high == g ? 2.0 + (b - r) / (high - low) : 4.0 + (r - g) / (high - low);
+      hue = std::fmod(hue * 60.0 + 360.0, 360.0);
+    }
+    return cv::Vec3d(hue, high > 0.0 ? (high - low) / high : 0.0, high);
+  };
+  for (uint32_t k = 0; k <= sceneShape(kRocket).frameCount; ++k) {
+    const cv::Mat colour = paintScenePicture(kRocket, k).colour;
+    const int x = colour.cols / 2;
+    int lowestFlame = -1;
+    for (int y = 0; y < colour.rows; ++y) {
+      const cv::Vec3d p = hsvOf(colour.at<cv::Vec3b>(y, x));
+      if (p[0] >= 20.0 && p[0] <= 60.0 && p[1] > 0.5 && p[2] > 0.5) lowestFlame = y;
+    }
+    if (lowestFlame < 0) continue;  // on the pad the smoke may hide all of it
+    ASSERT_LT(lowestFlame + 3, colour.rows) << "picture " << k;
+    const cv::Vec3d below = hsvOf(colour.at<cv::Vec3b>(lowestFlame + 3, x));
+    EXPECT_LT(below[1], 0.3) << "picture " << k << ": not smoke under the flame's end";
+    EXPECT_GT(below[2], 0.3) << "picture " << k << ": not smoke under the flame's end";
   }
 }
 
