@@ -617,103 +617,160 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
-// The ring of dancers round the fire: an ellipse on the ground seen from a
-// little above, its centre (the fire's base) and radii shares of the
-// picture's width and height. A dancer at angle a stands at x = centre +
-// rx cos a, feet at y = centre + ry sin a: sin a > 0 is the near side of
-// the fire (lower in the picture, larger, brighter), sin a < 0 the far
-// side. The ground's back edge is well above the far dancers' feet, so
-// they stand on ground, not on its edge.
-constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
-// Where the dancers stand on the ring: four evenly spaced, turned off the
-// line of sight (dancers at an eighth of a turn would stand one in front
-// of another), the far one left of the fire and the near one right of it,
-// so that as their steps carry them back from the fire they part.
-constexpr double kRingStart = -kPi * 0.125 + 0.06;
+// The dance round the fire, seen from a little above the dancers' heads:
+// the ground runs back to low hills on the horizon, and everyone standing
+// on it is drawn at a size that grows with how far below the horizon its
+// feet are (feet at horizon + kFireEye x its height), so the far dancers
+// are smaller and higher, their heads just under the hills.
+constexpr double kFireEye = 1.2;
+// The fire's base (where the logs cross), shares of the picture, between
+// the far dancers' feet and the near ones', and its size in pixels (the
+// flames reach a little over twice it).
+constexpr double kFireX = 0.5, kFireBaseY = 0.78, kFireSize = 50.0;
+// The hills' height over the horizon, pixels: the sky's stars keep above
+// their highest point.
+constexpr double kFireHills = 22.0;
 
 struct FireDancer {
-  double angle;      // place on the ring, radians
+  double x;          // where its feet stand, share of the width
+  double height;     // standing height, share of the picture's height
   double style;      // the dance's manner (see dancePose)
   double offset;     // its point in the dance, cycles
   double pace;       // cycles per beat
   double armRaise;   // both arms carried this much higher, radians
   double elbowBend;  // and the elbows bent this much more
+  double lean;       // carriage: added forward tilt of the torso, radians
 };
-// Each dances in a manner, at a pace and from a point of its own, its
-// arms carried its own way (one high, one low with elbows out, one with
-// the near arm up): no two are copies, mirrored or not. Offsets a quarter
-// cycle apart or more, never a half (a step-touch half a cycle on,
-// mirrored, is the same picture).
+// Two beyond the fire, left and right of it, two before it, further out:
+// from the viewer's seat the four stand round the fire with the fire in
+// the clear between them, each facing it. Each has a size, a manner, a
+// pace and an arm carriage of its own (one high, one low with elbows out,
+// one with the arms up): no two are copies, mirrored or not. Offsets a
+// quarter cycle apart or more, never a half (a step-touch half a cycle on,
+// mirrored, is the same picture). Painted in this order, back to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.19, 0.55, 0.2},
-    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.2, -0.25, 0.9},
-    {kRingStart + 0.0, 0.0, 0.05, 0.18, 0.0, 0.0},
-    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.17, 0.35, -0.2},
+    {0.325, 0.235, 0.45, 0.3, 0.19, 0.55, 0.2, 0.06},
+    {0.685, 0.27, 0.7, 0.55, 0.2, -0.25, 0.9, -0.03},
+    {0.16, 0.43, 0.0, 0.05, 0.18, 0.0, 0.0, 0.08},
+    {0.845, 0.47, 0.9, 0.8, 0.17, 0.35, -0.2, 0.0},
 }};
 
-// A campfire: two crossed logs and a flame of three tongues that flicker
-// with the beat, slowly enough (a flicker takes over a beat) that each
-// tongue grows and shrinks smoothly from picture to picture.
-void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
-  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.35), 0.0);
-  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.65), 0.0);
-  for (int k = 0; k < 3; ++k) {
-    const double side = k - 1.0;
-    const double height = size * (k == 1 ? 1.6 : 1.0) *
-                          (0.9 + 0.1 * std::sin(kTau * beats * 0.75 + k * 2.1));
-    const double sway = size * 0.1 * std::sin(kTau * beats * 0.5 + k);
-    std::vector<P2> flame;
-    for (int i = 0; i <= 24; ++i) {
-      // A teardrop: round at the bottom, drawn out to a tip that sways.
-      const double a = kTau * i / 24.0;
-      const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
-      const double r = size * 0.32 * std::sin(a) * (1.0 - 0.7 * u);
-      flame.push_back({base.x + side * size * 0.35 + r + sway * u * u,
-                       base.y - size * 0.2 - height * u});
-    }
-    fillPolygon(c, flame, tone(hue, k == 1 ? 1.0 : 0.75));
-  }
-}
-
-}  // namespace
-
-namespace {
-
-struct RingPlace {
-  P2 feet;
-  double depth;  // -1 furthest from the viewer .. 1 nearest
+// One tongue of the flame: where it stands across the fire and how tall
+// and wide it is (shares of the fire's size), and its phase in the
+// flicker.
+struct Tongue {
+  double across, height, width, phase;
 };
+// The outer flame, four tongues of one tone merging into one shape, and
+// the bright core inside it, two more.
+constexpr std::array<Tongue, 4> kOuterFlame = {
+    {{-0.42, 1.25, 0.34, 0.0}, {-0.12, 1.9, 0.42, 1.7}, {0.2, 1.6, 0.4, 3.1}, {0.48, 1.1, 0.3, 4.4}}};
+constexpr std::array<Tongue, 2> kFlameCore = {{{-0.1, 1.05, 0.24, 2.3}, {0.17, 0.85, 0.2, 5.2}}};
+// The largest share by which a tongue's height flickers either way.
+constexpr double kFlicker = 0.18;
 
-RingPlace ringPlace(double angle, double width, double height) {
-  return {{width * (kRingX + kRingRx * std::cos(angle)), height * (kRingY + kRingRy * std::sin(angle))},
-          std::sin(angle)};
+// How much taller than its own height a tongue stands at a moment, a share
+// either way: two slow waves of its own phase (periods under two beats and
+// over one), so the flame never stops flickering yet its tallest tongue
+// changes by under a tenth of its height from picture to picture.
+double flicker(double beats, double phase) {
+  return kFlicker * (0.62 * std::sin(kTau * 0.55 * beats + phase) + 0.38 * std::sin(kTau * 0.95 * beats + 1.9 * phase));
+}
+
+// A tongue of flame: a teardrop, round at the bottom, drawn out to a tip
+// that sways slowly from side to side.
+void tongue(Canvas& c, P2 base, double size, const Tongue& t, double beats, Rgb colour) {
+  const double height = size * t.height * (1.0 + flicker(beats, t.phase));
+  const double sway = size * 0.16 * std::sin(kTau * 0.4 * beats + 0.7 * t.phase);
+  std::vector<P2> flame;
+  for (int i = 0; i <= 28; ++i) {
+    const double a = kTau * i / 28.0;
+    const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
+    const double r = size * t.width * std::sin(a) * (1.0 - 0.7 * u);
+    flame.push_back({base.x + t.across * size + r + sway * u * u, base.y - size * 0.2 - height * u});
+  }
+  fillPolygon(c, flame, colour);
+}
+
+// A campfire on a patch of firelit ground: two crossed logs, the flame
+// flickering over them and a few sparks rising from it and drifting. The
+// sparks are ink painted before the flame, so each shows once it has risen
+// out of it.
+void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
+  fillEllipse(c, {base.x, base.y + size * 0.05}, size * 2.0, size * 0.38, 0.0, tone(hue, 0.26), 0.0);
+  constexpr int kSparks = 5;
+  constexpr double kSparkLife = 1.6;  // beats from leaving the flame to dying out
+  for (int k = 0; k < kSparks; ++k) {
+    const uint32_t key = 3401u + 7u * static_cast<uint32_t>(k);
+    const double s = std::fmod(beats / kSparkLife + static_cast<double>(k) / kSparks + 10.0, 1.0);
+    const double x = base.x + size * (0.7 * (hash01(key) - 0.5) + 0.3 * std::sin(kTau * (0.8 * s + hash01(key + 1))));
+    const double y = base.y - size * (0.9 + 2.4 * s);
+    const double arm = 2.0 + 2.5 * (1.0 - s);
+    inkLine(c, {x - arm, y}, {x + arm, y});
+    inkLine(c, {x, y - arm}, {x, y + arm});
+  }
+  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
+  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.6), 0.0);
+  for (const Tongue& t : kOuterFlame) tongue(c, base, size, t, beats, tone(hue, 0.8));
+  for (const Tongue& t : kFlameCore) tongue(c, base, size, t, beats, tone(hue, 1.0, 0.55));
+}
+
+// The night over the hills: a crescent moon and stars spread evenly, one
+// to each cell of a grid over the sky at a fixed point inside it (so none
+// bunch up or overlap), crosses of several sizes each twinkling at its own
+// moment; all above skyBottom.
+void nightSky(Canvas& c, double skyBottom, double beats, double hue) {
+  const P2 moon = {W(c) * 0.8, skyBottom * 0.38};
+  constexpr double kMoonRadius = 24.0;
+  fillEllipse(c, moon, kMoonRadius, kMoonRadius, 0.0, tone(hue, 0.85, 0.25), 0.0);
+  fillEllipse(c, {moon.x + 11.0, moon.y - 6.0}, kMoonRadius * 0.9, kMoonRadius * 0.9, 0.0, Rgb{}, 0.0);
+  constexpr int kColumns = 9, kRows = 3;
+  const double cellW = (W(c) - 24.0) / kColumns, cellH = (skyBottom - 14.0) / kRows;
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      const uint32_t key = 9100u + 5u * static_cast<uint32_t>(row * kColumns + column);
+      const P2 at = {12.0 + cellW * (column + 0.2 + 0.6 * hash01(key)), 14.0 + cellH * (row + 0.2 + 0.6 * hash01(key + 1))};
+      if (std::hypot(at.x - moon.x, at.y - moon.y) < kMoonRadius + 22.0) continue;
+      const double arm = 3.0 + 3.5 * hash01(key + 2) + 0.6 * std::cos(kTau * (0.75 * beats + hash01(key + 3)));
+      inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
+      inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    }
 }
 
 }  // namespace
+
+FireBounds fireBoundsAt(double width, double height) {
+  // The logs reach 0.9 of the size and their round ends a little more; the
+  // tallest tongue at its tallest (its tip swaying by up to 0.16 of the
+  // size).
+  double top = 0.0, reach = 1.03;
+  for (const Tongue& t : kOuterFlame) {
+    top = std::max(top, 0.2 + t.height * (1.0 + kFlicker));
+    reach = std::max(reach, std::abs(t.across) + t.width + 0.16);
+  }
+  const P2 base = {width * kFireX, height * kFireBaseY};
+  return {base.x - reach * kFireSize, base.y - top * kFireSize, base.x + reach * kFireSize,
+          base.y + 0.15 * kFireSize};
+}
 
 Group fireDancersAt(double beats, double width, double height) {
-  // Back to front, so the nearer dancer is painted over the further.
-  std::array<std::pair<double, size_t>, 4> order;
-  for (size_t i = 0; i < kFireDancers.size(); ++i)
-    order[i] = {std::sin(kFireDancers[i].angle), i};
-  std::sort(order.begin(), order.end());
+  const double horizon = height * kFireHorizon;
   Group g;
-  for (const auto& [depth, i] : order) {
-    const FireDancer& d = kFireDancers[i];
-    const RingPlace at = ringPlace(d.angle, width, height);
-    // Nearer is larger: the far side of the ring about half the near's size.
-    const double scale = 0.48 + 0.15 * at.depth;
+  for (const FireDancer& d : kFireDancers) {
+    const double h = height * d.height;
+    const P2 feet = {width * d.x, horizon + kFireEye * h};
     const auto dancer = [&](double b) {
       Pose p = dancePose(b * d.pace + d.offset, d.style);
       for (size_t s = 0; s < 2; ++s) {
         p.upperArm[s] += d.armRaise;
         p.elbow[s] += d.elbowBend;
       }
+      p.lean += d.lean;
       // Each faces the fire.
-      p.facingLeft = at.feet.x > width * kRingX;
-      return placed(p, at.feet.x, at.feet.y, height * scale);
+      p.facingLeft = feet.x > width * kFireX;
+      return placed(p, feet.x, feet.y, h);
     };
     // Its own steps carry it, the foot bearing its weight planted (see
     // plantedShift), but for most of the steps' steady drift back from the
@@ -724,29 +781,31 @@ Group fireDancersAt(double beats, double width, double height) {
     Pose p = dancer(beats);
     p.hip.x += plantedShift(dancer, beats) - 0.6 * plantedShift(dancer, cycle) * beats / cycle;
     g.poses.push_back(p);
-    g.levels.push_back(0.8 + 0.2 * at.depth);
+    // Nearer is brighter, lit by the fire.
+    g.levels.push_back(0.62 + 0.8 * (d.height - 0.235));
   }
   return g;
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
-  ground(c, H(c) * kFireHorizon, tone(hue, 0.15));
-  // A night sky over the ground's back edge, clear of it by a star's reach.
-  starField(c, 18, 34, beats, H(c) * kFireHorizon - 12.0);
-  // In depth order: the dancers beyond the fire, the fire, those before it.
+  const double horizon = H(c) * kFireHorizon;
+  nightSky(c, horizon - kFireHills - 12.0, beats, hue);
+  // The hills and the ground one tone: the skyline is the land's one edge.
+  scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.16));
+  ground(c, horizon, tone(hue, 0.16));
+  // Back to front: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
-  const P2 fire = {W(c) * kRingX, H(c) * kRingY};
+  const P2 fire = {W(c) * kFireX, H(c) * kFireBaseY};
   bool fireDone = false;
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    // A level above the ring's middle one (0.8) is a dancer on the near side.
-    if (!fireDone && g.levels[i] > 0.8) {
-      campfire(c, fire, 58.0, beats, 0.1);
+    if (!fireDone && g.poses[i].hip.y > fire.y - 0.5 * g.poses[i].height) {
+      campfire(c, fire, kFireSize, beats, 0.1);
       fireDone = true;
     }
     drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   }
-  if (!fireDone) campfire(c, fire, 58.0, beats, 0.1);
+  if (!fireDone) campfire(c, fire, kFireSize, beats, 0.1);
 }
 
 namespace {

@@ -46,11 +46,17 @@ Group pairAt(double beats, double width, double height);
 inline constexpr double kPairFloorBack = 0.36;
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
-// The back edge of the ground round the fire, share of the picture's
-// height: above the heads and raised hands of every dancer with room to
-// spare (an edge meeting a raised hand made the dancer seem to hang from
-// it), so it never cuts a leg or touches a hand.
-inline constexpr double kFireHorizon = 0.13;
+// The horizon behind the fire dance (the foot of the hills), share of the
+// picture's height: above every dancer's head and raised hands, so no
+// line of the land crosses a dancer.
+inline constexpr double kFireHorizon = 0.36;
+// The campfire's extent, canvas pixels, the same in every picture: its
+// logs and the flames at their tallest and widest sway (its sparks rise
+// above it). No dancer reaches into it.
+struct FireBounds {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+FireBounds fireBoundsAt(double width, double height);
 Group farewellAt(double beats, double width, double height);
 // Where the goodbye's traveller carries his suitcase by its handle (the
 // handle's top, canvas pixels) at a moment of the scene: his near hand

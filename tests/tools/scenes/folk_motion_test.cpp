@@ -847,25 +847,63 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
 }
 
-// Scene 34: the ground's back edge keeps clear of every dancer: in every
-// picture the highest painted point of any dancer (a raised hand or a
-// head; the ground's own tone is far below theirs) is at least 10 px under
-// it, so no hand seems to hang from it.
+// Scene 34: the land's edge (the foot of the hills on the horizon) keeps
+// clear of every dancer: in every picture the highest painted point of
+// any dancer alone (a raised hand or a head) is at least 10 px under it,
+// so no line of the land crosses a head or seems to hold up a hand.
 TEST(FolkMotionTest, FireDancersReachNoHigherThanTheHorizon) {
-  const int horizon = static_cast<int>(std::ceil(kSceneHeight * kFireHorizon));
+  const double horizon = kSceneHeight * kFireHorizon;
   for (uint32_t k = 0; k <= sceneShape(34).frameCount; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      const cv::Rect box = cv::boundingRect(figureMask(g.poses[i]));
+      ASSERT_FALSE(box.empty());
+      EXPECT_GE(box.y - horizon, 10.0) << "picture " << k << " dancer " << i;
+    }
+  }
+}
+
+// Scene 34: the fire burns in the clear. In every picture no dancer comes
+// within 10 px of the fire's bounds, and the bounds hold the whole fire:
+// every bright pixel of the painted picture below the horizon (the
+// flames, at 0.8 of full tone and more) that no dancer paints lies inside
+// them. And the flame flickers all through the scene: its painted area
+// changes in every stretch of three pictures, by under a sixth from one
+// picture to the next (no jumps).
+TEST(FolkMotionTest, FireDancersKeepClearOfTheFire) {
+  const FireBounds fire = fireBoundsAt(kSceneWidth, kSceneHeight);
+  const cv::Rect bounds(static_cast<int>(std::floor(fire.left)), static_cast<int>(std::floor(fire.top)),
+                        static_cast<int>(std::ceil(fire.right - fire.left)) + 1,
+                        static_cast<int>(std::ceil(fire.bottom - fire.top)) + 1);
+  const int horizon = static_cast<int>(std::ceil(kSceneHeight * kFireHorizon));
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {21, 21});
+  std::vector<int> flameArea;
+  for (uint32_t k = 0; k <= sceneShape(34).frameCount; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    cv::Mat dancers = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      cv::Mat mask = figureMask(g.poses[i]);
+      cv::dilate(mask, mask, reach);
+      EXPECT_EQ(cv::countNonZero(mask(bounds)), 0) << "picture " << k << ": dancer " << i << " reaches the fire";
+      dancers |= mask;
+    }
     const cv::Mat tone = tonePicture(34, k);
     double full = 0.0;
-    cv::minMaxLoc(tone, nullptr, &full);
-    int top = -1;
-    for (int y = 0; y < tone.rows && top < 0; ++y)
-      for (int x = 0; x < tone.cols; ++x)
-        if (tone.at<uint8_t>(y, x) > 0.35 * full) {
-          top = y;
-          break;
-        }
-    ASSERT_GT(top, 0) << "picture " << k;
-    EXPECT_GE(top - horizon, 10) << "picture " << k;
+    cv::minMaxLoc(tone.rowRange(horizon, tone.rows), nullptr, &full);
+    cv::Mat flame = tone > 0.7 * full;
+    flame.rowRange(0, horizon).setTo(0);
+    flame.setTo(0, dancers);
+    const int inside = cv::countNonZero(flame(bounds));
+    EXPECT_EQ(cv::countNonZero(flame), inside) << "picture " << k << ": flames outside the fire's bounds";
+    EXPECT_GT(inside, 1500) << "picture " << k << ": no fire";
+    flameArea.push_back(inside);
+  }
+  for (size_t k = 1; k < flameArea.size(); ++k) {
+    EXPECT_LT(std::abs(flameArea[k] - flameArea[k - 1]), flameArea[k - 1] / 6) << "picture " << k;
+    if (k >= 2) {
+      EXPECT_TRUE(flameArea[k] != flameArea[k - 1] || flameArea[k - 1] != flameArea[k - 2])
+          << "the flame stands still at picture " << k;
+    }
   }
 }
 
