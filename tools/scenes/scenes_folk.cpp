@@ -812,17 +812,17 @@ namespace {
 
 // The goodbye's places, shares of the picture: the house at the left, its
 // open door, the ground, and the bus waiting at the right that takes the
-// traveller away (its rear end, its open door, its roof).
+// traveller away (its rear end, where its door stands open, and its roof).
 constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
-constexpr double kBusRear = 0.67, kBusRoof = 0.14;
-// The traveller's walk: where its hip starts (share of the width), its
-// height, and its pace (walk cycles per beat): a step every one and a half
-// beats or so, so each picture shows the legs really changing, and the
-// scene's four beats take him from the folk at the house to the bus's
-// door.
-constexpr double kTravellerStart = 0.42, kTravellerHeight = 0.62, kTravellerCadence = 0.32;
+constexpr double kBusRear = 0.8, kBusRoof = 0.14;
+// The traveller's walk: where his hip starts (share of the width), his
+// height, and his pace (walk cycles per beat): a step every one and a
+// half beats or so, so each picture shows the legs really changing, and
+// the scene's four beats take him from the folk at the house up to the
+// bus's open door, his leading foot stopping short of the bus.
+constexpr double kTravellerStart = 0.4, kTravellerHeight = 0.6, kTravellerCadence = 0.29;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
 constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
@@ -830,21 +830,38 @@ constexpr double kCaseForward = 0.04, kCaseDrop = 0.06;
 
 double travellerHeight(double height) { return height * kTravellerHeight; }
 
-// The traveller's hip at a moment: he moves by his stride for every cycle
-// of his legs over still ground, so the standing foot stays planted.
-double travellerX(double beats, double width, double height) {
-  return width * kTravellerStart + beats * kTravellerCadence * kWalkStride * travellerHeight(height);
+// The traveller's legs and body at a moment, placed where his planted foot
+// has carried him (see plantedShift): every stride covers exactly the
+// ground his legs pass over, so no foot slides.
+Pose travellerWalk(double beats, double width, double height) {
+  const auto at = [&](double b) {
+    return placed(walkPose(b * kTravellerCadence + 0.1), width * kTravellerStart, height * kFarewellGround,
+                  travellerHeight(height));
+  };
+  Pose p = at(beats);
+  p.hip.x += plantedShift(at, beats);
+  return p;
+}
+
+// A wave with the whole arm: the upper arm swings to and fro from the
+// shoulder about centre radians (sweep radians each way), the forearm
+// following a little behind, the hand open; wave in turns, one to and fro
+// per turn. The arm is out of the way of the head at both ends of the
+// swing: forward and up clear of the face, or raised behind the head.
+void wholeArmWave(Pose& p, size_t arm, double wave, double centre, double sweep, double bend) {
+  const double w = kTau * wave;
+  p.upperArm[arm] = centre + sweep * std::sin(w);
+  p.elbow[arm] = bend + 0.3 * std::abs(bend) * std::sin(w - 0.7);
+  p.openHand[arm] = 1.0;
 }
 
 // A bus seen from the side, facing right (the way it will leave), its rear
-// at x and its body running on past the picture's right edge; a line
-// drawing in ink, so the folk painted later hide whatever of it is behind
-// them and the finale's subject stays the painted folk and house. The
-// door near the rear stands open, its two leaves folded back.
-void bus(Canvas& c, double rear, double roof, double groundY) {
-  const double right = W(c) + 20.0, wheelR = 27.0, skirt = groundY - 14.0;
-  const double wheelX = rear + 140.0, archR = wheelR + 8.0;
-  // The body: rounded rear corners, the skirt broken by the wheel arch.
+// at x and its body running on past the picture's right edge: solid flat
+// tones (a body, dark windows and the dark open door near its rear, a
+// route sign, the rear light, a wheel), so it stands as one large shape.
+void bus(Canvas& c, double rear, double roof, double groundY, double hue) {
+  const double right = W(c) + 20.0, wheelR = 22.0, skirt = groundY - 12.0;
+  const double wheelX = rear + 104.0, archR = wheelR + 7.0;
   std::vector<P2> body = {{right, roof}, {rear + 16, roof}};
   for (int k = 1; k <= 4; ++k) {
     const double a = kPi / 2.0 * k / 4.0;
@@ -859,47 +876,36 @@ void bus(Canvas& c, double rear, double roof, double groundY) {
   }
   body.push_back({wheelX + archR, skirt});
   body.push_back({right, skirt});
-  inkPolyline(c, body);
+  fillPolygon(c, body, tone(hue, 0.42));
+  // The wheel: a dark tyre round a lighter hub.
   const P2 wheel = {wheelX, groundY - wheelR};
-  inkEllipse(c, wheel, wheelR, wheelR);
-  inkEllipse(c, wheel, wheelR * 0.45, wheelR * 0.45);
-  // The open door: its frame, the steps inside, and the folded leaves.
-  const double doorL = rear + 26, doorR = rear + 86, doorTop = roof + 34;
+  fillEllipse(c, wheel, wheelR, wheelR, 0.0, tone(hue, 0.12), 0.0);
+  fillEllipse(c, wheel, wheelR * 0.45, wheelR * 0.45, 0.0, tone(hue, 0.5), 0.0);
+  // The open door (dark inside, its steps a lighter tone) and the route
+  // sign over it; the rear window and the row of windows past the door.
+  const double doorL = rear + 16, doorR = rear + 66, doorTop = roof + 40;
   const std::array<P2, 4> door = {P2{doorL, skirt}, P2{doorL, doorTop}, P2{doorR, doorTop}, P2{doorR, skirt}};
-  inkPolyline(c, door);
-  inkLine(c, {doorL + 4, skirt - 22}, {doorR - 4, skirt - 22});
-  inkLine(c, {doorL + 4, skirt - 44}, {doorR - 4, skirt - 44});
-  for (const double x : {doorL + 4.0, doorR - 12.0}) {
-    const std::array<P2, 4> leaf = {P2{x, doorTop + 6}, P2{x + 8, doorTop + 6}, P2{x + 8, skirt - 4},
-                                    P2{x, skirt - 4}};
-    inkPolyline(c, leaf, true);
+  fillPolygon(c, door, tone(hue, 0.14));
+  const std::array<P2, 4> step = {P2{doorL, skirt}, P2{doorL, skirt - 14}, P2{doorR, skirt - 14}, P2{doorR, skirt}};
+  fillPolygon(c, step, tone(hue, 0.28));
+  const std::array<P2, 4> sign = {P2{doorL, roof + 10}, P2{doorR, roof + 10}, P2{doorR, roof + 28},
+                                  P2{doorL, roof + 28}};
+  fillPolygon(c, sign, tone(hue, 0.85));
+  for (double x = doorR + 12; x < right; x += 60) {
+    const std::array<P2, 4> pane = {P2{x, roof + 14}, P2{x + 48, roof + 14}, P2{x + 48, roof + 84},
+                                    P2{x, roof + 84}};
+    fillPolygon(c, pane, tone(hue, 0.16));
   }
-  // The route sign over the door, a row of windows past it, a band along
-  // the side and the rear light.
-  const std::array<P2, 4> sign = {P2{doorL, roof + 8}, P2{doorR, roof + 8}, P2{doorR, roof + 26},
-                                  P2{doorL, roof + 26}};
-  inkPolyline(c, sign, true);
-  for (double x = doorR + 14; x < right; x += 66) {
-    const std::array<P2, 4> pane = {P2{x, roof + 22}, P2{x + 54, roof + 22}, P2{x + 54, roof + 92},
-                                    P2{x, roof + 92}};
-    inkPolyline(c, pane, true);
-  }
-  const std::array<P2, 4> rearPane = {P2{rear + 6, roof + 22}, P2{doorL - 6, roof + 22},
-                                      P2{doorL - 6, roof + 92}, P2{rear + 6, roof + 92}};
-  inkPolyline(c, rearPane, true);
-  inkLine(c, {doorR, roof + 120}, {right, roof + 120});
-  inkLine(c, {rear, roof + 120}, {doorL, roof + 120});
-  const std::array<P2, 4> light = {P2{rear + 4, skirt - 40}, P2{rear + 14, skirt - 40}, P2{rear + 14, skirt - 22},
-                                   P2{rear + 4, skirt - 22}};
-  inkPolyline(c, light, true);
+  const std::array<P2, 4> light = {P2{rear + 3, skirt - 60}, P2{rear + 11, skirt - 60}, P2{rear + 11, skirt - 36},
+                                   P2{rear + 3, skirt - 36}};
+  fillPolygon(c, light, tone(0.0, 0.8));
 }
 
 }  // namespace
 
 P2 suitcaseHandleAt(double beats, double width, double height) {
   const double h = travellerHeight(height);
-  const Pose walk = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height),
-                           height * kFarewellGround, h);
+  const Pose walk = travellerWalk(beats, width, height);
   // The case swings a little with the step, against the stride, as a
   // weight held at arm's length does.
   const double swing = 0.015 * h * std::sin(kTau * (beats * kTravellerCadence + 0.1) + 0.6);
@@ -909,40 +915,41 @@ P2 suitcaseHandleAt(double beats, double width, double height) {
 Group farewellAt(double beats, double width, double height) {
   const double groundY = height * kFarewellGround;
   Group g;
-  // In the doorway, someone sees the traveller off, waving with the near
-  // hand, the weight shifting slowly from foot to foot; the forearm rocks
-  // in front of the face (its widest swing back stops short of it). A
-  // child by the wall waves too, wider and quicker, bobbing on its knees.
-  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.25);
-  host.upperArm[1] += 0.12;
-  host.elbow[1] -= 0.6;
+  // In the doorway, someone sees the traveller off, waving after him with
+  // the whole near arm raised forward (the hand high and out in front of
+  // the face), the body swaying with the wave and the weight shifting
+  // from foot to foot, leaning out of the door towards him.
   const double shift = std::sin(kTau * beats * 0.35);
-  host.lean += 0.05 * shift;
+  Pose host = wavePose(beats * 0.45 + 0.2, 1);
+  wholeArmWave(host, 1, beats * 0.45, 2.0, 0.5, 0.45);
+  host.lean += 0.06 + 0.05 * shift;
   host.shoulderDrop += 0.012 * shift;
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0 + 5.0 * shift, groundY,
+  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 1.0 + 6.0 * shift, groundY,
                            height * 0.6));
   g.levels.push_back(1.0);
-  Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
-  // The other hand held up at the chest, eager: no copy of the host's pose.
-  child.upperArm[0] += 0.5;
-  child.elbow[0] += 0.9;
-  const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 1.3);
-  child.knee[0] += 0.25 * bob;
-  child.knee[1] += 0.25 * bob;
-  child.upperLeg[0] += 0.12 * bob;
-  child.upperLeg[1] += 0.12 * bob;
-  child.lean += 0.06 * bob;
+  // A child by the wall waves too, eagerly, with both arms, quicker than
+  // the host and each arm at its own moment of the swing, bobbing on its
+  // knees.
+  Pose child = wavePose(beats * 0.72 + 0.65, 1);
+  wholeArmWave(child, 1, beats * 0.72 + 0.3, 2.1, 0.5, 0.3);
+  wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
+  const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
+  for (size_t s = 0; s < 2; ++s) {
+    child.knee[s] += 0.25 * bob;
+    child.upperLeg[s] += 0.12 * bob;
+    child.ankle[s] -= 0.13 * bob;
+  }
+  child.lean += 0.05 * bob;
   g.poses.push_back(placed(child, width * 0.075 - 3.0 * shift, groundY, height * 0.36));
   g.levels.push_back(0.8);
   // The traveller walks away from the house to the bus, body and legs
-  // facing the way he goes, the suitcase in the near hand; the far hand
-  // raised high over his head and waving (a raised open hand reads as a
-  // wave from either side), the head tipped up and back towards the folk.
+  // facing the way he goes, the suitcase in the near hand; he waves back
+  // over his shoulder with the far arm raised high behind his head,
+  // swinging from the shoulder, his head tipped up and back towards the
+  // folk.
   const double h = travellerHeight(height);
-  Pose traveller = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height), groundY, h);
-  traveller.upperArm[0] = -2.85 + 0.08 * std::sin(kTau * beats * 0.9);
-  traveller.elbow[0] = -0.25 + 0.4 * std::sin(kTau * beats * 0.9);
-  traveller.openHand[0] = 1.0;
+  Pose traveller = travellerWalk(beats, width, height);
+  wholeArmWave(traveller, 0, beats * 0.55, -2.62, 0.4, -0.2);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);
@@ -954,19 +961,20 @@ Group farewellAt(double beats, double width, double height) {
 }
 
 // The goodbye: a traveller with a suitcase walking from a house to the bus
-// that waits to take him away, his hand raised in a wave to the folk at
-// the door, who wave back: read as a farewell from any single picture. The
-// house and the ground are painted (the bus is ink) and everyone stands
-// whole inside the picture: the last picture is where the finale's points
-// start, gathered from what is painted in it.
+// that waits to take him away, waving back to the folk at the door, who
+// wave after him: read as a farewell from any single picture. Everything
+// is painted solid, and everyone stands whole inside the picture: the last
+// picture is where the finale's points start, gathered from what is
+// painted in it.
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * kFarewellGround;
   // Levels at least 0.1 apart wherever two meet: ground 0.22, wall 0.34,
   // door and window 0.12, roof 0.6; the child's far arm (0.44) crosses the
-  // wall, the host stands in the door.
+  // wall, the host stands in the door. The traveller walks up to the bus
+  // and never in front of it.
   ground(c, groundY, tone(hue, 0.22));
-  bus(c, W(c) * kBusRear, H(c) * kBusRoof, groundY);
+  bus(c, W(c) * kBusRear, H(c) * kBusRoof, groundY, hue);
   const double left = W(c) * kHouseLeft, right = W(c) * kHouseRight, wallTop = H(c) * kWallTop;
   const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
                                   P2{(left + right) / 2.0, wallTop - 80}};
@@ -982,20 +990,7 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
                                     P2{left + 62, wallTop + 72}, P2{left + 18, wallTop + 72}};
   fillPolygon(c, window, tone(hue, 0.12));
   const Group g = farewellAt(beats, W(c), H(c));
-  for (size_t i = 0; i < g.poses.size(); ++i) {
-    drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
-    // Two short arcs either side of each waving hand, as a wave is drawn.
-    const P2 hand = handOf(g.poses[i], i == 2 ? 0 : 1);  // the traveller waves with the far hand
-    const double r = std::max(14.0, g.poses[i].height * 0.07);
-    for (int side = -1; side <= 1; side += 2) {
-      std::vector<P2> arc;
-      for (int k = 0; k <= 6; ++k) {
-        const double a = -0.5 + k / 6.0;
-        arc.push_back({hand.x + side * r * std::cos(a) * 1.2, hand.y - r * 0.2 + r * std::sin(a) * 1.2});
-      }
-      inkPolyline(c, arc);
-    }
-  }
+  for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   // The suitcase hangs from its handle in the near hand, on the near side
   // of the legs: painted after him, it hides the legs behind it, and its
   // top stays below the fist that holds the handle. A tone of its own,

@@ -603,24 +603,6 @@ TEST(FolkMotionTest, BicycleTubesStopShortOfTheLegs) {
   }
 }
 
-// Scene 42: the goodbye's folk stand whole inside every picture, clear of
-// its sides and top by a margin, their feet on the painted ground.
-TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
-  const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.95)) - 1;
-  const uint32_t pictures = sceneShape(42).frameCount + 1;
-  for (uint32_t k = 0; k < pictures; k += 3) {
-    const cv::Mat tone = tonePicture(42, k);
-    cv::Mat lit;
-    cv::compare(tone.rowRange(0, groundRow), 24, lit, cv::CMP_GT);
-    const cv::Rect box = cv::boundingRect(lit);
-    EXPECT_GE(box.x, 8) << "picture " << k;
-    EXPECT_GE(box.y, 8) << "picture " << k;
-    EXPECT_LE(box.x + box.width, kSceneWidth - 8) << "picture " << k;
-    // Standing on the ground: something reaches down to it.
-    EXPECT_GE(box.y + box.height, groundRow - 1) << "picture " << k;
-  }
-}
-
 // The dances (scenes 4, 10 and 34: one cycle every four beats, at the
 // scenes' picture rates) change no joint by more than 0.3 rad from one
 // picture to the next, and the pair's partners are never in the same pose.
@@ -976,6 +958,141 @@ TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
     if (first < 0) first = static_cast<int>(low);
     EXPECT_NEAR(low, first, 2.0) << "picture " << k;
     EXPECT_GT(low, 24.0) << "picture " << k;
+  }
+}
+
+// Scene 42: the house stands whole inside every picture, clear of its
+// left side and top by a margin (the bus runs on past the right side),
+// and each of the goodbye's folk stands on the painted ground: its lowest
+// painted row within 2 px of the ground's edge.
+TEST(FolkMotionTest, GoodbyeFolkStandOnTheGround) {
+  const double groundY = kSceneHeight * 0.95;
+  const uint32_t pictures = sceneShape(42).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 3) {
+    const cv::Mat tone = tonePicture(42, k);
+    cv::Mat lit;
+    cv::compare(tone.rowRange(0, static_cast<int>(groundY) - 1), 24, lit, cv::CMP_GT);
+    const cv::Rect box = cv::boundingRect(lit);
+    EXPECT_GE(box.x, 8) << "picture " << k;
+    EXPECT_GE(box.y, 8) << "picture " << k;
+    for (const Pose& pose : farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight).poses) {
+      const cv::Rect figure = cv::boundingRect(figureMask(pose));
+      EXPECT_NEAR(figure.y + figure.height, groundY, 2.0) << "picture " << k;
+    }
+  }
+}
+
+namespace {
+
+// Where a figure's head is: the top 0.14 of its height of the figure
+// posed alike but with both arms hanging, as a mask.
+cv::Mat headMask(Pose pose) {
+  for (size_t s = 0; s < 2; ++s) pose.upperArm[s] = pose.elbow[s] = 0.0;
+  cv::Mat mask = figureMask(pose);
+  const cv::Rect box = cv::boundingRect(mask);
+  mask.rowRange(std::min(mask.rows, box.y + static_cast<int>(0.14 * pose.height)), mask.rows).setTo(0);
+  return mask;
+}
+
+}  // namespace
+
+// Scene 42: everyone waves with the whole arm and no hand passes over a
+// head: in every picture each waving hand (the host's and the child's
+// near hands, the child's far one, the traveller's far one) keeps a
+// tenth of its figure's height from every head of the scene, and over the
+// scene each of them travels a wide arc (a quarter of its figure's height
+// up and down or across, at least: a forearm rocking from the elbow
+// moves the hand half that), easing: under 12 px from picture to picture
+// (both measured from the arm's shoulder, so the traveller's walk does not
+// count).
+TEST(FolkMotionTest, GoodbyeWavesKeepClearOfTheHeads) {
+  struct WavingHand {
+    size_t figure;
+    int arm;
+  };
+  const WavingHand hands[] = {{0, 1}, {1, 1}, {1, 0}, {2, 0}};
+  const uint32_t last = sceneShape(42).frameCount;
+  std::vector<std::vector<P2>> paths(std::size(hands));
+  for (uint32_t k = 0; k <= last; ++k) {
+    const Group g = farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight);
+    ASSERT_EQ(g.poses.size(), 3u);
+    cv::Mat heads = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+    for (const Pose& pose : g.poses) heads |= headMask(pose);
+    for (size_t h = 0; h < std::size(hands); ++h) {
+      const Pose& pose = g.poses[hands[h].figure];
+      const P2 hand = handOf(pose, hands[h].arm), shoulder = shoulderOf(pose, hands[h].arm);
+      paths[h].push_back({hand.x - shoulder.x, hand.y - shoulder.y});
+      cv::Mat reach = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+      cv::circle(reach, {static_cast<int>(std::lround(hand.x)), static_cast<int>(std::lround(hand.y))},
+                 static_cast<int>(0.1 * pose.height), 255, cv::FILLED);
+      EXPECT_EQ(cv::countNonZero(reach & heads), 0)
+          << "picture " << k << ": hand " << h << " over a head";
+    }
+  }
+  for (size_t h = 0; h < std::size(hands); ++h) {
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (size_t k = 0; k < paths[h].size(); ++k) {
+      const P2 at = paths[h][k];
+      left = std::min(left, at.x);
+      right = std::max(right, at.x);
+      top = std::min(top, at.y);
+      bottom = std::max(bottom, at.y);
+      if (k > 0) {
+        EXPECT_LT(std::hypot(at.x - paths[h][k - 1].x, at.y - paths[h][k - 1].y), 12.0)
+            << "hand " << h << " jumps at picture " << k;
+      }
+    }
+    const double height = farewellAt(0.0, kSceneWidth, kSceneHeight).poses[hands[h].figure].height;
+    EXPECT_GT(std::max(right - left, bottom - top), height / 4.0) << "hand " << h << " hardly waves";
+  }
+}
+
+// Scene 42: the traveller never shows what is behind him: in every
+// picture the whole of his outline's hull (the gaps between his legs and
+// beside his arms too), but for his own painted shape, the suitcase and
+// whatever other figure stands in it, shows only the night (black) or the
+// ground, and no ink line (but the suitcase's grip) crosses it; the bus
+// and the house stay outside it.
+TEST(FolkMotionTest, TravellerHidesNothingBehindHim) {
+  const uint32_t last = sceneShape(42).frameCount;
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.95)) + 3;
+  const cv::Mat apart = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
+  for (uint32_t k = 0; k <= last; k += 2) {
+    const double beats = beatsOfPicture(42, k);
+    const Group g = farewellAt(beats, kSceneWidth, kSceneHeight);
+    const Pose& traveller = g.poses.back();
+    const cv::Mat body = figureMask(traveller);
+    std::vector<cv::Point> points;
+    cv::findNonZero(body, points);
+    std::vector<cv::Point> hull;
+    cv::convexHull(points, hull);
+    cv::Mat gaps = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+    cv::fillConvexPoly(gaps, hull, 255);
+    cv::Mat others = body.clone();
+    for (size_t i = 0; i + 1 < g.poses.size(); ++i) others |= figureMask(g.poses[i]);
+    cv::dilate(others, others, apart);
+    gaps.setTo(0, others);
+    // The suitcase and its grip: from above the handle to below the case.
+    const P2 handle = suitcaseHandleAt(beats, kSceneWidth, kSceneHeight);
+    const cv::Rect suitcase(static_cast<int>(handle.x - 0.13 * traveller.height), static_cast<int>(handle.y - 6.0),
+                            static_cast<int>(0.26 * traveller.height), static_cast<int>(0.2 * traveller.height) + 12);
+    gaps(suitcase & cv::Rect(0, 0, kSceneWidth, kSceneHeight)).setTo(0);
+    // The ground's edge row, where the soles stand, blends both tones.
+    gaps.rowRange(groundRow - 4, kSceneHeight).setTo(0);
+    ASSERT_GT(cv::countNonZero(gaps), 200) << "picture " << k;
+    const ScenePicture picture = paintScenePicture(42, k);
+    const int groundTone = picture.tone.at<uint8_t>(groundRow, 3);
+    cv::Mat shown = (picture.tone > 12) & (cv::abs(picture.tone - groundTone) > 6);
+    cv::Mat seen = shown & gaps;
+    EXPECT_EQ(cv::countNonZero(seen), 0) << "picture " << k << ": something shows in the traveller's gaps at "
+                                         << cv::boundingRect(seen) << " " << cv::boundingRect(gaps);
+    for (const auto& line : picture.ink)
+      for (const P2& at : line) {
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        if (x < 0 || y < 0 || x >= kSceneWidth || y >= kSceneHeight) continue;
+        EXPECT_EQ(gaps.at<uint8_t>(y, x), 0) << "picture " << k << ": an ink line crosses the traveller at " << x
+                                              << ", " << y;
+      }
   }
 }
 
