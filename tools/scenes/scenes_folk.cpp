@@ -254,30 +254,49 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
+// What a walker wears over its figure, painted in the body's own tone so
+// it merges with the torso into one shape: nothing, a skirt to the knees,
+// or a long coat past them.
+enum class Dress { kNone, kSkirt, kCoat };
+
 struct Walker {
   double start;    // hip's x when the clip starts, share of the width
-  double height;   // share of the picture's height
+  double depth;    // how tall a grown-up stands at its place, share of the picture's height
+  double size;     // its own height as a share of a grown-up's (a child under 0.7)
   double cadence;  // walk cycles per beat
   double lead;     // the walker's point in its stride at the clip's start, cycles
   double armSwing; // the arms' swing, share of the gait's own
+  double elbows;   // added bend of both elbows, radians: forearms carried forward
   double lean;     // added forward tilt of the torso, radians
   double hue;      // added to the scene's hue
+  bool left;       // walks towards the left
+  Dress dress;
+  bool bag;        // carries a bag in the near hand
 };
-// Two rows, all walking left to right over still ground. The rows
-// alternate along the street, far, near, far, near, far, and nobody leaves
-// the picture or reaches the next walker over the scene's two beats. Each
-// has a size, a pace, a point in its stride, an arm swing and a carriage
-// of its own (a brisk walker leaning in, a stroller upright with short
-// swings): the leads, with the cadences, keep every walker at least 0.13
-// cycles from every other in its stride over the scene. The far folk are at
-// least 0.4 of the picture tall: a shorter walker's swinging foot skims
-// within two pixels of the ground, where it reads as sliding into its
-// step.
-constexpr std::array<Walker, 3> kFarRow = {{{0.1, 0.43, 0.36, 0.0, 1.2, 0.04, 0.0},
-                                            {0.45, 0.4, 0.3, 0.3, 0.6, -0.02, 0.05},
-                                            {0.76, 0.46, 0.3, 0.67, 0.9, 0.0, -0.04}}};
-constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.62, 0.31, 0.5, 0.75, 0.0, 0.03},
-                                             {0.583, 0.55, 0.37, 0.8, 1.25, 0.05, -0.03}}};
+// The street seen from just above the walkers' heads: every grown-up's
+// feet stand kCrowdEye times its height below the horizon, so the far
+// folk are smaller and higher, every grown-up's head just under the
+// horizon and a child's well under it. Two depths: the far walkers and
+// the near ones, who pass in front of them. Some walk left, some right,
+// each with a pace, a point in its stride, an arm swing and a carriage of
+// its own (a brisk walker leaning in, a stroller upright with short
+// swings, one in a coat with the forearms carried in front), some in a
+// skirt or a coat or with a bag; a child keeps up with
+// its grown-up ahead of it with quicker, shorter steps. Nobody leaves the
+// picture or reaches the next walker of its depth over the scene's two
+// beats; the leads, with the cadences, keep every two walkers apart in
+// their strides.
+constexpr double kCrowdEye = 1.07;
+constexpr std::array<Walker, 3> kFarRow = {{
+    {0.16, 0.3, 1.0, 0.36, 0.0, 1.2, 0.0, 0.04, 0.0, true, Dress::kNone, false},
+    {0.56, 0.325, 1.0, 0.3, 0.35, 0.6, 0.75, -0.02, 0.05, false, Dress::kCoat, false},
+    {0.74, 0.29, 0.95, 0.3, 0.45, 0.9, 0.0, 0.0, -0.04, false, Dress::kNone, false},
+}};
+constexpr std::array<Walker, 3> kNearRow = {{
+    {0.2, 0.58, 1.0, 0.29, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
+    {0.42, 0.58, 0.6, 0.43, 0.75, 1.1, 0.0, 0.0, -0.06, false, Dress::kNone, false},
+    {0.88, 0.55, 1.0, 0.26, 0.65, 1.25, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
+}};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
@@ -285,57 +304,91 @@ constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
 constexpr double kCrowdGroundLevel = 0.14;
 
 // The walker's pose with its hip over x = 0: its own gait and carriage.
-Pose walkerPose(const Walker& w, double beats, double groundY, double height) {
+Pose walkerPose(const Walker& w, double beats, double height) {
   Pose p = walkPose(beats * w.cadence + w.lead);
   for (size_t s = 0; s < 2; ++s) {
     p.upperArm[s] *= w.armSwing;
-    p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing;
+    p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing + w.elbows;
+  }
+  // A bag's weight keeps the near arm hanging, swinging a little.
+  if (w.bag) {
+    p.upperArm[1] *= 0.35;
+    p.elbow[1] = 0.1 + 0.3 * (p.elbow[1] - 0.1);
   }
   p.lean += w.lean;
   p.headTilt -= 0.5 * w.lean;
-  return placed(p, 0.0, groundY, height * w.height);
+  p.facingLeft = w.left;
+  const double groundY = height * (kCrowdHorizon + kCrowdEye * w.depth);
+  return placed(p, 0.0, groundY, height * w.depth * w.size);
 }
 
 // The walker placed where its standing foot has carried it: the hip moves
 // by whatever the planted foot would otherwise slide (see plantedShift),
 // so every stride covers exactly the ground the legs pass over, whatever
-// the walker's pace and size.
-Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
-  const auto at = [&](double b) { return walkerPose(w, b, groundY, height); };
+// the walker's pace, size and way.
+Pose walkerAt(const Walker& w, double beats, double width, double height) {
+  const auto at = [&](double b) { return walkerPose(w, b, height); };
   Pose p = at(beats);
   p.hip.x += width * w.start + plantedShift(at, beats);
   return p;
 }
 
+// A skirt (to just above the knees) or a coat (past them) over the
+// walker's hips and thighs, widening from the waist to its hem across both
+// legs, in the torso's tone.
+void dress(Canvas& c, const Pose& p, Dress kind, Rgb body) {
+  if (kind == Dress::kNone) return;
+  const double h = p.height, reach = kind == Dress::kSkirt ? 0.8 : 1.2;
+  const LegJoints far = legJointsOf(p, 0), nearLeg = legJointsOf(p, 1);
+  const P2 waist = {(far.hip.x + nearLeg.hip.x) / 2.0, (far.hip.y + nearLeg.hip.y) / 2.0 - 0.05 * h};
+  P2 a = {far.hip.x + (far.knee.x - far.hip.x) * reach, far.hip.y + (far.knee.y - far.hip.y) * reach};
+  P2 b = {nearLeg.hip.x + (nearLeg.knee.x - nearLeg.hip.x) * reach,
+          nearLeg.hip.y + (nearLeg.knee.y - nearLeg.hip.y) * reach};
+  if (a.x > b.x) std::swap(a, b);
+  const double flare = 0.045 * h, hem = std::max(a.y, b.y);
+  const std::array<P2, 4> shape = {P2{waist.x - 0.06 * h, waist.y}, P2{waist.x + 0.06 * h, waist.y},
+                                   P2{b.x + flare, hem}, P2{a.x - flare, hem}};
+  fillPolygon(c, shape, body);
+}
+
+// A bag hanging from the near hand by a short strap, swinging with it.
+void handBag(Canvas& c, const Pose& p, Rgb colour) {
+  const P2 hand = handOf(p, 1);
+  const double w = 0.1 * p.height, h = 0.085 * p.height, top = hand.y + 0.035 * p.height;
+  const std::array<P2, 4> bag = {P2{hand.x - w / 2, top}, P2{hand.x + w / 2, top}, P2{hand.x + w / 2, top + h},
+                                 P2{hand.x - w / 2, top + h}};
+  fillPolygon(c, bag, colour);
+  const std::array<P2, 3> strap = {P2{hand.x - w / 3, top}, hand, P2{hand.x + w / 3, top}};
+  inkPolyline(c, strap);
+}
+
+const Walker& crowdWalker(size_t i) { return i < kFarRow.size() ? kFarRow[i] : kNearRow[i - kFarRow.size()]; }
+
 }  // namespace
 
 Group crowdAt(double beats, double width, double height) {
   Group g;
-  for (size_t i = 0; i < kFarRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdFarRow,
-                               width, height));
-    g.levels.push_back(kFarLevel);
-  }
-  for (size_t i = 0; i < kNearRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kNearRow[i], beats, height * kCrowdGround,
-                               width, height));
-    g.levels.push_back(kNearLevel);
+  for (size_t i = 0; i < kFarRow.size() + kNearRow.size(); ++i) {
+    g.poses.push_back(walkerAt(crowdWalker(i), beats, width, height));
+    g.levels.push_back(i < kFarRow.size() ? kFarLevel : kNearLevel);
   }
   return g;
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  // The ground runs back past the far row's feet, so both rows stand on
-  // it; its back edge passes behind both rows above their hips, where the
-  // torsos hide it, never across their legs (folk cut at the knee by it
-  // seem to wade). Dark, so the far row's darkest limbs (0.25) stand out
+  // The ground runs back to the horizon above every head, so no line of it
+  // crosses a walker. Dark, so the far row's darkest limbs (0.25) stand out
   // from it.
   ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel));
   const Group g = crowdAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    const Walker& w = i < kFarRow.size() ? kFarRow[i] : kNearRow[i - kFarRow.size()];
-    drawFigure(c, g.poses[i], tone(hue + w.hue, g.levels[i]));
+    const Walker& w = crowdWalker(i);
+    const Rgb colour = tone(hue + w.hue, g.levels[i]);
+    drawFigure(c, g.poses[i], colour);
+    // The torso's tone (see drawFigure).
+    dress(c, g.poses[i], w.dress, scaled(colour, 0.78));
+    if (w.bag) handBag(c, g.poses[i], tone(0.08, 0.42 * g.levels[i]));
   }
 }
 

@@ -62,11 +62,9 @@ Group farewellAt(double beats, double width, double height);
 // handle's top, canvas pixels) at a moment of the scene: his near hand
 // holds it there.
 P2 suitcaseHandleAt(double beats, double width, double height);
-// The crowd's ground and rows, shares of the picture's height: the
-// ground's back edge (the horizon, above the far row's hips), the line the
-// far row walks on, well below it so their soles stand on ground, and the
-// near row's line.
-inline constexpr double kCrowdHorizon = 0.32, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
+// The crowd's horizon (the ground's back edge), share of the picture's
+// height: above every walker's head.
+inline constexpr double kCrowdHorizon = 0.26;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.

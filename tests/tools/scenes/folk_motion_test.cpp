@@ -330,18 +330,26 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
 struct SoleMoves {
   int held = 0, slid = 0;
 };
-SoleMoves soleMoves(uint32_t scene, std::initializer_list<std::pair<int, double>> rows, double full,
-                    int backgroundLevel) {
+// A row of soles: its tone level (a share of full tone) and the columns
+// its figure keeps within (another figure's shins may cross the row
+// elsewhere).
+struct SoleRow {
+  int row;
+  double level;
+  int left = 0, right = 1 << 20;
+};
+SoleMoves soleMoves(uint32_t scene, const std::vector<SoleRow>& rows, double full, int backgroundLevel) {
   SoleMoves moves;
   const uint32_t pictures = sceneShape(scene).frameCount + 1;
   cv::Mat before = tonePicture(scene, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
     const cv::Mat after = tonePicture(scene, k);
-    for (const auto& [row, rowLevel] : rows) {
+    for (const SoleRow& r : rows) {
       for (double share : {1.0, 0.55}) {
-        const int level = static_cast<int>(std::lround(share * rowLevel * full));
-        const auto a = runEnds(before, row, level, backgroundLevel), b = runEnds(after, row, level, backgroundLevel);
+        const int level = static_cast<int>(std::lround(share * r.level * full));
+        const auto a = runEnds(before, r.row, level, backgroundLevel), b = runEnds(after, r.row, level, backgroundLevel);
         for (const auto& [left, x] : a) {
+          if (left < r.left || x > r.right) continue;
           double best = 1e9;
           bool rolled = false;
           for (const auto& [otherLeft, other] : b) {
@@ -364,14 +372,23 @@ SoleMoves soleMoves(uint32_t scene, std::initializer_list<std::pair<int, double>
 }
 
 // Scene 11: the crowd walks over still ground, its soles held or rolling,
-// never sliding. Near row and far row (at 0.45), both on the painted ground
-// (at 0.14 of full tone).
+// never sliding. Each walker's soles are followed in its own row (where
+// it stands in the street) and the stretch of it that it walks over, the
+// near folk at full tone and the far ones at 0.45, all on the painted
+// ground (at 0.14 of full tone).
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
-  const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
-  const double full = fullTone(11, groundRow);
-  const SoleMoves moves = soleMoves(11, {{groundRow - 2, 1.0}, {farRow - 2, 0.45}}, full,
-                                    static_cast<int>(std::lround(0.14 * full)));
+  const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
+  std::vector<SoleRow> rows;
+  for (size_t i = 0; i < start.poses.size(); ++i) {
+    const Pose& p = start.poses[i];
+    const double reach = 0.35 * p.height;
+    rows.push_back({static_cast<int>(std::ceil(p.hip.y + hipHeight(p))) - 2, start.levels[i],
+                    static_cast<int>(std::min(p.hip.x, end.poses[i].hip.x) - reach),
+                    static_cast<int>(std::max(p.hip.x, end.poses[i].hip.x) + reach)});
+  }
+  const double full = fullTone(11, rows.back().row);
+  const SoleMoves moves = soleMoves(11, rows, full, static_cast<int>(std::lround(0.14 * full)));
   EXPECT_GE(moves.held, 20);
   EXPECT_EQ(moves.slid, 0);
 }
@@ -936,6 +953,46 @@ TEST(FolkMotionTest, CrowdWalkersDifferInSizeAndPace) {
       const double travelJ = end.poses[j].hip.x - start.poses[j].hip.x;
       EXPECT_GT(std::abs(travelI - travelJ), 4.0) << "walkers " << i << " and " << j;
     }
+}
+
+// Scene 11: the street is seen in one perspective from just above the
+// walkers' heads: in every picture every head is under the horizon (no
+// line of the ground crosses a walker) and, but for a child's, within a
+// fifth of its height of it; one standing further back (its soles 20 px higher or more) is
+// smaller than one standing nearer; and the walkers go both ways, at
+// least two to the left and two to the right.
+TEST(FolkMotionTest, CrowdStandsInOnePerspectiveAndWalksBothWays) {
+  const double horizon = kSceneHeight * kCrowdHorizon;
+  for (uint32_t k = 0; k <= sceneShape(11).frameCount; k += 3) {
+    const Group g = crowdAt(beatsOfPicture(11, k), kSceneWidth, kSceneHeight);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      const double top = cv::boundingRect(figureMask(g.poses[i])).y;
+      EXPECT_GT(top, horizon + 1.0) << "picture " << k << " walker " << i;
+      // A child, well under the size of someone standing beside it in
+      // depth, keeps its head lower.
+      const bool child = std::any_of(g.poses.begin(), g.poses.end(), [&](const Pose& other) {
+        return std::abs(soleY(other) - soleY(g.poses[i])) < 10.0 && other.height > 1.4 * g.poses[i].height;
+      });
+      if (!child) {
+        EXPECT_LT(top, horizon + 0.2 * g.poses[i].height) << "picture " << k << " walker " << i;
+      }
+      for (size_t j = 0; j < g.poses.size(); ++j) {
+        if (soleY(g.poses[i]) + 20.0 < soleY(g.poses[j])) {
+          EXPECT_LT(g.poses[i].height, g.poses[j].height) << "picture " << k << " walkers " << i << ", " << j;
+        }
+      }
+    }
+  }
+  const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
+  int left = 0, right = 0;
+  for (size_t i = 0; i < start.poses.size(); ++i) {
+    const double travel = end.poses[i].hip.x - start.poses[i].hip.x;
+    EXPECT_GT(std::abs(travel), 0.1 * start.poses[i].height) << "walker " << i << " hardly moves";
+    (travel < 0.0 ? left : right) += 1;
+  }
+  EXPECT_GE(left, 2);
+  EXPECT_GE(right, 2);
 }
 
 // Scene 42: the suitcase hangs on the near side of the traveller's legs:
