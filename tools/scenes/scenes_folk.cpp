@@ -215,39 +215,100 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
+namespace {
+
+// The pair's floor and sizes, shares of the picture's height: the line
+// their soles stand on and the partners' heights, the leader the taller.
+constexpr double kPairGround = 0.93, kLeadHeight = 0.72, kPartnerHeight = 0.64;
+
+// Where each partner's near hand holds the other's at a moment: midway
+// between their near shoulders, a little below them, the joined hands
+// swinging gently up and down with the music (one swing every two beats)
+// and a little towards whoever is stepping in.
+P2 heldHands(const Pose& lead, const Pose& partner, double beats) {
+  const P2 a = shoulderOf(lead, 1), b = shoulderOf(partner, 1);
+  const double h = lead.height;
+  return {(a.x + b.x) / 2.0 + 0.01 * h * std::sin(kTau * beats * 0.25),
+          (a.y + b.y) / 2.0 + 0.13 * h + 0.035 * h * std::sin(kTau * beats * 0.5)};
+}
+
+// A partner's free (far) arm swinging with the dance below the shoulder
+// (one swing to and fro every four beats), from behind the body to in front of it, the forearm bent up a little:
+// never raised over the head, where it would reach the floor's back edge.
+void freeArm(Pose& p, double beats, double phase) {
+  const double w = kTau * (beats * 0.25 + phase);
+  p.upperArm[0] = -0.35 + 0.55 * std::sin(w);
+  p.elbow[0] = 0.75 + 0.25 * std::sin(w - 0.6);
+  p.openHand[0] = 0.6;
+}
+
+}  // namespace
+
 Group pairAt(double beats, double width, double height) {
-  // Partners facing each other: the taller one leads, the shorter answers
-  // a beat behind at a slower pace of its own and in a manner of its own
-  // (lower arms, higher kick), so they drift in and out of step and are
-  // never caught in the same pose or moving in sync. A cycle takes over
-  // five beats: the dance's quickest moves still turn a joint by under a
-  // fifth of a radian from one picture to the next.
-  const double groundY = height * 0.92;
-  const auto lead = [&](double b) { return placed(dancePose(b * 0.19, 0.0), width * 0.25, groundY, height * 0.8); };
-  const auto answer = [&](double b) {
-    Pose p = dancePose(b * 0.16 - 0.25, 0.85);
-    p.facingLeft = true;
-    return placed(p, width * 0.75, groundY, height * 0.66);
+  // Partners facing each other, near hands joined between them: the taller
+  // one leads, the other answers a quarter cycle behind at a slower pace of
+  // its own and in a manner of its own (higher kick), so their steps mirror
+  // each other out of step and they are never caught in the same pose.
+  // Both give at the knees together on every beat. Slow cycles (six beats
+  // and more): the dance's quickest moves turn a joint by under a tenth of
+  // a radian a picture, no limb sweeping across in a picture or two.
+  const double groundY = height * kPairGround;
+  const auto lead = [&](double b) {
+    return placed(bouncing(dancePose(b * 0.16 + 0.1, 0.0), b), width * 0.5 - 0.095 * width, groundY,
+                  height * kLeadHeight);
   };
-  // Far enough apart that their pointing hands never meet and tangle; each
-  // carried by its own steps, the foot bearing its weight planted on the
-  // floor (see plantedShift).
+  const auto partner = [&](double b) {
+    Pose p = bouncing(dancePose(b * 0.14 - 0.15, 0.85), b);
+    p.facingLeft = true;
+    return placed(p, width * 0.5 + 0.095 * width, groundY, height * kPartnerHeight);
+  };
+  // Each carried by its own steps, the foot bearing its weight planted on
+  // the floor (see plantedShift).
   Group g;
-  g.poses = {lead(beats), answer(beats)};
+  g.poses = {lead(beats), partner(beats)};
   g.poses[0].hip.x += plantedShift(lead, beats);
-  g.poses[1].hip.x += plantedShift(answer, beats);
+  g.poses[1].hip.x += plantedShift(partner, beats);
+  freeArm(g.poses[0], beats, 0.0);
+  freeArm(g.poses[1], beats, 0.3);
+  // The joined hands: each wrist a palm short of the meeting point, so the
+  // two fists close on each other there.
+  const P2 hands = heldHands(g.poses[0], g.poses[1], beats);
+  reachWithArm(g.poses[0], 1, {hands.x - 0.03 * g.poses[0].height, hands.y});
+  reachWithArm(g.poses[1], 1, {hands.x + 0.03 * g.poses[1].height, hands.y});
+  g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.3;
   g.levels = {1.0, 0.8};
   return g;
 }
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
-  // A dance floor running back to well above both partners' hips: its back
-  // edge never crosses a leg. Dark, so every limb's tone stands out on it.
+  // A dance floor running back to above both partners' heads: its back
+  // edge never crosses a body. Dark, so every limb's tone stands out on it.
   ground(c, H(c) * kPairFloorBack, tone(hue, 0.15));
-  // In the gap between the partners' reaching hands.
-  floatingNotes(c, beats, {P2{W(c) * 0.48, 120}, P2{W(c) * 0.485, 200}}, tone(hue, 0.8));
+  // A string of lamps hangs across over the floor's back edge, sagging
+  // between the picture's sides: a dance on a summer night.
+  std::vector<P2> wire;
+  for (int k = 0; k <= 24; ++k) {
+    const double x = -10.0 + (W(c) + 20.0) * k / 24.0, u = x / W(c) - 0.5;
+    wire.push_back({x, 12.0 + 18.0 * (1.0 - 4.0 * u * u)});
+  }
+  inkPolyline(c, wire);
+  for (int k = 1; k < 12; ++k) {
+    const double x = W(c) * k / 12.0, u = x / W(c) - 0.5;
+    fillEllipse(c, {x, 12.0 + 18.0 * (1.0 - 4.0 * u * u) + 7.0}, 5.0, 6.0, 0.0,
+                tone(hue + 0.06 * (k % 3), 0.9, 0.5), 0.0);
+  }
   const Group g = pairAt(beats, W(c), H(c));
+  // A note either side of the pair, out of reach of the free arms,
+  // drifting up and swaying as it rises, steadily through the whole clip
+  // (no note starts again mid-clip).
+  const P2 hands = heldHands(g.poses[0], g.poses[1], 0.0);
+  for (int k = 0; k < 2; ++k) {
+    const double side = k == 0 ? -1.0 : 1.0;
+    const P2 at = {hands.x + side * 0.5 * g.poses[0].height - 12.0 * k + 6.0 * std::sin(kTau * (beats * 0.3 + 0.4 * k)),
+                   hands.y - 10.0 - 24.0 * k - 8.0 * beats};
+    musicNote(c, at, 7.0, tone(hue, 0.8), k == 1);
+  }
   for (size_t i = 0; i < g.poses.size(); ++i)
     drawFigure(c, g.poses[i], tone(hue - 0.03 * static_cast<double>(i), g.levels[i]));
 }

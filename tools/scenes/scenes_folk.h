@@ -33,7 +33,8 @@ JugglerMoment jugglerAt(double beats, double width, double height);
 
 // The figures of a group scene at a moment of it (beats since the scene's
 // start), for a picture width x height, each posed and placed (hip and
-// height set), in painting order, back to front: the pair dancing, the
+// height set), in painting order, back to front: the pair dancing (the
+// leader first, the partners' near hands joined), the
 // crowd walking, the dancers round the fire, and the goodbye's folk (the
 // host in the door, the child, the traveller).
 struct Group {
@@ -42,8 +43,8 @@ struct Group {
 };
 Group pairAt(double beats, double width, double height);
 // The back edge of the pair's dance floor, share of the picture's height:
-// above both partners' hips.
-inline constexpr double kPairFloorBack = 0.36;
+// above both partners' heads, so it crosses neither.
+inline constexpr double kPairFloorBack = 0.14;
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
 // The horizon behind the fire dance (the foot of the hills), share of the

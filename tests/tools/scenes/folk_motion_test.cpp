@@ -669,11 +669,14 @@ struct GroupScene {
   // Folk whose tone levels differ by this much may pass in front of one
   // another (their outlines stay apart in tone); closer ones never touch.
   double overlapGap;
+  // The first two hold each other's near hand: they touch there only.
+  bool heldHands = false;
 };
 // The scenes of several folk at once, with the function that poses them:
-// only the crowd's near row may walk in front of its far row.
+// only the crowd's near row may walk in front of its far row, and the
+// pair's partners join hands.
 const GroupScene kGroupScenes[] = {
-    {10, pairAt, 2.0}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
+    {10, pairAt, 2.0, true}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
 
 // Where one figure alone paints, as a mask over the picture.
 cv::Mat figureMask(const Pose& pose) {
@@ -738,6 +741,13 @@ TEST(FolkGroupTest, FolkStandWholeAndApart) {
           if (std::abs(group.levels[i] - group.levels[j]) >= g.overlapGap) continue;
           cv::Mat both;
           cv::bitwise_and(masks[i], masks[j], both);
+          if (g.heldHands && i == 0 && j == 1) {
+            // Held hands: within a tenth of the leader's height of the
+            // two hands' midpoint.
+            const P2 a = handOf(group.poses[0], 1), b = handOf(group.poses[1], 1);
+            cv::circle(both, {static_cast<int>(std::lround((a.x + b.x) / 2)), static_cast<int>(std::lround((a.y + b.y) / 2))},
+                       static_cast<int>(0.1 * group.poses[0].height), 0, cv::FILLED);
+          }
           EXPECT_EQ(cv::countNonZero(both), 0)
               << "scene " << g.scene << " picture " << k << ": folk " << i << " and " << j << " touch";
         }
@@ -846,20 +856,57 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
 }
 
-// Scene 34: the land's edge (the foot of the hills on the horizon) keeps
-// clear of every dancer: in every picture the highest painted point of
-// any dancer alone (a raised hand or a head) is at least 10 px under it,
-// so no line of the land crosses a head or seems to hold up a hand.
-TEST(FolkMotionTest, FireDancersReachNoHigherThanTheHorizon) {
-  const double horizon = kSceneHeight * kFireHorizon;
-  for (uint32_t k = 0; k <= sceneShape(34).frameCount; ++k) {
-    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
-    for (size_t i = 0; i < g.poses.size(); ++i) {
-      const cv::Rect box = cv::boundingRect(figureMask(g.poses[i]));
-      ASSERT_FALSE(box.empty());
-      EXPECT_GE(box.y - horizon, 10.0) << "picture " << k << " dancer " << i;
+// Scenes 10 and 34: the ground's back edge (the dance floor's, the foot
+// of the hills behind the fire) keeps clear of every dancer: in every
+// picture the highest painted point of any dancer alone (a raised hand or
+// a head) is at least 10 px under it, so no line of the ground crosses a
+// neck or a head or seems to hold up a hand.
+TEST(FolkGroupTest, DancersReachNoHigherThanTheGroundsBackEdge) {
+  struct Case {
+    uint32_t scene;
+    Group (*at)(double beats, double width, double height);
+    double edge;  // share of the picture's height
+  };
+  const Case cases[] = {{10, pairAt, kPairFloorBack}, {34, fireDancersAt, kFireHorizon}};
+  for (const Case& c : cases) {
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const Group g = c.at(beatsOfPicture(c.scene, k), kSceneWidth, kSceneHeight);
+      for (size_t i = 0; i < g.poses.size(); ++i) {
+        const cv::Rect box = cv::boundingRect(figureMask(g.poses[i]));
+        ASSERT_FALSE(box.empty());
+        EXPECT_GE(box.y - c.edge * kSceneHeight, 10.0) << "scene " << c.scene << " picture " << k << " dancer " << i;
+      }
     }
   }
+}
+
+// Scene 10: the partners dance as a pair: the leader on the left facing
+// right, the other on the right facing left, their near hands joined in
+// every picture (within a twentieth of the leader's height), the joined
+// hands swinging with the dance (through 8 px up and down at least over
+// the scene) yet easing (under 10 px from one picture to the next).
+TEST(FolkMotionTest, PartnersHoldHandsAndFaceEachOther) {
+  double top = 1e9, bottom = -1e9;
+  P2 before;
+  for (uint32_t k = 0; k <= sceneShape(10).frameCount; ++k) {
+    const Group g = pairAt(beatsOfPicture(10, k), kSceneWidth, kSceneHeight);
+    ASSERT_EQ(g.poses.size(), 2u);
+    const Pose& lead = g.poses[0];
+    const Pose& partner = g.poses[1];
+    EXPECT_LT(lead.hip.x, partner.hip.x) << "picture " << k;
+    EXPECT_FALSE(lead.facingLeft) << "picture " << k;
+    EXPECT_TRUE(partner.facingLeft) << "picture " << k;
+    const P2 a = handOf(lead, 1), b = handOf(partner, 1);
+    EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), 0.05 * lead.height) << "picture " << k << ": the hands part";
+    const P2 held = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    top = std::min(top, held.y);
+    bottom = std::max(bottom, held.y);
+    if (k > 0) {
+      EXPECT_LT(std::hypot(held.x - before.x, held.y - before.y), 10.0) << "picture " << k;
+    }
+    before = held;
+  }
+  EXPECT_GT(bottom - top, 8.0) << "the joined hands hang still";
 }
 
 // Scene 34: the fire burns in the clear. In every picture no dancer comes
