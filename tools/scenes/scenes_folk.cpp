@@ -315,10 +315,12 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
-// What a walker wears over its figure, painted in the body's own tone so
-// it merges with the torso into one shape: nothing, a skirt to the knees,
-// or a long coat past them.
+// What a walker or a dancer wears over its figure, painted in the body's
+// own tone so it merges with the torso into one shape: nothing, a skirt to
+// the knees, or a long coat past them.
 enum class Dress { kNone, kSkirt, kCoat };
+// The torso's tone as a share of the figure's colour (see drawFigure).
+constexpr double kBodyShare = 0.78;
 
 struct Walker {
   double start;    // hip's x when the clip starts, share of the width
@@ -412,6 +414,19 @@ void dress(Canvas& c, const Pose& p, Dress kind, Rgb body) {
   fillPolygon(c, shape, body);
 }
 
+// The figure with its dress: behind the dress its far arm and leg, in
+// front of it the rest. The dress has the torso's and near leg's tone, so
+// the three merge into one shape, the near arm over them.
+void dressedFigure(Canvas& c, const Pose& p, Dress kind, Rgb colour) {
+  if (kind == Dress::kNone) {
+    drawFigure(c, p, colour);
+    return;
+  }
+  drawFigure(c, p, colour, FigureLayer::kFar);
+  dress(c, p, kind, scaled(colour, kBodyShare));
+  drawFigure(c, p, colour, FigureLayer::kNear);
+}
+
 // A bag hanging from the near hand by a short strap, swinging with it.
 void handBag(Canvas& c, const Pose& p, Rgb colour) {
   const P2 hand = handOf(p, 1);
@@ -446,9 +461,7 @@ void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (size_t i = 0; i < g.poses.size(); ++i) {
     const Walker& w = crowdWalker(i);
     const Rgb colour = tone(hue + w.hue, g.levels[i]);
-    drawFigure(c, g.poses[i], colour);
-    // The torso's tone (see drawFigure).
-    dress(c, g.poses[i], w.dress, scaled(colour, 0.78));
+    dressedFigure(c, g.poses[i], w.dress, colour);
     if (w.bag) handBag(c, g.poses[i], tone(0.08, 0.42 * g.levels[i]));
   }
 }
@@ -754,19 +767,21 @@ struct FireDancer {
   double armRaise;   // both arms carried this much higher, radians
   double elbowBend;  // and the elbows bent this much more
   double lean;       // carriage: added forward tilt of the torso, radians
+  Dress dress;       // what it wears over the figure
 };
 // Two beyond the fire, left and right of it, two before it, further out:
 // from the viewer's seat the four stand round the fire with the fire in
 // the clear between them, each facing it. Each has a size, a manner, a
 // pace and an arm carriage of its own (one high, one low with elbows out,
-// one with the arms up): no two are copies, mirrored or not. Offsets a
+// one with the arms up; one in a skirt, one in a long one): no two are
+// copies, mirrored or not. Offsets a
 // quarter cycle apart or more, never a half (a step-touch half a cycle on,
 // mirrored, is the same picture). Painted in this order, back to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {0.325, 0.235, 0.45, 0.3, 0.19, 0.55, 0.2, 0.06},
-    {0.685, 0.27, 0.7, 0.55, 0.2, -0.25, 0.9, -0.03},
-    {0.16, 0.43, 0.0, 0.05, 0.18, 0.0, 0.0, 0.08},
-    {0.845, 0.47, 0.9, 0.8, 0.17, 0.35, -0.2, 0.0},
+    {0.325, 0.235, 0.45, 0.3, 0.19, 0.55, 0.2, 0.06, Dress::kSkirt},
+    {0.685, 0.27, 0.7, 0.55, 0.2, -0.25, 0.9, -0.03, Dress::kNone},
+    {0.16, 0.43, 0.0, 0.05, 0.18, 0.0, 0.0, 0.08, Dress::kNone},
+    {0.845, 0.47, 0.9, 0.8, 0.17, 0.35, -0.2, 0.0, Dress::kCoat},
 }};
 
 // One tongue of the flame: where it stands across the fire and how tall
@@ -818,7 +833,7 @@ void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
     const uint32_t key = 3401u + 7u * static_cast<uint32_t>(k);
     const double s = std::fmod(beats / kSparkLife + static_cast<double>(k) / kSparks + 10.0, 1.0);
     const double x = base.x + size * (0.7 * (hash01(key) - 0.5) + 0.3 * std::sin(kTau * (0.8 * s + hash01(key + 1))));
-    const double y = base.y - size * (0.9 + 2.4 * s);
+    const double y = base.y - size * (0.9 + 1.9 * s);
     const double arm = 2.0 + 2.5 * (1.0 - s);
     inkLine(c, {x - arm, y}, {x + arm, y});
     inkLine(c, {x, y - arm}, {x, y + arm});
@@ -917,7 +932,7 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
       campfire(c, fire, kFireSize, beats, 0.1);
       fireDone = true;
     }
-    drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
+    dressedFigure(c, g.poses[i], kFireDancers[i].dress, tone(hue, g.levels[i]));
   }
   if (!fireDone) campfire(c, fire, kFireSize, beats, 0.1);
 }
