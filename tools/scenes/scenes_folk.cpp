@@ -945,13 +945,13 @@ namespace {
 constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
-constexpr double kBusRear = 0.8, kBusRoof = 0.14;
+constexpr double kBusRear = 0.815, kBusRoof = 0.14;
 // The traveller's walk: where his hip starts (share of the width), his
 // height, and his pace (walk cycles per beat): a step every one and a
 // half beats or so, so each picture shows the legs really changing, and
 // the scene's four beats take him from the folk at the house up to the
 // bus's open door, his leading foot stopping short of the bus.
-constexpr double kTravellerStart = 0.4, kTravellerHeight = 0.6, kTravellerCadence = 0.29;
+constexpr double kTravellerStart = 0.41, kTravellerHeight = 0.6, kTravellerCadence = 0.29;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
 constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
@@ -1049,18 +1049,18 @@ Group farewellAt(double beats, double width, double height) {
   // the face), the body swaying with the wave and the weight shifting
   // from foot to foot, leaning out of the door towards him.
   const double shift = std::sin(kTau * beats * 0.35);
-  Pose host = wavePose(beats * 0.45 + 0.2, 1);
-  wholeArmWave(host, 1, beats * 0.45, 2.0, 0.5, 0.45);
-  host.lean += 0.06 + 0.05 * shift;
+  Pose host = wavePose(beats * 0.4 + 0.2, 1);
+  wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
+  host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 1.0 + 6.0 * shift, groundY,
+  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0 + 5.0 * shift, groundY,
                            height * 0.6));
   g.levels.push_back(1.0);
   // A child by the wall waves too, eagerly, with both arms, quicker than
   // the host and each arm at its own moment of the swing, bobbing on its
   // knees.
   Pose child = wavePose(beats * 0.72 + 0.65, 1);
-  wholeArmWave(child, 1, beats * 0.72 + 0.3, 2.1, 0.5, 0.3);
+  wholeArmWave(child, 1, beats * 0.72 + 0.3, 1.7, 0.45, 0.6);
   wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
   const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
   for (size_t s = 0; s < 2; ++s) {

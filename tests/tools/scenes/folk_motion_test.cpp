@@ -1088,13 +1088,13 @@ TEST(FolkMotionTest, GoodbyeFolkStandOnTheGround) {
 
 namespace {
 
-// Where a figure's head is: the top 0.14 of its height of the figure
+// Where a figure's face is: the top 0.12 of its height of the figure
 // posed alike but with both arms hanging, as a mask.
 cv::Mat headMask(Pose pose) {
   for (size_t s = 0; s < 2; ++s) pose.upperArm[s] = pose.elbow[s] = 0.0;
   cv::Mat mask = figureMask(pose);
   const cv::Rect box = cv::boundingRect(mask);
-  mask.rowRange(std::min(mask.rows, box.y + static_cast<int>(0.14 * pose.height)), mask.rows).setTo(0);
+  mask.rowRange(std::min(mask.rows, box.y + static_cast<int>(0.12 * pose.height)), mask.rows).setTo(0);
   return mask;
 }
 
@@ -1103,7 +1103,8 @@ cv::Mat headMask(Pose pose) {
 // Scene 42: everyone waves with the whole arm and no hand passes over a
 // head: in every picture each waving hand (the host's and the child's
 // near hands, the child's far one, the traveller's far one) keeps a
-// tenth of its figure's height from every head of the scene, and over the
+// tenth of its figure's height from every head of the scene, no near arm
+// crosses its own face, and over the
 // scene each of them travels a wide arc (a quarter of its figure's height
 // up and down or across, at least: a forearm rocking from the elbow
 // moves the hand half that), easing: under 12 px from picture to picture
@@ -1131,6 +1132,18 @@ TEST(FolkMotionTest, GoodbyeWavesKeepClearOfTheHeads) {
                  static_cast<int>(0.1 * pose.height), 255, cv::FILLED);
       EXPECT_EQ(cv::countNonZero(reach & heads), 0)
           << "picture " << k << ": hand " << h << " over a head";
+      // A near arm (painted at the figure's full tone, in front of the
+      // head) never crosses its own face: painted alone, the figure shows
+      // none of that tone on its head.
+      if (hands[h].arm == 1) {
+        Canvas canvas = makeCanvas(kSceneWidth, kSceneHeight);
+        drawFigure(canvas, pose, Rgb{1.0, 1.0, 1.0});
+        const cv::Mat tone = toTonePicture(canvas);
+        double full = 0.0;
+        cv::minMaxLoc(tone, nullptr, &full);
+        EXPECT_EQ(cv::countNonZero((tone > 0.9 * full) & headMask(pose)), 0)
+            << "picture " << k << ": arm " << h << " across the face";
+      }
     }
   }
   for (size_t h = 0; h < std::size(hands); ++h) {
