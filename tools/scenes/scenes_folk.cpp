@@ -356,8 +356,8 @@ constexpr std::array<Walker, 3> kFarRow = {{
     {0.74, 0.29, 0.95, 0.3, 0.45, 0.9, 0.0, 0.0, -0.04, false, Dress::kNone, false},
 }};
 constexpr std::array<Walker, 3> kNearRow = {{
-    {0.2, 0.58, 1.0, 0.29, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
-    {0.42, 0.58, 0.6, 0.43, 0.75, 1.1, 0.0, 0.0, -0.06, false, Dress::kNone, false},
+    {0.2, 0.58, 1.0, 0.27, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
+    {0.42, 0.58, 0.6, 0.42, 0.75, 1.1, 0.0, 0.0, -0.06, false, Dress::kNone, false},
     {0.88, 0.55, 1.0, 0.26, 0.65, 1.25, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
 }};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
@@ -945,13 +945,13 @@ namespace {
 constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
-constexpr double kBusRear = 0.815, kBusRoof = 0.14;
+constexpr double kBusRear = 0.79, kBusRoof = 0.14;
 // The traveller's walk: where his hip starts (share of the width), his
-// height, and his pace (walk cycles per beat): a step every one and a
-// half beats or so, so each picture shows the legs really changing, and
+// height, and his pace (walk cycles per beat): a step every two beats, as
+// quick as his swinging foot can go without passing 16 px a picture, and
 // the scene's four beats take him from the folk at the house up to the
 // bus's open door, his leading foot stopping short of the bus.
-constexpr double kTravellerStart = 0.41, kTravellerHeight = 0.6, kTravellerCadence = 0.29;
+constexpr double kTravellerStart = 0.41, kTravellerHeight = 0.6, kTravellerCadence = 0.24;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
 constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
@@ -1078,7 +1078,7 @@ Group farewellAt(double beats, double width, double height) {
   // folk.
   const double h = travellerHeight(height);
   Pose traveller = travellerWalk(beats, width, height);
-  wholeArmWave(traveller, 0, beats * 0.55, -2.62, 0.4, -0.2);
+  wholeArmWave(traveller, 0, beats * 0.5, -2.62, 0.4, -0.2);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);

@@ -1213,6 +1213,32 @@ TEST(FolkMotionTest, TravellerHidesNothingBehindHim) {
   }
 }
 
+// Scenes 10, 11, 34 and 42: no hand or foot of any figure jumps: from
+// one picture to the next each moves under 16 px (a limb sweeping further
+// in one picture reads as a pop). Each group keeps its order from
+// picture to picture.
+TEST(FolkGroupTest, HandsAndFeetNeverJump) {
+  for (const GroupScene& g : kGroupScenes) {
+    Group before = g.at(0.0, kSceneWidth, kSceneHeight);
+    for (uint32_t k = 1; k <= sceneShape(g.scene).frameCount; ++k) {
+      const Group after = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+      ASSERT_EQ(before.poses.size(), after.poses.size());
+      for (size_t i = 0; i < after.poses.size(); ++i) {
+        const Pose& a = before.poses[i];
+        const Pose& b = after.poses[i];
+        for (int s = 0; s < 2; ++s) {
+          for (const auto end : {&handOf, &footBallOf}) {
+            const P2 from = end(a, s), to = end(b, s);
+            const double step = std::hypot(to.x - from.x, to.y - from.y);
+            EXPECT_LT(step, 16.0) << "scene " << g.scene << " picture " << k << " figure " << i << " limb " << s;
+          }
+        }
+      }
+      before = after;
+    }
+  }
+}
+
 // Scenes 10 and 34: every dancer eases from one picture to the next, as
 // posed in its scene (its own pace, arm carriage and turn on the ring):
 // no joint, nor the lean or the head's nod, changes by more than 0.2 rad
