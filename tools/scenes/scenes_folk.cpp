@@ -928,7 +928,8 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 fire = {W(c) * kFireX, H(c) * kFireBaseY};
   bool fireDone = false;
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    if (!fireDone && g.poses[i].hip.y > fire.y - 0.5 * g.poses[i].height) {
+    // A dancer whose feet stand lower than the fire's base is before it.
+    if (!fireDone && g.poses[i].hip.y + hipHeight(g.poses[i]) > fire.y) {
       campfire(c, fire, kFireSize, beats, 0.1);
       fireDone = true;
     }

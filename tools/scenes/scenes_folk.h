@@ -34,9 +34,9 @@ JugglerMoment jugglerAt(double beats, double width, double height);
 // The figures of a group scene at a moment of it (beats since the scene's
 // start), for a picture width x height, each posed and placed (hip and
 // height set), in painting order, back to front: the pair dancing (the
-// leader first, the partners' near hands joined), the
-// crowd walking, the dancers round the fire, and the goodbye's folk (the
-// host in the door, the child, the traveller).
+// leader first, the partners' near hands joined), the crowd walking, the
+// dancers round the fire, and the goodbye's folk (the host in the door,
+// the child, the traveller).
 struct Group {
   std::vector<Pose> poses;
   std::vector<double> levels;  // each figure's tone level (0..1), parallel to poses
