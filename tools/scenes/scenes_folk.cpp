@@ -306,69 +306,151 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
+namespace {
+
+// The pair's floor and sizes, shares of the picture's height: the line
+// their soles stand on and the partners' heights, the leader the taller.
+constexpr double kPairGround = 0.93, kLeadHeight = 0.72, kPartnerHeight = 0.64;
+
+// Where each partner's near hand holds the other's at a moment: midway
+// between their near shoulders, a little below them, the joined hands
+// swinging gently up and down with the music (one swing every two beats)
+// and a little towards whoever is stepping in.
+P2 heldHands(const Pose& lead, const Pose& partner, double beats) {
+  const P2 a = shoulderOf(lead, 1), b = shoulderOf(partner, 1);
+  const double h = lead.height;
+  return {(a.x + b.x) / 2.0 + 0.01 * h * std::sin(kTau * beats * 0.25),
+          (a.y + b.y) / 2.0 + 0.13 * h + 0.035 * h * std::sin(kTau * beats * 0.5)};
+}
+
+// A partner's free (far) arm swinging with the dance below the shoulder
+// (one swing to and fro every four beats), from behind the body to in front of it, the forearm bent up a little:
+// never raised over the head, where it would reach the floor's back edge.
+void freeArm(Pose& p, double beats, double phase) {
+  const double w = kTau * (beats * 0.25 + phase);
+  p.upperArm[0] = -0.35 + 0.55 * std::sin(w);
+  p.elbow[0] = 0.75 + 0.25 * std::sin(w - 0.6);
+  p.openHand[0] = 0.6;
+}
+
+}  // namespace
+
 Group pairAt(double beats, double width, double height) {
-  // Partners facing each other: the taller one leads, the shorter answers
-  // a beat behind at a slower pace of its own and in a manner of its own
-  // (lower arms, higher kick), so they drift in and out of step and are
-  // never caught in the same pose or moving in sync. A cycle takes over
-  // five beats: the dance's quickest moves still turn a joint by under a
-  // fifth of a radian from one picture to the next.
-  const double groundY = height * 0.92;
-  const auto lead = [&](double b) { return placed(dancePose(b * 0.19, 0.0), width * 0.25, groundY, height * 0.8); };
-  const auto answer = [&](double b) {
-    Pose p = dancePose(b * 0.16 - 0.25, 0.85);
-    p.facingLeft = true;
-    return placed(p, width * 0.75, groundY, height * 0.66);
+  // Partners facing each other, near hands joined between them: the taller
+  // one leads, the other answers a quarter cycle behind at a slower pace of
+  // its own and in a manner of its own (higher kick), so their steps mirror
+  // each other out of step and they are never caught in the same pose.
+  // Both give at the knees together on every beat. Slow cycles (six beats
+  // and more): the dance's quickest moves turn a joint by under a tenth of
+  // a radian a picture, no limb sweeping across in a picture or two.
+  const double groundY = height * kPairGround;
+  const auto lead = [&](double b) {
+    return placed(bouncing(dancePose(b * 0.16 + 0.1, 0.0), b), width * 0.5 - 0.095 * width, groundY,
+                  height * kLeadHeight);
   };
-  // Far enough apart that their pointing hands never meet and tangle; each
-  // carried by its own steps, the foot bearing its weight planted on the
-  // floor (see plantedShift).
+  const auto partner = [&](double b) {
+    Pose p = bouncing(dancePose(b * 0.14 - 0.15, 0.85), b);
+    p.facingLeft = true;
+    return placed(p, width * 0.5 + 0.095 * width, groundY, height * kPartnerHeight);
+  };
+  // Each carried by its own steps, the foot bearing its weight planted on
+  // the floor (see plantedShift).
   Group g;
-  g.poses = {lead(beats), answer(beats)};
+  g.poses = {lead(beats), partner(beats)};
   g.poses[0].hip.x += plantedShift(lead, beats);
-  g.poses[1].hip.x += plantedShift(answer, beats);
+  g.poses[1].hip.x += plantedShift(partner, beats);
+  freeArm(g.poses[0], beats, 0.0);
+  freeArm(g.poses[1], beats, 0.3);
+  // The joined hands: each wrist a palm short of the meeting point, so the
+  // two fists close on each other there.
+  const P2 hands = heldHands(g.poses[0], g.poses[1], beats);
+  reachWithArm(g.poses[0], 1, {hands.x - 0.03 * g.poses[0].height, hands.y});
+  reachWithArm(g.poses[1], 1, {hands.x + 0.03 * g.poses[1].height, hands.y});
+  g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.3;
   g.levels = {1.0, 0.8};
   return g;
 }
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
-  // A dance floor running back to well above both partners' hips: its back
-  // edge never crosses a leg. Dark, so every limb's tone stands out on it.
+  // A dance floor running back to above both partners' heads: its back
+  // edge never crosses a body. Dark, so every limb's tone stands out on it.
   ground(c, H(c) * kPairFloorBack, tone(hue, 0.15));
-  // In the gap between the partners' reaching hands.
-  floatingNotes(c, beats, {P2{W(c) * 0.48, 120}, P2{W(c) * 0.485, 200}}, tone(hue, 0.8));
+  // A string of lamps hangs across over the floor's back edge, sagging
+  // between the picture's sides: a dance on a summer night.
+  std::vector<P2> wire;
+  for (int k = 0; k <= 24; ++k) {
+    const double x = -10.0 + (W(c) + 20.0) * k / 24.0, u = x / W(c) - 0.5;
+    wire.push_back({x, 12.0 + 18.0 * (1.0 - 4.0 * u * u)});
+  }
+  inkPolyline(c, wire);
+  for (int k = 1; k < 12; ++k) {
+    const double x = W(c) * k / 12.0, u = x / W(c) - 0.5;
+    fillEllipse(c, {x, 12.0 + 18.0 * (1.0 - 4.0 * u * u) + 7.0}, 5.0, 6.0, 0.0,
+                tone(hue + 0.06 * (k % 3), 0.9, 0.5), 0.0);
+  }
   const Group g = pairAt(beats, W(c), H(c));
+  // A note either side of the pair, out of reach of the free arms,
+  // drifting up and swaying as it rises, steadily through the whole clip
+  // (no note starts again mid-clip).
+  const P2 hands = heldHands(g.poses[0], g.poses[1], 0.0);
+  for (int k = 0; k < 2; ++k) {
+    const double side = k == 0 ? -1.0 : 1.0;
+    const P2 at = {hands.x + side * 0.5 * g.poses[0].height - 12.0 * k + 6.0 * std::sin(kTau * (beats * 0.3 + 0.4 * k)),
+                   hands.y - 10.0 - 24.0 * k - 8.0 * beats};
+    musicNote(c, at, 7.0, tone(hue, 0.8), k == 1);
+  }
   for (size_t i = 0; i < g.poses.size(); ++i)
     drawFigure(c, g.poses[i], tone(hue - 0.03 * static_cast<double>(i), g.levels[i]));
 }
 
 namespace {
 
+// What a walker or a dancer wears over its figure, painted in the body's
+// own tone so it merges with the torso into one shape: nothing, a skirt to
+// the knees, or a long coat past them.
+enum class Dress { kNone, kSkirt, kCoat };
+// The torso's tone as a share of the figure's colour (see drawFigure).
+constexpr double kBodyShare = 0.78;
+
 struct Walker {
   double start;    // hip's x when the clip starts, share of the width
-  double height;   // share of the picture's height
+  double depth;    // how tall a grown-up stands at its place, share of the picture's height
+  double size;     // its own height as a share of a grown-up's (a child under 0.7)
   double cadence;  // walk cycles per beat
   double lead;     // the walker's point in its stride at the clip's start, cycles
   double armSwing; // the arms' swing, share of the gait's own
+  double elbows;   // added bend of both elbows, radians: forearms carried forward
   double lean;     // added forward tilt of the torso, radians
   double hue;      // added to the scene's hue
+  bool left;       // walks towards the left
+  Dress dress;
+  bool bag;        // carries a bag in the near hand
 };
-// Two rows, all walking left to right over still ground. The rows
-// alternate along the street, far, near, far, near, far, and nobody leaves
-// the picture or reaches the next walker over the scene's two beats. Each
-// has a size, a pace, a point in its stride, an arm swing and a carriage
-// of its own (a brisk walker leaning in, a stroller upright with short
-// swings): the leads, with the cadences, keep every walker at least 0.13
-// cycles from every other in its stride over the scene. The far folk are at
-// least 0.4 of the picture tall: a shorter walker's swinging foot skims
-// within two pixels of the ground, where it reads as sliding into its
-// step.
-constexpr std::array<Walker, 3> kFarRow = {{{0.1, 0.43, 0.36, 0.0, 1.2, 0.04, 0.0},
-                                            {0.45, 0.4, 0.3, 0.3, 0.6, -0.02, 0.05},
-                                            {0.76, 0.46, 0.3, 0.67, 0.9, 0.0, -0.04}}};
-constexpr std::array<Walker, 2> kNearRow = {{{0.262, 0.62, 0.31, 0.5, 0.75, 0.0, 0.03},
-                                             {0.583, 0.55, 0.37, 0.8, 1.25, 0.05, -0.03}}};
+// The street seen from just above the walkers' heads: every grown-up's
+// feet stand kCrowdEye times its height below the horizon, so the far
+// folk are smaller and higher, every grown-up's head just under the
+// horizon and a child's well under it. Two depths: the far walkers and
+// the near ones, who pass in front of them. Some walk left, some right,
+// each with a pace, a point in its stride, an arm swing and a carriage of
+// its own (a brisk walker leaning in, a stroller upright with short
+// swings, one in a coat with the forearms carried in front), some in a
+// skirt or a coat or with a bag; a child keeps up with
+// its grown-up ahead of it with quicker, shorter steps. Nobody leaves the
+// picture or reaches the next walker of its depth over the scene's two
+// beats; the leads, with the cadences, keep every two walkers apart in
+// their strides.
+constexpr double kCrowdEye = 1.07;
+constexpr std::array<Walker, 3> kFarRow = {{
+    {0.16, 0.3, 1.0, 0.36, 0.0, 1.2, 0.0, 0.04, 0.0, true, Dress::kNone, false},
+    {0.56, 0.325, 1.0, 0.3, 0.35, 0.6, 0.75, -0.02, 0.05, false, Dress::kCoat, false},
+    {0.74, 0.29, 0.95, 0.3, 0.45, 0.9, 0.0, 0.0, -0.04, false, Dress::kNone, false},
+}};
+constexpr std::array<Walker, 3> kNearRow = {{
+    {0.2, 0.58, 1.0, 0.27, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
+    {0.42, 0.58, 0.6, 0.42, 0.75, 1.1, 0.0, 0.0, -0.06, false, Dress::kNone, false},
+    {0.88, 0.55, 1.0, 0.26, 0.65, 1.25, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
+}};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
 // its level) at least 0.1 from every tone of the near row, so where a near
 // walker passes in front of a far one both outlines trace.
@@ -376,57 +458,102 @@ constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
 constexpr double kCrowdGroundLevel = 0.14;
 
 // The walker's pose with its hip over x = 0: its own gait and carriage.
-Pose walkerPose(const Walker& w, double beats, double groundY, double height) {
+Pose walkerPose(const Walker& w, double beats, double height) {
   Pose p = walkPose(beats * w.cadence + w.lead);
   for (size_t s = 0; s < 2; ++s) {
     p.upperArm[s] *= w.armSwing;
-    p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing;
+    p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing + w.elbows;
+  }
+  // A bag's weight keeps the near arm hanging, swinging a little.
+  if (w.bag) {
+    p.upperArm[1] *= 0.35;
+    p.elbow[1] = 0.1 + 0.3 * (p.elbow[1] - 0.1);
   }
   p.lean += w.lean;
   p.headTilt -= 0.5 * w.lean;
-  return placed(p, 0.0, groundY, height * w.height);
+  p.facingLeft = w.left;
+  const double groundY = height * (kCrowdHorizon + kCrowdEye * w.depth);
+  return placed(p, 0.0, groundY, height * w.depth * w.size);
 }
 
 // The walker placed where its standing foot has carried it: the hip moves
 // by whatever the planted foot would otherwise slide (see plantedShift),
 // so every stride covers exactly the ground the legs pass over, whatever
-// the walker's pace and size.
-Pose walkerAt(const Walker& w, double beats, double groundY, double width, double height) {
-  const auto at = [&](double b) { return walkerPose(w, b, groundY, height); };
+// the walker's pace, size and way.
+Pose walkerAt(const Walker& w, double beats, double width, double height) {
+  const auto at = [&](double b) { return walkerPose(w, b, height); };
   Pose p = at(beats);
   p.hip.x += width * w.start + plantedShift(at, beats);
   return p;
 }
 
+// A skirt (to just above the knees) or a coat (past them) over the
+// walker's hips and thighs, widening from the waist to its hem across both
+// legs, in the torso's tone.
+void dress(Canvas& c, const Pose& p, Dress kind, Rgb body) {
+  if (kind == Dress::kNone) return;
+  const double h = p.height, reach = kind == Dress::kSkirt ? 0.8 : 1.2;
+  const LegJoints far = legJointsOf(p, 0), nearLeg = legJointsOf(p, 1);
+  const P2 waist = {(far.hip.x + nearLeg.hip.x) / 2.0, (far.hip.y + nearLeg.hip.y) / 2.0 - 0.05 * h};
+  P2 a = {far.hip.x + (far.knee.x - far.hip.x) * reach, far.hip.y + (far.knee.y - far.hip.y) * reach};
+  P2 b = {nearLeg.hip.x + (nearLeg.knee.x - nearLeg.hip.x) * reach,
+          nearLeg.hip.y + (nearLeg.knee.y - nearLeg.hip.y) * reach};
+  if (a.x > b.x) std::swap(a, b);
+  const double flare = 0.045 * h, hem = std::max(a.y, b.y);
+  const std::array<P2, 4> shape = {P2{waist.x - 0.06 * h, waist.y}, P2{waist.x + 0.06 * h, waist.y},
+                                   P2{b.x + flare, hem}, P2{a.x - flare, hem}};
+  fillPolygon(c, shape, body);
+}
+
+// The figure with its dress: behind the dress its far arm and leg, in
+// front of it the rest. The dress has the torso's and near leg's tone, so
+// the three merge into one shape, the near arm over them.
+void dressedFigure(Canvas& c, const Pose& p, Dress kind, Rgb colour) {
+  if (kind == Dress::kNone) {
+    drawFigure(c, p, colour);
+    return;
+  }
+  drawFigure(c, p, colour, FigureLayer::kFar);
+  dress(c, p, kind, scaled(colour, kBodyShare));
+  drawFigure(c, p, colour, FigureLayer::kNear);
+}
+
+// A bag hanging from the near hand by a short strap, swinging with it.
+void handBag(Canvas& c, const Pose& p, Rgb colour) {
+  const P2 hand = handOf(p, 1);
+  const double w = 0.1 * p.height, h = 0.085 * p.height, top = hand.y + 0.035 * p.height;
+  const std::array<P2, 4> bag = {P2{hand.x - w / 2, top}, P2{hand.x + w / 2, top}, P2{hand.x + w / 2, top + h},
+                                 P2{hand.x - w / 2, top + h}};
+  fillPolygon(c, bag, colour);
+  const std::array<P2, 3> strap = {P2{hand.x - w / 3, top}, hand, P2{hand.x + w / 3, top}};
+  inkPolyline(c, strap);
+}
+
+const Walker& crowdWalker(size_t i) { return i < kFarRow.size() ? kFarRow[i] : kNearRow[i - kFarRow.size()]; }
+
 }  // namespace
 
 Group crowdAt(double beats, double width, double height) {
   Group g;
-  for (size_t i = 0; i < kFarRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kFarRow[i], beats, height * kCrowdFarRow,
-                               width, height));
-    g.levels.push_back(kFarLevel);
-  }
-  for (size_t i = 0; i < kNearRow.size(); ++i) {
-    g.poses.push_back(walkerAt(kNearRow[i], beats, height * kCrowdGround,
-                               width, height));
-    g.levels.push_back(kNearLevel);
+  for (size_t i = 0; i < kFarRow.size() + kNearRow.size(); ++i) {
+    g.poses.push_back(walkerAt(crowdWalker(i), beats, width, height));
+    g.levels.push_back(i < kFarRow.size() ? kFarLevel : kNearLevel);
   }
   return g;
 }
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  // The ground runs back past the far row's feet, so both rows stand on
-  // it; its back edge passes behind both rows above their hips, where the
-  // torsos hide it, never across their legs (folk cut at the knee by it
-  // seem to wade). Dark, so the far row's darkest limbs (0.25) stand out
+  // The ground runs back to the horizon above every head, so no line of it
+  // crosses a walker. Dark, so the far row's darkest limbs (0.25) stand out
   // from it.
   ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel));
   const Group g = crowdAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    const Walker& w = i < kFarRow.size() ? kFarRow[i] : kNearRow[i - kFarRow.size()];
-    drawFigure(c, g.poses[i], tone(hue + w.hue, g.levels[i]));
+    const Walker& w = crowdWalker(i);
+    const Rgb colour = tone(hue + w.hue, g.levels[i]);
+    dressedFigure(c, g.poses[i], w.dress, colour);
+    if (w.bag) handBag(c, g.poses[i], tone(0.08, 0.42 * g.levels[i]));
   }
 }
 
@@ -708,103 +835,162 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 namespace {
 
-// The ring of dancers round the fire: an ellipse on the ground seen from a
-// little above, its centre (the fire's base) and radii shares of the
-// picture's width and height. A dancer at angle a stands at x = centre +
-// rx cos a, feet at y = centre + ry sin a: sin a > 0 is the near side of
-// the fire (lower in the picture, larger, brighter), sin a < 0 the far
-// side. The ground's back edge is well above the far dancers' feet, so
-// they stand on ground, not on its edge.
-constexpr double kRingX = 0.5, kRingY = 0.74, kRingRx = 0.37, kRingRy = 0.14;
-// Where the dancers stand on the ring: four evenly spaced, turned off the
-// line of sight (dancers at an eighth of a turn would stand one in front
-// of another), the far one left of the fire and the near one right of it,
-// so that as their steps carry them back from the fire they part.
-constexpr double kRingStart = -kPi * 0.125 + 0.06;
+// The dance round the fire, seen from a little above the dancers' heads:
+// the ground runs back to low hills on the horizon, and everyone standing
+// on it is drawn at a size that grows with how far below the horizon its
+// feet are (feet at horizon + kFireEye x its height), so the far dancers
+// are smaller and higher, their heads just under the hills.
+constexpr double kFireEye = 1.2;
+// The fire's base (where the logs cross), shares of the picture, between
+// the far dancers' feet and the near ones', and its size in pixels (the
+// flames reach a little over twice it).
+constexpr double kFireX = 0.5, kFireBaseY = 0.78, kFireSize = 50.0;
+// The hills' height over the horizon, pixels: the sky's stars keep above
+// their highest point.
+constexpr double kFireHills = 22.0;
 
 struct FireDancer {
-  double angle;      // place on the ring, radians
+  double x;          // where its feet stand, share of the width
+  double height;     // standing height, share of the picture's height
   double style;      // the dance's manner (see dancePose)
   double offset;     // its point in the dance, cycles
   double pace;       // cycles per beat
   double armRaise;   // both arms carried this much higher, radians
   double elbowBend;  // and the elbows bent this much more
+  double lean;       // carriage: added forward tilt of the torso, radians
+  Dress dress;       // what it wears over the figure
 };
-// Each dances in a manner, at a pace and from a point of its own, its
-// arms carried its own way (one high, one low with elbows out, one with
-// the near arm up): no two are copies, mirrored or not. Offsets a quarter
-// cycle apart or more, never a half (a step-touch half a cycle on,
-// mirrored, is the same picture).
+// Two beyond the fire, left and right of it, two before it, further out:
+// from the viewer's seat the four stand round the fire with the fire in
+// the clear between them, each facing it. Each has a size, a manner, a
+// pace and an arm carriage of its own (one high, one low with elbows out,
+// one with the arms up; one in a skirt, one in a long one): no two are
+// copies, mirrored or not. Offsets a
+// quarter cycle apart or more, never a half (a step-touch half a cycle on,
+// mirrored, is the same picture). Painted in this order, back to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {kRingStart + kPi * -0.5, 0.45, 0.3, 0.19, 0.55, 0.2},
-    {kRingStart + kPi * -1.0, 0.7, 0.55, 0.2, -0.25, 0.9},
-    {kRingStart + 0.0, 0.0, 0.05, 0.18, 0.0, 0.0},
-    {kRingStart + kPi * 0.5, 0.9, 0.8, 0.17, 0.35, -0.2},
+    {0.325, 0.235, 0.45, 0.3, 0.19, 0.55, 0.2, 0.06, Dress::kSkirt},
+    {0.685, 0.27, 0.7, 0.55, 0.2, -0.25, 0.9, -0.03, Dress::kNone},
+    {0.16, 0.43, 0.0, 0.05, 0.18, 0.0, 0.0, 0.08, Dress::kNone},
+    {0.845, 0.47, 0.9, 0.8, 0.17, 0.35, -0.2, 0.0, Dress::kCoat},
 }};
 
-// A campfire: two crossed logs and a flame of three tongues that flicker
-// with the beat, slowly enough (a flicker takes over a beat) that each
-// tongue grows and shrinks smoothly from picture to picture.
-void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
-  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.35), 0.0);
-  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
-              size * 0.13, size * 0.13, tone(0.07, 0.65), 0.0);
-  for (int k = 0; k < 3; ++k) {
-    const double side = k - 1.0;
-    const double height = size * (k == 1 ? 1.6 : 1.0) *
-                          (0.9 + 0.1 * std::sin(kTau * beats * 0.75 + k * 2.1));
-    const double sway = size * 0.1 * std::sin(kTau * beats * 0.5 + k);
-    std::vector<P2> flame;
-    for (int i = 0; i <= 24; ++i) {
-      // A teardrop: round at the bottom, drawn out to a tip that sways.
-      const double a = kTau * i / 24.0;
-      const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
-      const double r = size * 0.32 * std::sin(a) * (1.0 - 0.7 * u);
-      flame.push_back({base.x + side * size * 0.35 + r + sway * u * u,
-                       base.y - size * 0.2 - height * u});
-    }
-    fillPolygon(c, flame, tone(hue, k == 1 ? 1.0 : 0.75));
-  }
-}
-
-}  // namespace
-
-namespace {
-
-struct RingPlace {
-  P2 feet;
-  double depth;  // -1 furthest from the viewer .. 1 nearest
+// One tongue of the flame: where it stands across the fire and how tall
+// and wide it is (shares of the fire's size), and its phase in the
+// flicker.
+struct Tongue {
+  double across, height, width, phase;
 };
+// The outer flame, four tongues of one tone merging into one shape, and
+// the bright core inside it, two more.
+constexpr std::array<Tongue, 4> kOuterFlame = {
+    {{-0.42, 1.25, 0.34, 0.0}, {-0.12, 1.9, 0.42, 1.7}, {0.2, 1.6, 0.4, 3.1}, {0.48, 1.1, 0.3, 4.4}}};
+constexpr std::array<Tongue, 2> kFlameCore = {{{-0.1, 1.05, 0.24, 2.3}, {0.17, 0.85, 0.2, 5.2}}};
+// The largest share by which a tongue's height flickers either way.
+constexpr double kFlicker = 0.18;
 
-RingPlace ringPlace(double angle, double width, double height) {
-  return {{width * (kRingX + kRingRx * std::cos(angle)), height * (kRingY + kRingRy * std::sin(angle))},
-          std::sin(angle)};
+// How much taller than its own height a tongue stands at a moment, a share
+// either way: two slow waves of its own phase (periods under two beats and
+// over one), so the flame never stops flickering yet its tallest tongue
+// changes by under a tenth of its height from picture to picture.
+double flicker(double beats, double phase) {
+  return kFlicker * (0.62 * std::sin(kTau * 0.55 * beats + phase) + 0.38 * std::sin(kTau * 0.95 * beats + 1.9 * phase));
+}
+
+// A tongue of flame: a teardrop, round at the bottom, drawn out to a tip
+// that sways slowly from side to side.
+void tongue(Canvas& c, P2 base, double size, const Tongue& t, double beats, Rgb colour) {
+  const double height = size * t.height * (1.0 + flicker(beats, t.phase));
+  const double sway = size * 0.16 * std::sin(kTau * 0.4 * beats + 0.7 * t.phase);
+  std::vector<P2> flame;
+  for (int i = 0; i <= 28; ++i) {
+    const double a = kTau * i / 28.0;
+    const double u = 0.5 - 0.5 * std::cos(a);  // 0 at the bottom, 1 at the tip
+    const double r = size * t.width * std::sin(a) * (1.0 - 0.7 * u);
+    flame.push_back({base.x + t.across * size + r + sway * u * u, base.y - size * 0.2 - height * u});
+  }
+  fillPolygon(c, flame, colour);
+}
+
+// A campfire on a patch of firelit ground: two crossed logs, the flame
+// flickering over them and a few sparks rising from it and drifting. The
+// sparks are ink painted before the flame, so each shows once it has risen
+// out of it.
+void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
+  fillEllipse(c, {base.x, base.y + size * 0.05}, size * 2.0, size * 0.38, 0.0, tone(hue, 0.26), 0.0);
+  constexpr int kSparks = 5;
+  constexpr double kSparkLife = 1.6;  // beats from leaving the flame to dying out
+  for (int k = 0; k < kSparks; ++k) {
+    const uint32_t key = 3401u + 7u * static_cast<uint32_t>(k);
+    const double s = std::fmod(beats / kSparkLife + static_cast<double>(k) / kSparks + 10.0, 1.0);
+    const double x = base.x + size * (0.7 * (hash01(key) - 0.5) + 0.3 * std::sin(kTau * (0.8 * s + hash01(key + 1))));
+    const double y = base.y - size * (0.9 + 1.9 * s);
+    const double arm = 2.0 + 2.5 * (1.0 - s);
+    inkLine(c, {x - arm, y}, {x + arm, y});
+    inkLine(c, {x, y - arm}, {x, y + arm});
+  }
+  fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
+  fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
+              size * 0.13, size * 0.13, tone(0.07, 0.6), 0.0);
+  for (const Tongue& t : kOuterFlame) tongue(c, base, size, t, beats, tone(hue, 0.8));
+  for (const Tongue& t : kFlameCore) tongue(c, base, size, t, beats, tone(hue, 1.0, 0.55));
+}
+
+// The night over the hills: a crescent moon and stars spread evenly, one
+// to each cell of a grid over the sky at a fixed point inside it (so none
+// bunch up or overlap), crosses of several sizes each twinkling at its own
+// moment; all above skyBottom.
+void nightSky(Canvas& c, double skyBottom, double beats, double hue) {
+  const P2 moon = {W(c) * 0.8, skyBottom * 0.38};
+  constexpr double kMoonRadius = 24.0;
+  fillEllipse(c, moon, kMoonRadius, kMoonRadius, 0.0, tone(hue, 0.85, 0.25), 0.0);
+  fillEllipse(c, {moon.x + 11.0, moon.y - 6.0}, kMoonRadius * 0.9, kMoonRadius * 0.9, 0.0, Rgb{}, 0.0);
+  constexpr int kColumns = 9, kRows = 3;
+  const double cellW = (W(c) - 24.0) / kColumns, cellH = (skyBottom - 14.0) / kRows;
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      const uint32_t key = 9100u + 5u * static_cast<uint32_t>(row * kColumns + column);
+      const P2 at = {12.0 + cellW * (column + 0.2 + 0.6 * hash01(key)), 14.0 + cellH * (row + 0.2 + 0.6 * hash01(key + 1))};
+      if (std::hypot(at.x - moon.x, at.y - moon.y) < kMoonRadius + 22.0) continue;
+      const double arm = 3.0 + 3.5 * hash01(key + 2) + 0.6 * std::cos(kTau * (0.75 * beats + hash01(key + 3)));
+      inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
+      inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    }
 }
 
 }  // namespace
+
+FireBounds fireBoundsAt(double width, double height) {
+  // The logs reach 0.9 of the size and their round ends a little more; the
+  // tallest tongue at its tallest (its tip swaying by up to 0.16 of the
+  // size).
+  double top = 0.0, reach = 1.03;
+  for (const Tongue& t : kOuterFlame) {
+    top = std::max(top, 0.2 + t.height * (1.0 + kFlicker));
+    reach = std::max(reach, std::abs(t.across) + t.width + 0.16);
+  }
+  const P2 base = {width * kFireX, height * kFireBaseY};
+  return {base.x - reach * kFireSize, base.y - top * kFireSize, base.x + reach * kFireSize,
+          base.y + 0.15 * kFireSize};
+}
 
 Group fireDancersAt(double beats, double width, double height) {
-  // Back to front, so the nearer dancer is painted over the further.
-  std::array<std::pair<double, size_t>, 4> order;
-  for (size_t i = 0; i < kFireDancers.size(); ++i)
-    order[i] = {std::sin(kFireDancers[i].angle), i};
-  std::sort(order.begin(), order.end());
+  const double horizon = height * kFireHorizon;
   Group g;
-  for (const auto& [depth, i] : order) {
-    const FireDancer& d = kFireDancers[i];
-    const RingPlace at = ringPlace(d.angle, width, height);
-    // Nearer is larger: the far side of the ring about half the near's size.
-    const double scale = 0.48 + 0.15 * at.depth;
+  for (const FireDancer& d : kFireDancers) {
+    const double h = height * d.height;
+    const P2 feet = {width * d.x, horizon + kFireEye * h};
     const auto dancer = [&](double b) {
       Pose p = dancePose(b * d.pace + d.offset, d.style);
       for (size_t s = 0; s < 2; ++s) {
         p.upperArm[s] += d.armRaise;
         p.elbow[s] += d.elbowBend;
       }
+      p.lean += d.lean;
       // Each faces the fire.
-      p.facingLeft = at.feet.x > width * kRingX;
-      return placed(p, at.feet.x, at.feet.y, height * scale);
+      p.facingLeft = feet.x > width * kFireX;
+      return placed(p, feet.x, feet.y, h);
     };
     // Its own steps carry it, the foot bearing its weight planted (see
     // plantedShift), but for most of the steps' steady drift back from the
@@ -815,46 +1001,49 @@ Group fireDancersAt(double beats, double width, double height) {
     Pose p = dancer(beats);
     p.hip.x += plantedShift(dancer, beats) - 0.6 * plantedShift(dancer, cycle) * beats / cycle;
     g.poses.push_back(p);
-    g.levels.push_back(0.8 + 0.2 * at.depth);
+    // Nearer is brighter, lit by the fire.
+    g.levels.push_back(0.62 + 0.8 * (d.height - 0.235));
   }
   return g;
 }
 
 void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
-  ground(c, H(c) * kFireHorizon, tone(hue, 0.15));
-  // A night sky over the ground's back edge, clear of it by a star's reach.
-  starField(c, 18, 34, beats, H(c) * kFireHorizon - 12.0);
-  // In depth order: the dancers beyond the fire, the fire, those before it.
+  const double horizon = H(c) * kFireHorizon;
+  nightSky(c, horizon - kFireHills - 12.0, beats, hue);
+  // The hills and the ground one tone: the skyline is the land's one edge.
+  scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.16));
+  ground(c, horizon, tone(hue, 0.16));
+  // Back to front: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
-  const P2 fire = {W(c) * kRingX, H(c) * kRingY};
+  const P2 fire = {W(c) * kFireX, H(c) * kFireBaseY};
   bool fireDone = false;
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    // A level above the ring's middle one (0.8) is a dancer on the near side.
-    if (!fireDone && g.levels[i] > 0.8) {
-      campfire(c, fire, 58.0, beats, 0.1);
+    // A dancer whose feet stand lower than the fire's base is before it.
+    if (!fireDone && g.poses[i].hip.y + hipHeight(g.poses[i]) > fire.y) {
+      campfire(c, fire, kFireSize, beats, 0.1);
       fireDone = true;
     }
-    drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
+    dressedFigure(c, g.poses[i], kFireDancers[i].dress, tone(hue, g.levels[i]));
   }
-  if (!fireDone) campfire(c, fire, 58.0, beats, 0.1);
+  if (!fireDone) campfire(c, fire, kFireSize, beats, 0.1);
 }
 
 namespace {
 
 // The goodbye's places, shares of the picture: the house at the left, its
 // open door, the ground, and the bus waiting at the right that takes the
-// traveller away (its rear end, its open door, its roof).
+// traveller away (its rear end, where its door stands open, and its roof).
 constexpr double kFarewellGround = 0.95;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
-constexpr double kBusRear = 0.67, kBusRoof = 0.14;
-// The traveller's walk: where its hip starts (share of the width), its
-// height, and its pace (walk cycles per beat): a step every one and a half
-// beats or so, so each picture shows the legs really changing, and the
-// scene's four beats take him from the folk at the house to the bus's
-// door.
-constexpr double kTravellerStart = 0.42, kTravellerHeight = 0.62, kTravellerCadence = 0.32;
+constexpr double kBusRear = 0.79, kBusRoof = 0.14;
+// The traveller's walk: where his hip starts (share of the width), his
+// height, and his pace (walk cycles per beat): a step every two beats, as
+// quick as his swinging foot can go without passing 16 px a picture, and
+// the scene's four beats take him from the folk at the house up to the
+// bus's open door, his leading foot stopping short of the bus.
+constexpr double kTravellerStart = 0.41, kTravellerHeight = 0.6, kTravellerCadence = 0.24;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
 constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
@@ -862,21 +1051,38 @@ constexpr double kCaseForward = 0.04, kCaseDrop = 0.06;
 
 double travellerHeight(double height) { return height * kTravellerHeight; }
 
-// The traveller's hip at a moment: he moves by his stride for every cycle
-// of his legs over still ground, so the standing foot stays planted.
-double travellerX(double beats, double width, double height) {
-  return width * kTravellerStart + beats * kTravellerCadence * kWalkStride * travellerHeight(height);
+// The traveller's legs and body at a moment, placed where his planted foot
+// has carried him (see plantedShift): every stride covers exactly the
+// ground his legs pass over, so no foot slides.
+Pose travellerWalk(double beats, double width, double height) {
+  const auto at = [&](double b) {
+    return placed(walkPose(b * kTravellerCadence + 0.1), width * kTravellerStart, height * kFarewellGround,
+                  travellerHeight(height));
+  };
+  Pose p = at(beats);
+  p.hip.x += plantedShift(at, beats);
+  return p;
+}
+
+// A wave with the whole arm: the upper arm swings to and fro from the
+// shoulder about centre radians (sweep radians each way), the forearm
+// following a little behind, the hand open; wave in turns, one to and fro
+// per turn. The arm is out of the way of the head at both ends of the
+// swing: forward and up clear of the face, or raised behind the head.
+void wholeArmWave(Pose& p, size_t arm, double wave, double centre, double sweep, double bend) {
+  const double w = kTau * wave;
+  p.upperArm[arm] = centre + sweep * std::sin(w);
+  p.elbow[arm] = bend + 0.3 * std::abs(bend) * std::sin(w - 0.7);
+  p.openHand[arm] = 1.0;
 }
 
 // A bus seen from the side, facing right (the way it will leave), its rear
-// at x and its body running on past the picture's right edge; a line
-// drawing in ink, so the folk painted later hide whatever of it is behind
-// them and the finale's subject stays the painted folk and house. The
-// door near the rear stands open, its two leaves folded back.
-void bus(Canvas& c, double rear, double roof, double groundY) {
-  const double right = W(c) + 20.0, wheelR = 27.0, skirt = groundY - 14.0;
-  const double wheelX = rear + 140.0, archR = wheelR + 8.0;
-  // The body: rounded rear corners, the skirt broken by the wheel arch.
+// at x and its body running on past the picture's right edge: solid flat
+// tones (a body, dark windows and the dark open door near its rear, a
+// route sign, the rear light, a wheel), so it stands as one large shape.
+void bus(Canvas& c, double rear, double roof, double groundY, double hue) {
+  const double right = W(c) + 20.0, wheelR = 22.0, skirt = groundY - 12.0;
+  const double wheelX = rear + 104.0, archR = wheelR + 7.0;
   std::vector<P2> body = {{right, roof}, {rear + 16, roof}};
   for (int k = 1; k <= 4; ++k) {
     const double a = kPi / 2.0 * k / 4.0;
@@ -891,47 +1097,36 @@ void bus(Canvas& c, double rear, double roof, double groundY) {
   }
   body.push_back({wheelX + archR, skirt});
   body.push_back({right, skirt});
-  inkPolyline(c, body);
+  fillPolygon(c, body, tone(hue, 0.42));
+  // The wheel: a dark tyre round a lighter hub.
   const P2 wheel = {wheelX, groundY - wheelR};
-  inkEllipse(c, wheel, wheelR, wheelR);
-  inkEllipse(c, wheel, wheelR * 0.45, wheelR * 0.45);
-  // The open door: its frame, the steps inside, and the folded leaves.
-  const double doorL = rear + 26, doorR = rear + 86, doorTop = roof + 34;
+  fillEllipse(c, wheel, wheelR, wheelR, 0.0, tone(hue, 0.12), 0.0);
+  fillEllipse(c, wheel, wheelR * 0.45, wheelR * 0.45, 0.0, tone(hue, 0.5), 0.0);
+  // The open door (dark inside, its steps a lighter tone) and the route
+  // sign over it; the rear window and the row of windows past the door.
+  const double doorL = rear + 16, doorR = rear + 66, doorTop = roof + 40;
   const std::array<P2, 4> door = {P2{doorL, skirt}, P2{doorL, doorTop}, P2{doorR, doorTop}, P2{doorR, skirt}};
-  inkPolyline(c, door);
-  inkLine(c, {doorL + 4, skirt - 22}, {doorR - 4, skirt - 22});
-  inkLine(c, {doorL + 4, skirt - 44}, {doorR - 4, skirt - 44});
-  for (const double x : {doorL + 4.0, doorR - 12.0}) {
-    const std::array<P2, 4> leaf = {P2{x, doorTop + 6}, P2{x + 8, doorTop + 6}, P2{x + 8, skirt - 4},
-                                    P2{x, skirt - 4}};
-    inkPolyline(c, leaf, true);
+  fillPolygon(c, door, tone(hue, 0.14));
+  const std::array<P2, 4> step = {P2{doorL, skirt}, P2{doorL, skirt - 14}, P2{doorR, skirt - 14}, P2{doorR, skirt}};
+  fillPolygon(c, step, tone(hue, 0.28));
+  const std::array<P2, 4> sign = {P2{doorL, roof + 10}, P2{doorR, roof + 10}, P2{doorR, roof + 28},
+                                  P2{doorL, roof + 28}};
+  fillPolygon(c, sign, tone(hue, 0.85));
+  for (double x = doorR + 12; x < right; x += 60) {
+    const std::array<P2, 4> pane = {P2{x, roof + 14}, P2{x + 48, roof + 14}, P2{x + 48, roof + 84},
+                                    P2{x, roof + 84}};
+    fillPolygon(c, pane, tone(hue, 0.16));
   }
-  // The route sign over the door, a row of windows past it, a band along
-  // the side and the rear light.
-  const std::array<P2, 4> sign = {P2{doorL, roof + 8}, P2{doorR, roof + 8}, P2{doorR, roof + 26},
-                                  P2{doorL, roof + 26}};
-  inkPolyline(c, sign, true);
-  for (double x = doorR + 14; x < right; x += 66) {
-    const std::array<P2, 4> pane = {P2{x, roof + 22}, P2{x + 54, roof + 22}, P2{x + 54, roof + 92},
-                                    P2{x, roof + 92}};
-    inkPolyline(c, pane, true);
-  }
-  const std::array<P2, 4> rearPane = {P2{rear + 6, roof + 22}, P2{doorL - 6, roof + 22},
-                                      P2{doorL - 6, roof + 92}, P2{rear + 6, roof + 92}};
-  inkPolyline(c, rearPane, true);
-  inkLine(c, {doorR, roof + 120}, {right, roof + 120});
-  inkLine(c, {rear, roof + 120}, {doorL, roof + 120});
-  const std::array<P2, 4> light = {P2{rear + 4, skirt - 40}, P2{rear + 14, skirt - 40}, P2{rear + 14, skirt - 22},
-                                   P2{rear + 4, skirt - 22}};
-  inkPolyline(c, light, true);
+  const std::array<P2, 4> light = {P2{rear + 3, skirt - 60}, P2{rear + 11, skirt - 60}, P2{rear + 11, skirt - 36},
+                                   P2{rear + 3, skirt - 36}};
+  fillPolygon(c, light, tone(0.0, 0.8));
 }
 
 }  // namespace
 
 P2 suitcaseHandleAt(double beats, double width, double height) {
   const double h = travellerHeight(height);
-  const Pose walk = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height),
-                           height * kFarewellGround, h);
+  const Pose walk = travellerWalk(beats, width, height);
   // The case swings a little with the step, against the stride, as a
   // weight held at arm's length does.
   const double swing = 0.015 * h * std::sin(kTau * (beats * kTravellerCadence + 0.1) + 0.6);
@@ -941,40 +1136,41 @@ P2 suitcaseHandleAt(double beats, double width, double height) {
 Group farewellAt(double beats, double width, double height) {
   const double groundY = height * kFarewellGround;
   Group g;
-  // In the doorway, someone sees the traveller off, waving with the near
-  // hand, the weight shifting slowly from foot to foot; the forearm rocks
-  // in front of the face (its widest swing back stops short of it). A
-  // child by the wall waves too, wider and quicker, bobbing on its knees.
-  Pose host = wavePose(beats * 0.9 + 0.2, 1, 0.25);
-  host.upperArm[1] += 0.12;
-  host.elbow[1] -= 0.6;
+  // In the doorway, someone sees the traveller off, waving after him with
+  // the whole near arm raised forward (the hand high and out in front of
+  // the face), the body swaying with the wave and the weight shifting
+  // from foot to foot, leaning out of the door towards him.
   const double shift = std::sin(kTau * beats * 0.35);
-  host.lean += 0.05 * shift;
+  Pose host = wavePose(beats * 0.4 + 0.2, 1);
+  wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
+  host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 - 6.0 + 5.0 * shift, groundY,
+  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0 + 5.0 * shift, groundY,
                            height * 0.6));
   g.levels.push_back(1.0);
-  Pose child = wavePose(beats * 1.3 + 0.65, 1, 0.55);
-  // The other hand held up at the chest, eager: no copy of the host's pose.
-  child.upperArm[0] += 0.5;
-  child.elbow[0] += 0.9;
-  const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 1.3);
-  child.knee[0] += 0.25 * bob;
-  child.knee[1] += 0.25 * bob;
-  child.upperLeg[0] += 0.12 * bob;
-  child.upperLeg[1] += 0.12 * bob;
-  child.lean += 0.06 * bob;
+  // A child by the wall waves too, eagerly, with both arms, quicker than
+  // the host and each arm at its own moment of the swing, bobbing on its
+  // knees.
+  Pose child = wavePose(beats * 0.72 + 0.65, 1);
+  wholeArmWave(child, 1, beats * 0.72 + 0.3, 1.7, 0.45, 0.6);
+  wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
+  const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
+  for (size_t s = 0; s < 2; ++s) {
+    child.knee[s] += 0.25 * bob;
+    child.upperLeg[s] += 0.12 * bob;
+    child.ankle[s] -= 0.13 * bob;
+  }
+  child.lean += 0.05 * bob;
   g.poses.push_back(placed(child, width * 0.075 - 3.0 * shift, groundY, height * 0.36));
   g.levels.push_back(0.8);
   // The traveller walks away from the house to the bus, body and legs
-  // facing the way he goes, the suitcase in the near hand; the far hand
-  // raised high over his head and waving (a raised open hand reads as a
-  // wave from either side), the head tipped up and back towards the folk.
+  // facing the way he goes, the suitcase in the near hand; he waves back
+  // over his shoulder with the far arm raised high behind his head,
+  // swinging from the shoulder, his head tipped up and back towards the
+  // folk.
   const double h = travellerHeight(height);
-  Pose traveller = placed(walkPose(beats * kTravellerCadence + 0.1), travellerX(beats, width, height), groundY, h);
-  traveller.upperArm[0] = -2.85 + 0.08 * std::sin(kTau * beats * 0.9);
-  traveller.elbow[0] = -0.25 + 0.4 * std::sin(kTau * beats * 0.9);
-  traveller.openHand[0] = 1.0;
+  Pose traveller = travellerWalk(beats, width, height);
+  wholeArmWave(traveller, 0, beats * 0.5, -2.62, 0.4, -0.2);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);
@@ -986,19 +1182,20 @@ Group farewellAt(double beats, double width, double height) {
 }
 
 // The goodbye: a traveller with a suitcase walking from a house to the bus
-// that waits to take him away, his hand raised in a wave to the folk at
-// the door, who wave back: read as a farewell from any single picture. The
-// house and the ground are painted (the bus is ink) and everyone stands
-// whole inside the picture: the last picture is where the finale's points
-// start, gathered from what is painted in it.
+// that waits to take him away, waving back to the folk at the door, who
+// wave after him: read as a farewell from any single picture. Everything
+// is painted solid, and everyone stands whole inside the picture: the last
+// picture is where the finale's points start, gathered from what is
+// painted in it.
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * kFarewellGround;
   // Levels at least 0.1 apart wherever two meet: ground 0.22, wall 0.34,
   // door and window 0.12, roof 0.6; the child's far arm (0.44) crosses the
-  // wall, the host stands in the door.
+  // wall, the host stands in the door. The traveller walks up to the bus
+  // and never in front of it.
   ground(c, groundY, tone(hue, 0.22));
-  bus(c, W(c) * kBusRear, H(c) * kBusRoof, groundY);
+  bus(c, W(c) * kBusRear, H(c) * kBusRoof, groundY, hue);
   const double left = W(c) * kHouseLeft, right = W(c) * kHouseRight, wallTop = H(c) * kWallTop;
   const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
                                   P2{(left + right) / 2.0, wallTop - 80}};
@@ -1014,20 +1211,7 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
                                     P2{left + 62, wallTop + 72}, P2{left + 18, wallTop + 72}};
   fillPolygon(c, window, tone(hue, 0.12));
   const Group g = farewellAt(beats, W(c), H(c));
-  for (size_t i = 0; i < g.poses.size(); ++i) {
-    drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
-    // Two short arcs either side of each waving hand, as a wave is drawn.
-    const P2 hand = handOf(g.poses[i], i == 2 ? 0 : 1);  // the traveller waves with the far hand
-    const double r = std::max(14.0, g.poses[i].height * 0.07);
-    for (int side = -1; side <= 1; side += 2) {
-      std::vector<P2> arc;
-      for (int k = 0; k <= 6; ++k) {
-        const double a = -0.5 + k / 6.0;
-        arc.push_back({hand.x + side * r * std::cos(a) * 1.2, hand.y - r * 0.2 + r * std::sin(a) * 1.2});
-      }
-      inkPolyline(c, arc);
-    }
-  }
+  for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   // The suitcase hangs from its handle in the near hand, on the near side
   // of the legs: painted after him, it hides the legs behind it, and its
   // top stays below the fist that holds the handle. A tone of its own,

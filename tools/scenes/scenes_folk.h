@@ -33,34 +33,39 @@ JugglerMoment jugglerAt(double beats, double width, double height);
 
 // The figures of a group scene at a moment of it (beats since the scene's
 // start), for a picture width x height, each posed and placed (hip and
-// height set), in painting order, back to front: the pair dancing, the
-// crowd walking, the dancers round the fire, and the goodbye's folk (the
-// host in the door, the child, the traveller).
+// height set), in painting order, back to front: the pair dancing (the
+// leader first, the partners' near hands joined), the crowd walking, the
+// dancers round the fire, and the goodbye's folk (the host in the door,
+// the child, the traveller).
 struct Group {
   std::vector<Pose> poses;
   std::vector<double> levels;  // each figure's tone level (0..1), parallel to poses
 };
 Group pairAt(double beats, double width, double height);
 // The back edge of the pair's dance floor, share of the picture's height:
-// above both partners' hips.
-inline constexpr double kPairFloorBack = 0.36;
+// above both partners' heads, so it crosses neither.
+inline constexpr double kPairFloorBack = 0.14;
 Group crowdAt(double beats, double width, double height);
 Group fireDancersAt(double beats, double width, double height);
-// The back edge of the ground round the fire, share of the picture's
-// height: above the heads and raised hands of every dancer with room to
-// spare (an edge meeting a raised hand made the dancer seem to hang from
-// it), so it never cuts a leg or touches a hand.
-inline constexpr double kFireHorizon = 0.13;
+// The horizon behind the fire dance (the foot of the hills), share of the
+// picture's height: above every dancer's head and raised hands, so no
+// line of the land crosses a dancer.
+inline constexpr double kFireHorizon = 0.36;
+// The campfire's extent, canvas pixels, the same in every picture: its
+// logs and the flames at their tallest and widest sway (its sparks rise
+// above it). No dancer reaches into it.
+struct FireBounds {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+FireBounds fireBoundsAt(double width, double height);
 Group farewellAt(double beats, double width, double height);
 // Where the goodbye's traveller carries his suitcase by its handle (the
 // handle's top, canvas pixels) at a moment of the scene: his near hand
 // holds it there.
 P2 suitcaseHandleAt(double beats, double width, double height);
-// The crowd's ground and rows, shares of the picture's height: the
-// ground's back edge (the horizon, above the far row's hips), the line the
-// far row walks on, well below it so their soles stand on ground, and the
-// near row's line.
-inline constexpr double kCrowdHorizon = 0.32, kCrowdFarRow = 0.61, kCrowdGround = 0.95;
+// The crowd's horizon (the ground's back edge), share of the picture's
+// height: above every walker's head.
+inline constexpr double kCrowdHorizon = 0.26;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.

@@ -360,18 +360,26 @@ std::vector<std::pair<double, double>> runEnds(const cv::Mat& tone, int y, int l
 struct SoleMoves {
   int held = 0, slid = 0;
 };
-SoleMoves soleMoves(uint32_t scene, std::initializer_list<std::pair<int, double>> rows, double full,
-                    int backgroundLevel) {
+// A row of soles: its tone level (a share of full tone) and the columns
+// its figure keeps within (another figure's shins may cross the row
+// elsewhere).
+struct SoleRow {
+  int row;
+  double level;
+  int left = 0, right = 1 << 20;
+};
+SoleMoves soleMoves(uint32_t scene, const std::vector<SoleRow>& rows, double full, int backgroundLevel) {
   SoleMoves moves;
   const uint32_t pictures = sceneShape(scene).frameCount + 1;
   cv::Mat before = tonePicture(scene, 0);
   for (uint32_t k = 1; k < pictures; ++k) {
     const cv::Mat after = tonePicture(scene, k);
-    for (const auto& [row, rowLevel] : rows) {
+    for (const SoleRow& r : rows) {
       for (double share : {1.0, 0.55}) {
-        const int level = static_cast<int>(std::lround(share * rowLevel * full));
-        const auto a = runEnds(before, row, level, backgroundLevel), b = runEnds(after, row, level, backgroundLevel);
+        const int level = static_cast<int>(std::lround(share * r.level * full));
+        const auto a = runEnds(before, r.row, level, backgroundLevel), b = runEnds(after, r.row, level, backgroundLevel);
         for (const auto& [left, x] : a) {
+          if (left < r.left || x > r.right) continue;
           double best = 1e9;
           bool rolled = false;
           for (const auto& [otherLeft, other] : b) {
@@ -394,14 +402,23 @@ SoleMoves soleMoves(uint32_t scene, std::initializer_list<std::pair<int, double>
 }
 
 // Scene 11: the crowd walks over still ground, its soles held or rolling,
-// never sliding. Near row and far row (at 0.45), both on the painted ground
-// (at 0.14 of full tone).
+// never sliding. Each walker's soles are followed in its own row (where
+// it stands in the street) and the stretch of it that it walks over, the
+// near folk at full tone and the far ones at 0.45, all on the painted
+// ground (at 0.14 of full tone).
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
-  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdGround));
-  const int farRow = static_cast<int>(std::ceil(kSceneHeight * kCrowdFarRow));
-  const double full = fullTone(11, groundRow);
-  const SoleMoves moves = soleMoves(11, {{groundRow - 2, 1.0}, {farRow - 2, 0.45}}, full,
-                                    static_cast<int>(std::lround(0.14 * full)));
+  const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
+  std::vector<SoleRow> rows;
+  for (size_t i = 0; i < start.poses.size(); ++i) {
+    const Pose& p = start.poses[i];
+    const double reach = 0.35 * p.height;
+    rows.push_back({static_cast<int>(std::ceil(p.hip.y + hipHeight(p))) - 2, start.levels[i],
+                    static_cast<int>(std::min(p.hip.x, end.poses[i].hip.x) - reach),
+                    static_cast<int>(std::max(p.hip.x, end.poses[i].hip.x) + reach)});
+  }
+  const double full = fullTone(11, rows.back().row);
+  const SoleMoves moves = soleMoves(11, rows, full, static_cast<int>(std::lround(0.14 * full)));
   EXPECT_GE(moves.held, 20);
   EXPECT_EQ(moves.slid, 0);
 }
@@ -699,24 +716,6 @@ TEST(FolkMotionTest, BicycleTubesStopShortOfTheLegs) {
   }
 }
 
-// Scene 42: the goodbye's folk stand whole inside every picture, clear of
-// its sides and top by a margin, their feet on the painted ground.
-TEST(FolkMotionTest, GoodbyeFolkStandWholeInThePicture) {
-  const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.95)) - 1;
-  const uint32_t pictures = sceneShape(42).frameCount + 1;
-  for (uint32_t k = 0; k < pictures; k += 3) {
-    const cv::Mat tone = tonePicture(42, k);
-    cv::Mat lit;
-    cv::compare(tone.rowRange(0, groundRow), 24, lit, cv::CMP_GT);
-    const cv::Rect box = cv::boundingRect(lit);
-    EXPECT_GE(box.x, 8) << "picture " << k;
-    EXPECT_GE(box.y, 8) << "picture " << k;
-    EXPECT_LE(box.x + box.width, kSceneWidth - 8) << "picture " << k;
-    // Standing on the ground: something reaches down to it.
-    EXPECT_GE(box.y + box.height, groundRow - 1) << "picture " << k;
-  }
-}
-
 // The dances (scenes 4, 10 and 34: one cycle every four beats, at the
 // scenes' picture rates) change no joint by more than 0.3 rad from one
 // picture to the next, and the pair's partners are never in the same pose.
@@ -806,11 +805,14 @@ struct GroupScene {
   // Folk whose tone levels differ by this much may pass in front of one
   // another (their outlines stay apart in tone); closer ones never touch.
   double overlapGap;
+  // The first two hold each other's near hand: they touch there only.
+  bool heldHands = false;
 };
 // The scenes of several folk at once, with the function that poses them:
-// only the crowd's near row may walk in front of its far row.
+// only the crowd's near row may walk in front of its far row, and the
+// pair's partners join hands.
 const GroupScene kGroupScenes[] = {
-    {10, pairAt, 2.0}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
+    {10, pairAt, 2.0, true}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
 
 // Where one figure alone paints, as a mask over the picture.
 cv::Mat figureMask(const Pose& pose) {
@@ -875,6 +877,13 @@ TEST(FolkGroupTest, FolkStandWholeAndApart) {
           if (std::abs(group.levels[i] - group.levels[j]) >= g.overlapGap) continue;
           cv::Mat both;
           cv::bitwise_and(masks[i], masks[j], both);
+          if (g.heldHands && i == 0 && j == 1) {
+            // Held hands: within a tenth of the leader's height of the
+            // two hands' midpoint.
+            const P2 a = handOf(group.poses[0], 1), b = handOf(group.poses[1], 1);
+            cv::circle(both, {static_cast<int>(std::lround((a.x + b.x) / 2)), static_cast<int>(std::lround((a.y + b.y) / 2))},
+                       static_cast<int>(0.1 * group.poses[0].height), 0, cv::FILLED);
+          }
           EXPECT_EQ(cv::countNonZero(both), 0)
               << "scene " << g.scene << " picture " << k << ": folk " << i << " and " << j << " touch";
         }
@@ -983,25 +992,100 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
 }
 
-// Scene 34: the ground's back edge keeps clear of every dancer: in every
-// picture the highest painted point of any dancer (a raised hand or a
-// head; the ground's own tone is far below theirs) is at least 10 px under
-// it, so no hand seems to hang from it.
-TEST(FolkMotionTest, FireDancersReachNoHigherThanTheHorizon) {
+// Scenes 10 and 34: the ground's back edge (the dance floor's, the foot
+// of the hills behind the fire) keeps clear of every dancer: in every
+// picture the highest painted point of any dancer alone (a raised hand or
+// a head) is at least 10 px under it, so no line of the ground crosses a
+// neck or a head or seems to hold up a hand.
+TEST(FolkGroupTest, DancersReachNoHigherThanTheGroundsBackEdge) {
+  struct Case {
+    uint32_t scene;
+    Group (*at)(double beats, double width, double height);
+    double edge;  // share of the picture's height
+  };
+  const Case cases[] = {{10, pairAt, kPairFloorBack}, {34, fireDancersAt, kFireHorizon}};
+  for (const Case& c : cases) {
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
+      const Group g = c.at(beatsOfPicture(c.scene, k), kSceneWidth, kSceneHeight);
+      for (size_t i = 0; i < g.poses.size(); ++i) {
+        const cv::Rect box = cv::boundingRect(figureMask(g.poses[i]));
+        ASSERT_FALSE(box.empty());
+        EXPECT_GE(box.y - c.edge * kSceneHeight, 10.0) << "scene " << c.scene << " picture " << k << " dancer " << i;
+      }
+    }
+  }
+}
+
+// Scene 10: the partners dance as a pair: the leader on the left facing
+// right, the other on the right facing left, their near hands joined in
+// every picture (within a twentieth of the leader's height), the joined
+// hands swinging with the dance (through 8 px up and down at least over
+// the scene) yet easing (under 10 px from one picture to the next).
+TEST(FolkMotionTest, PartnersHoldHandsAndFaceEachOther) {
+  double top = 1e9, bottom = -1e9;
+  P2 before;
+  for (uint32_t k = 0; k <= sceneShape(10).frameCount; ++k) {
+    const Group g = pairAt(beatsOfPicture(10, k), kSceneWidth, kSceneHeight);
+    ASSERT_EQ(g.poses.size(), 2u);
+    const Pose& lead = g.poses[0];
+    const Pose& partner = g.poses[1];
+    EXPECT_LT(lead.hip.x, partner.hip.x) << "picture " << k;
+    EXPECT_FALSE(lead.facingLeft) << "picture " << k;
+    EXPECT_TRUE(partner.facingLeft) << "picture " << k;
+    const P2 a = handOf(lead, 1), b = handOf(partner, 1);
+    EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), 0.05 * lead.height) << "picture " << k << ": the hands part";
+    const P2 held = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    top = std::min(top, held.y);
+    bottom = std::max(bottom, held.y);
+    if (k > 0) {
+      EXPECT_LT(std::hypot(held.x - before.x, held.y - before.y), 10.0) << "picture " << k;
+    }
+    before = held;
+  }
+  EXPECT_GT(bottom - top, 8.0) << "the joined hands hang still";
+}
+
+// Scene 34: the fire burns in the clear. In every picture no dancer comes
+// within 10 px of the fire's bounds, and the bounds hold the whole fire:
+// every bright pixel of the painted picture below the horizon (the
+// flames, at 0.8 of full tone and more) that no dancer paints lies inside
+// them. And the flame flickers all through the scene: its painted area
+// changes in every stretch of three pictures, by under a sixth from one
+// picture to the next (no jumps).
+TEST(FolkMotionTest, FireDancersKeepClearOfTheFire) {
+  const FireBounds fire = fireBoundsAt(kSceneWidth, kSceneHeight);
+  const cv::Rect bounds(static_cast<int>(std::floor(fire.left)), static_cast<int>(std::floor(fire.top)),
+                        static_cast<int>(std::ceil(fire.right - fire.left)) + 1,
+                        static_cast<int>(std::ceil(fire.bottom - fire.top)) + 1);
   const int horizon = static_cast<int>(std::ceil(kSceneHeight * kFireHorizon));
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {21, 21});
+  std::vector<int> flameArea;
   for (uint32_t k = 0; k <= sceneShape(34).frameCount; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    cv::Mat dancers = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      cv::Mat mask = figureMask(g.poses[i]);
+      cv::dilate(mask, mask, reach);
+      EXPECT_EQ(cv::countNonZero(mask(bounds)), 0) << "picture " << k << ": dancer " << i << " reaches the fire";
+      dancers |= mask;
+    }
     const cv::Mat tone = tonePicture(34, k);
     double full = 0.0;
-    cv::minMaxLoc(tone, nullptr, &full);
-    int top = -1;
-    for (int y = 0; y < tone.rows && top < 0; ++y)
-      for (int x = 0; x < tone.cols; ++x)
-        if (tone.at<uint8_t>(y, x) > 0.35 * full) {
-          top = y;
-          break;
-        }
-    ASSERT_GT(top, 0) << "picture " << k;
-    EXPECT_GE(top - horizon, 10) << "picture " << k;
+    cv::minMaxLoc(tone.rowRange(horizon, tone.rows), nullptr, &full);
+    cv::Mat flame = tone > 0.7 * full;
+    flame.rowRange(0, horizon).setTo(0);
+    flame.setTo(0, dancers);
+    const int inside = cv::countNonZero(flame(bounds));
+    EXPECT_EQ(cv::countNonZero(flame), inside) << "picture " << k << ": flames outside the fire's bounds";
+    EXPECT_GT(inside, 1500) << "picture " << k << ": no fire";
+    flameArea.push_back(inside);
+  }
+  for (size_t k = 1; k < flameArea.size(); ++k) {
+    EXPECT_LT(std::abs(flameArea[k] - flameArea[k - 1]), flameArea[k - 1] / 6) << "picture " << k;
+    if (k >= 2) {
+      EXPECT_TRUE(flameArea[k] != flameArea[k - 1] || flameArea[k - 1] != flameArea[k - 2])
+          << "the flame stands still at picture " << k;
+    }
   }
 }
 
@@ -1054,6 +1138,46 @@ TEST(FolkMotionTest, CrowdWalkersDifferInSizeAndPace) {
     }
 }
 
+// Scene 11: the street is seen in one perspective from just above the
+// walkers' heads: in every picture every head is under the horizon (no
+// line of the ground crosses a walker) and, but for a child's, within a
+// fifth of its height of it; one standing further back (its soles 20 px higher or more) is
+// smaller than one standing nearer; and the walkers go both ways, at
+// least two to the left and two to the right.
+TEST(FolkMotionTest, CrowdStandsInOnePerspectiveAndWalksBothWays) {
+  const double horizon = kSceneHeight * kCrowdHorizon;
+  for (uint32_t k = 0; k <= sceneShape(11).frameCount; k += 3) {
+    const Group g = crowdAt(beatsOfPicture(11, k), kSceneWidth, kSceneHeight);
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      const double top = cv::boundingRect(figureMask(g.poses[i])).y;
+      EXPECT_GT(top, horizon + 1.0) << "picture " << k << " walker " << i;
+      // A child, well under the size of someone standing beside it in
+      // depth, keeps its head lower.
+      const bool child = std::any_of(g.poses.begin(), g.poses.end(), [&](const Pose& other) {
+        return std::abs(soleY(other) - soleY(g.poses[i])) < 10.0 && other.height > 1.4 * g.poses[i].height;
+      });
+      if (!child) {
+        EXPECT_LT(top, horizon + 0.2 * g.poses[i].height) << "picture " << k << " walker " << i;
+      }
+      for (size_t j = 0; j < g.poses.size(); ++j) {
+        if (soleY(g.poses[i]) + 20.0 < soleY(g.poses[j])) {
+          EXPECT_LT(g.poses[i].height, g.poses[j].height) << "picture " << k << " walkers " << i << ", " << j;
+        }
+      }
+    }
+  }
+  const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
+  const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
+  int left = 0, right = 0;
+  for (size_t i = 0; i < start.poses.size(); ++i) {
+    const double travel = end.poses[i].hip.x - start.poses[i].hip.x;
+    EXPECT_GT(std::abs(travel), 0.1 * start.poses[i].height) << "walker " << i << " hardly moves";
+    (travel < 0.0 ? left : right) += 1;
+  }
+  EXPECT_GE(left, 2);
+  EXPECT_GE(right, 2);
+}
+
 // Scene 42: the suitcase hangs on the near side of the traveller's legs:
 // in every picture the middle of the case, just below the handle, shows
 // the case's own tone, the same in every picture (a leg or the other hand
@@ -1074,6 +1198,180 @@ TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
     if (first < 0) first = static_cast<int>(low);
     EXPECT_NEAR(low, first, 2.0) << "picture " << k;
     EXPECT_GT(low, 24.0) << "picture " << k;
+  }
+}
+
+// Scene 42: the house stands whole inside every picture, clear of its
+// left side and top by a margin (the bus runs on past the right side),
+// and each of the goodbye's folk stands on the painted ground: its lowest
+// painted row within 2 px of the ground's edge.
+TEST(FolkMotionTest, GoodbyeFolkStandOnTheGround) {
+  const double groundY = kSceneHeight * 0.95;
+  const uint32_t pictures = sceneShape(42).frameCount + 1;
+  for (uint32_t k = 0; k < pictures; k += 3) {
+    const cv::Mat tone = tonePicture(42, k);
+    cv::Mat lit;
+    cv::compare(tone.rowRange(0, static_cast<int>(groundY) - 1), 24, lit, cv::CMP_GT);
+    const cv::Rect box = cv::boundingRect(lit);
+    EXPECT_GE(box.x, 8) << "picture " << k;
+    EXPECT_GE(box.y, 8) << "picture " << k;
+    for (const Pose& pose : farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight).poses) {
+      const cv::Rect figure = cv::boundingRect(figureMask(pose));
+      EXPECT_NEAR(figure.y + figure.height, groundY, 2.0) << "picture " << k;
+    }
+  }
+}
+
+namespace {
+
+// Where a figure's face is: the top 0.12 of its height of the figure
+// posed alike but with both arms hanging, as a mask.
+cv::Mat headMask(Pose pose) {
+  for (size_t s = 0; s < 2; ++s) pose.upperArm[s] = pose.elbow[s] = 0.0;
+  cv::Mat mask = figureMask(pose);
+  const cv::Rect box = cv::boundingRect(mask);
+  mask.rowRange(std::min(mask.rows, box.y + static_cast<int>(0.12 * pose.height)), mask.rows).setTo(0);
+  return mask;
+}
+
+}  // namespace
+
+// Scene 42: everyone waves with the whole arm and no hand passes over a
+// head: in every picture each waving hand (the host's and the child's
+// near hands, the child's far one, the traveller's far one) keeps a
+// tenth of its figure's height from every head of the scene, no near arm
+// crosses its own face, and over the
+// scene each of them travels a wide arc (a quarter of its figure's height
+// up and down or across, at least: a forearm rocking from the elbow
+// moves the hand half that), easing: under 12 px from picture to picture
+// (both measured from the arm's shoulder, so the traveller's walk does not
+// count).
+TEST(FolkMotionTest, GoodbyeWavesKeepClearOfTheHeads) {
+  struct WavingHand {
+    size_t figure;
+    int arm;
+  };
+  const WavingHand hands[] = {{0, 1}, {1, 1}, {1, 0}, {2, 0}};
+  const uint32_t last = sceneShape(42).frameCount;
+  std::vector<std::vector<P2>> paths(std::size(hands));
+  for (uint32_t k = 0; k <= last; ++k) {
+    const Group g = farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight);
+    ASSERT_EQ(g.poses.size(), 3u);
+    cv::Mat heads = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+    for (const Pose& pose : g.poses) heads |= headMask(pose);
+    for (size_t h = 0; h < std::size(hands); ++h) {
+      const Pose& pose = g.poses[hands[h].figure];
+      const P2 hand = handOf(pose, hands[h].arm), shoulder = shoulderOf(pose, hands[h].arm);
+      paths[h].push_back({hand.x - shoulder.x, hand.y - shoulder.y});
+      cv::Mat reach = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+      cv::circle(reach, {static_cast<int>(std::lround(hand.x)), static_cast<int>(std::lround(hand.y))},
+                 static_cast<int>(0.1 * pose.height), 255, cv::FILLED);
+      EXPECT_EQ(cv::countNonZero(reach & heads), 0)
+          << "picture " << k << ": hand " << h << " over a head";
+      // A near arm (painted at the figure's full tone, in front of the
+      // head) never crosses its own face: painted alone, the figure shows
+      // none of that tone on its head.
+      if (hands[h].arm == 1) {
+        Canvas canvas = makeCanvas(kSceneWidth, kSceneHeight);
+        drawFigure(canvas, pose, Rgb{1.0, 1.0, 1.0});
+        const cv::Mat tone = toTonePicture(canvas);
+        double full = 0.0;
+        cv::minMaxLoc(tone, nullptr, &full);
+        EXPECT_EQ(cv::countNonZero((tone > 0.9 * full) & headMask(pose)), 0)
+            << "picture " << k << ": arm " << h << " across the face";
+      }
+    }
+  }
+  for (size_t h = 0; h < std::size(hands); ++h) {
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (size_t k = 0; k < paths[h].size(); ++k) {
+      const P2 at = paths[h][k];
+      left = std::min(left, at.x);
+      right = std::max(right, at.x);
+      top = std::min(top, at.y);
+      bottom = std::max(bottom, at.y);
+      if (k > 0) {
+        EXPECT_LT(std::hypot(at.x - paths[h][k - 1].x, at.y - paths[h][k - 1].y), 12.0)
+            << "hand " << h << " jumps at picture " << k;
+      }
+    }
+    const double height = farewellAt(0.0, kSceneWidth, kSceneHeight).poses[hands[h].figure].height;
+    EXPECT_GT(std::max(right - left, bottom - top), height / 4.0) << "hand " << h << " hardly waves";
+  }
+}
+
+// Scene 42: the traveller never shows what is behind him: in every
+// picture the whole of his outline's hull (the gaps between his legs and
+// beside his arms too), but for his own painted shape, the suitcase and
+// whatever other figure stands in it, shows only the night (black) or the
+// ground, and no ink line (but the suitcase's grip) crosses it; the bus
+// and the house stay outside it.
+TEST(FolkMotionTest, TravellerHidesNothingBehindHim) {
+  const uint32_t last = sceneShape(42).frameCount;
+  const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.95)) + 3;
+  const cv::Mat apart = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
+  for (uint32_t k = 0; k <= last; k += 2) {
+    const double beats = beatsOfPicture(42, k);
+    const Group g = farewellAt(beats, kSceneWidth, kSceneHeight);
+    const Pose& traveller = g.poses.back();
+    const cv::Mat body = figureMask(traveller);
+    std::vector<cv::Point> points;
+    cv::findNonZero(body, points);
+    std::vector<cv::Point> hull;
+    cv::convexHull(points, hull);
+    cv::Mat gaps = cv::Mat::zeros(kSceneHeight, kSceneWidth, CV_8U);
+    cv::fillConvexPoly(gaps, hull, 255);
+    cv::Mat others = body.clone();
+    for (size_t i = 0; i + 1 < g.poses.size(); ++i) others |= figureMask(g.poses[i]);
+    cv::dilate(others, others, apart);
+    gaps.setTo(0, others);
+    // The suitcase and its grip: from above the handle to below the case.
+    const P2 handle = suitcaseHandleAt(beats, kSceneWidth, kSceneHeight);
+    const cv::Rect suitcase(static_cast<int>(handle.x - 0.13 * traveller.height), static_cast<int>(handle.y - 6.0),
+                            static_cast<int>(0.26 * traveller.height), static_cast<int>(0.2 * traveller.height) + 12);
+    gaps(suitcase & cv::Rect(0, 0, kSceneWidth, kSceneHeight)).setTo(0);
+    // The ground's edge row, where the soles stand, blends both tones.
+    gaps.rowRange(groundRow - 4, kSceneHeight).setTo(0);
+    ASSERT_GT(cv::countNonZero(gaps), 200) << "picture " << k;
+    const ScenePicture picture = paintScenePicture(42, k);
+    const int groundTone = picture.tone.at<uint8_t>(groundRow, 3);
+    cv::Mat shown = (picture.tone > 12) & (cv::abs(picture.tone - groundTone) > 6);
+    cv::Mat seen = shown & gaps;
+    EXPECT_EQ(cv::countNonZero(seen), 0) << "picture " << k << ": something shows in the traveller's gaps at "
+                                         << cv::boundingRect(seen) << " " << cv::boundingRect(gaps);
+    for (const auto& line : picture.ink)
+      for (const P2& at : line) {
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        if (x < 0 || y < 0 || x >= kSceneWidth || y >= kSceneHeight) continue;
+        EXPECT_EQ(gaps.at<uint8_t>(y, x), 0) << "picture " << k << ": an ink line crosses the traveller at " << x
+                                              << ", " << y;
+      }
+  }
+}
+
+// Scenes 10, 11, 34 and 42: no hand or foot of any figure jumps: from
+// one picture to the next each moves under 16 px (a limb sweeping further
+// in one picture reads as a pop). Each group keeps its order from
+// picture to picture.
+TEST(FolkGroupTest, HandsAndFeetNeverJump) {
+  for (const GroupScene& g : kGroupScenes) {
+    Group before = g.at(0.0, kSceneWidth, kSceneHeight);
+    for (uint32_t k = 1; k <= sceneShape(g.scene).frameCount; ++k) {
+      const Group after = g.at(beatsOfPicture(g.scene, k), kSceneWidth, kSceneHeight);
+      ASSERT_EQ(before.poses.size(), after.poses.size());
+      for (size_t i = 0; i < after.poses.size(); ++i) {
+        const Pose& a = before.poses[i];
+        const Pose& b = after.poses[i];
+        for (int s = 0; s < 2; ++s) {
+          for (const auto end : {&handOf, &footBallOf}) {
+            const P2 from = end(a, s), to = end(b, s);
+            const double step = std::hypot(to.x - from.x, to.y - from.y);
+            EXPECT_LT(step, 16.0) << "scene " << g.scene << " picture " << k << " figure " << i << " limb " << s;
+          }
+        }
+      }
+      before = after;
+    }
   }
 }
 
