@@ -333,6 +333,24 @@ void freeArm(Pose& p, double beats, double phase) {
   p.openHand[0] = 0.6;
 }
 
+// The dancer's weight dropping onto every beat: both knees give together
+// (each thigh taking half its knee's bend and the ankle the rest, so the
+// feet keep their places and pitch), the chest dips over them and the head
+// follows a little later; up again between the beats. beats counts from the
+// clip's start, which falls on a beat.
+Pose bouncing(Pose p, double beats) {
+  constexpr double kGive = 0.26;  // knee bend at the bottom of the bounce, radians
+  const double give = kGive * (0.5 + 0.5 * std::cos(kTau * beats));
+  for (size_t i = 0; i < 2; ++i) {
+    p.knee[i] += give;
+    p.upperLeg[i] += 0.5 * give;
+    p.ankle[i] -= 0.5 * give;
+  }
+  p.bend += 0.25 * give;
+  p.headTilt += 0.3 * kGive * (0.5 + 0.5 * std::cos(kTau * (beats - 0.12)));
+  return p;
+}
+
 }  // namespace
 
 Group pairAt(double beats, double width, double height) {
@@ -1170,7 +1188,7 @@ Group farewellAt(double beats, double width, double height) {
   // folk.
   const double h = travellerHeight(height);
   Pose traveller = travellerWalk(beats, width, height);
-  wholeArmWave(traveller, 0, beats * 0.5, -2.62, 0.4, -0.2);
+  wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -2.35, 0.52, -0.2);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);

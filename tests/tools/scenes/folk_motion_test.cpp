@@ -1270,14 +1270,21 @@ TEST(FolkMotionTest, GoodbyeWavesKeepClearOfTheHeads) {
           << "picture " << k << ": hand " << h << " over a head";
       // A near arm (painted at the figure's full tone, in front of the
       // head) never crosses its own face: painted alone, the figure shows
-      // none of that tone on its head.
+      // no more of that tone on its head than it does with the arm hanging
+      // at its side (the hair is painted at full tone too).
       if (hands[h].arm == 1) {
-        Canvas canvas = makeCanvas(kSceneWidth, kSceneHeight);
-        drawFigure(canvas, pose, Rgb{1.0, 1.0, 1.0});
-        const cv::Mat tone = toTonePicture(canvas);
-        double full = 0.0;
-        cv::minMaxLoc(tone, nullptr, &full);
-        EXPECT_EQ(cv::countNonZero((tone > 0.9 * full) & headMask(pose)), 0)
+        const auto fullTone = [](const Pose& figure) {
+          Canvas canvas = makeCanvas(kSceneWidth, kSceneHeight);
+          drawFigure(canvas, figure, Rgb{1.0, 1.0, 1.0});
+          const cv::Mat tone = toTonePicture(canvas);
+          double full = 0.0;
+          cv::minMaxLoc(tone, nullptr, &full);
+          return cv::Mat(tone > 0.9 * full);
+        };
+        Pose hanging = pose;
+        hanging.upperArm[1] = 0.0;
+        hanging.elbow[1] = 0.1;
+        EXPECT_EQ(cv::countNonZero(fullTone(pose) & ~fullTone(hanging) & headMask(pose)), 0)
             << "picture " << k << ": arm " << h << " across the face";
       }
     }
