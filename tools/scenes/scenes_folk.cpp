@@ -639,7 +639,7 @@ Bike bikeLayout(double width, double height) {
 
 // The bicycle's own tone and the chainring's size, pixels.
 constexpr double kBikeLevel = 0.32;
-constexpr double kRingRadius = 15.0, kRingHole = 10.0;
+constexpr double kRingRadius = 13.0, kRingHole = 9.0;
 
 // One crank arm and its pedal: a block under the ball of the foot, level
 // whatever the crank's angle.
@@ -750,7 +750,7 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillEllipse(c, b.crank, kRingRadius, kRingRadius, 0.0, bike, 0.0);
   fillEllipse(c, b.crank, kRingHole, kRingHole, 0.0, Rgb{}, 0.0);
   crankArm(c, b.crank, m.pedals[1], bike);
-  fillEllipse(c, b.crank, 5.0, 5.0, 0.0, bike, 0.0);
+  fillEllipse(c, b.crank, 4.5, 4.5, 0.0, bike, 0.0);
   drawFigure(c, rider, riderColour, FigureLayer::kNear);
 }
 
