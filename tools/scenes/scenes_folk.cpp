@@ -552,12 +552,12 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillCapsule(c, body.chest, body.neck, 0.024 * h, 0.024 * h, shirt, 0.0);
   const double headAngle = body.sway + body.headRoll;
   fillEllipse(c, body.head, body.headRadiusX, body.headRadiusY, headAngle, shirt, 0.0);
-  // The eyes turn to the gaze by up to a third of their own size.
+  // The eyes turn to the gaze by 2 px, over half their own size.
   const double gx = body.gaze.x - body.head.x, gy = body.gaze.y - body.head.y;
   const double gazeLength = std::max(1.0, std::hypot(gx, gy));
   for (double side : {-1.0, 1.0}) {
     const P2 eye = onBody(body.head, headAngle, h, side * 0.024, 0.008);
-    fillEllipse(c, {eye.x + 1.5 * gx / gazeLength, eye.y + 1.5 * gy / gazeLength}, 3.6, 3.4, 0.0,
+    fillEllipse(c, {eye.x + 2.0 * gx / gazeLength, eye.y + 2.0 * gy / gazeLength}, 3.6, 3.4, 0.0,
                 tone(hue, 0.15), 0.0);
   }
   for (size_t k = 0; k < 2; ++k) {
