@@ -351,7 +351,7 @@ namespace {
 // ball moves no more than about 20 px from one picture of the clip to
 // the next, so the eye follows each arc instead of seeing it jump.
 constexpr double kThrow = 0.5, kDwell = 0.8;
-constexpr double kBallRadius = 8.0;  // pixels
+constexpr double kBallRadius = 9.0;  // pixels
 
 struct JuggleLayout {
   double groundY, height, x;
@@ -362,7 +362,7 @@ struct JuggleLayout {
 JuggleLayout juggleLayout(double width, double height) {
   JuggleLayout l;
   l.groundY = height * 0.95;
-  l.height = height * 0.68;
+  l.height = height * 0.74;
   l.x = width * 0.5;
   const double h = l.height;
   // The hands at the height of the elbows, forearms reaching forward; the
@@ -511,7 +511,7 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     const double side = i == 0 ? -1.0 : 1.0;
     body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.1, 0.275);
     const P2 hand = m.hands[k];
-    body.wrists[k] = {hand.x + side * 0.02 * h, hand.y + kBallRadius + 0.014 * h};
+    body.wrists[k] = {hand.x + side * 0.02 * h, hand.y + kBallRadius + 0.02 * h};
     const P2 s = body.shoulders[k];
     const double out = std::clamp(side * 0.06 * h + 0.25 * (body.wrists[k].x - s.x - side * 0.1 * h),
                                   -0.12 * h, 0.12 * h);
@@ -567,12 +567,12 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (size_t i = 0; i < 3; ++i)
     fillEllipse(c, m.balls[i], kBallRadius, kBallRadius, 0, tone(hue - 0.06 + 0.05 * static_cast<double>(i), 1.0),
                 0.0);
-  // The palm cupping the ball's lowest quarter, the fingers curled up its
-  // outer side, so the ball shows sitting in the hand.
+  // The palm just under the ball, the fingers curled up its outer side,
+  // so the ball shows whole, sitting in the hand.
   for (size_t k = 0; k < 2; ++k) {
     const double side = k == 0 ? -1.0 : 1.0;
     const P2 hand = m.hands[k];
-    fillEllipse(c, {hand.x + side * 0.006 * h, hand.y + 0.95 * kBallRadius}, 0.034 * h, 0.017 * h, 0.0, arms, 0.0);
+    fillEllipse(c, {hand.x + side * 0.006 * h, hand.y + kBallRadius + 2.0}, 0.034 * h, 0.016 * h, 0.0, arms, 0.0);
     fillCapsule(c, {hand.x + side * 0.028 * h, hand.y + 0.8 * kBallRadius},
                 {hand.x + side * 0.03 * h, hand.y + 0.2 * kBallRadius}, 0.0125 * h, 0.0125 * h, arms, 0.0);
   }
