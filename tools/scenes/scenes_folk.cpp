@@ -552,6 +552,19 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillCapsule(c, body.chest, body.neck, 0.024 * h, 0.024 * h, shirt, 0.0);
   const double headAngle = body.sway + body.headRoll;
   fillEllipse(c, body.head, body.headRadiusX, body.headRadiusY, headAngle, shirt, 0.0);
+  // Hair over the crown down to the brow, a step darker than the face and
+  // a pixel proud of the head's outline, so the crown's edge shows once.
+  {
+    constexpr int kSteps = 16;
+    std::array<P2, kSteps + 1> hair{};
+    for (int s = 0; s <= kSteps; ++s) {
+      const double a = kPi + 0.35 + (kPi - 0.7) * s / kSteps;
+      const double lx = (body.headRadiusX + 1.0) * std::cos(a), ly = (body.headRadiusY + 1.0) * std::sin(a);
+      hair[static_cast<size_t>(s)] = {body.head.x + lx * std::cos(headAngle) - ly * std::sin(headAngle),
+                                      body.head.y + lx * std::sin(headAngle) + ly * std::cos(headAngle)};
+    }
+    fillPolygon(c, hair, tone(hue - 0.07, 0.36));
+  }
   // The eyes turn to the gaze by 2 px, over half their own size.
   const double gx = body.gaze.x - body.head.x, gy = body.gaze.y - body.head.y;
   const double gazeLength = std::max(1.0, std::hypot(gx, gy));
