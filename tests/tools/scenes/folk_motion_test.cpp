@@ -415,14 +415,13 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
     }
   }
   ASSERT_GT(gravity.size(), 100u);
-  // No two balls in flight ever touch (they would trace as one shape): the
-  // cascade's arcs cross, but not with two balls at the crossing at once.
-  // (Held balls may: seen in profile, the hands pass one behind the other.)
+  // No two balls ever touch (they would trace as one shape), flying or
+  // held: the cascade's arcs cross, but not with two balls at the crossing
+  // at once, and a ball arriving in a hand finds it empty.
   for (double beats = 0.0; beats < 6.0; beats += dt) {
     const JugglerMoment m = jugglerAt(beats, w, h);
     for (size_t i = 0; i < 3; ++i)
       for (size_t j = i + 1; j < 3; ++j) {
-        if (m.held[i] || m.held[j]) continue;
         EXPECT_GT(std::hypot(m.balls[i].x - m.balls[j].x, m.balls[i].y - m.balls[j].y), 2.0 * m.ballRadius + 4.0)
             << "balls " << i << " and " << j << " touch at beat " << beats;
       }
