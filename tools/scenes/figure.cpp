@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <span>
 
 namespace {
 
@@ -18,13 +17,12 @@ constexpr double kPi = std::numbers::pi;
 // thicknesses.
 constexpr double kThigh = 0.24, kShin = 0.23;
 constexpr double kUpperArm = 0.165, kForearm = 0.14;
-constexpr double kShoulderRise = 0.275;  // hip joint to the far shoulder joint, along the torso
+constexpr double kShoulderRise = 0.265;  // hip joint to the far shoulder joint, along the torso
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
-constexpr double kHeadHalfWidth = 0.06, kHeadHalfHeight = 0.074;
-constexpr double kNeckRadius = 0.024;
-constexpr double kHipRadius = 0.04, kKneeRadius = 0.026, kAnkleRadius = 0.018;
-constexpr double kShoulderRadius = 0.029, kElbowRadius = 0.021, kWristRadius = 0.017;
+constexpr double kNeckRadius = 0.022;
+constexpr double kHipRadius = 0.045, kKneeRadius = 0.027, kAnkleRadius = 0.018;
+constexpr double kShoulderRadius = 0.03, kElbowRadius = 0.02, kWristRadius = 0.014;
 // Wrist to the open palm's centre along the forearm: where a hand holds
 // things (handOf).
 constexpr double kPalmReach = 0.032;
@@ -37,23 +35,28 @@ constexpr double kToeForward = 0.095, kToeDown = 0.029, kToeRadius = 0.016;
 constexpr double kMinRadius = 3.0;
 
 // The torso's outline in its own frame: (rise along the torso from the hip
-// joint, offset forward), shares of the height. Up the front (belly, chest),
-// then down the back (shoulder blade, the small of the back, seat). The
-// chest is deeper than the waist and the hips in between; its top stays
-// under the near shoulder's round cap, so the cap is the body's outline
-// there and the arm's edges start from it.
-constexpr std::array<P2, 18> kTorsoOutline = {{
-    {-0.045, 0.042}, {0.0, 0.062}, {0.07, 0.058}, {0.13, 0.052}, {0.19, 0.067},
-    {0.235, 0.079}, {0.265, 0.07}, {0.288, 0.045}, {0.298, 0.012}, {0.296, -0.03},
-    {0.275, -0.062}, {0.23, -0.07}, {0.13, -0.052}, {0.07, -0.063},
-    {0.01, -0.073}, {-0.035, -0.064}, {-0.062, -0.037}, {-0.066, 0.0},
+// joint, offset forward), shares of the height. Up the front (belly, chest,
+// the collar bone under the throat), over the shoulders' line beside the
+// neck, then down the back (shoulder blade, the small of the back, seat).
+// The chest is deeper than the waist and the hips deeper than the waist
+// too; the shoulders' line runs just over the near shoulder's round cap,
+// so a raised arm leaves the body below it rather than from the neck.
+constexpr std::array<P2, 23> kTorsoOutline = {{
+    {-0.060, 0.020}, {-0.040, 0.050}, {0.000, 0.060},  {0.060, 0.056},  {0.115, 0.047},
+    {0.165, 0.059},  {0.205, 0.071},  {0.240, 0.075},  {0.268, 0.063},  {0.288, 0.038},
+    {0.298, 0.014},  {0.309, -0.022}, {0.301, -0.040}, {0.284, -0.056}, {0.262, -0.067}, {0.230, -0.071},
+    {0.170, -0.060}, {0.115, -0.047}, {0.060, -0.058}, {0.010, -0.072}, {-0.035, -0.066},
+    {-0.062, -0.035}, {-0.068, 0.000},
 }};
+// The shoulders' line at its highest, beside the neck (share of the
+// height above the hip joint).
+constexpr double kTorsoTop = 0.309;
 // Where the spine bends: below it the pelvis keeps the lean, above it the
 // chest adds the bend (share of the height, along the torso from the hip).
 constexpr double kWaistRise = 0.12;
-// The near shoulder's cap: its joint and radius, shares of the height; the
-// cap reaches above the torso's top wherever the twist carries it.
-constexpr double kNearShoulderRise = 0.282, kNearShoulderRadius = 0.037;
+// The near shoulder's cap: its joint and radius, shares of the height; its
+// top keeps just under the shoulders' line.
+constexpr double kNearShoulderRise = 0.27, kNearShoulderRadius = 0.034;
 
 // Tones of the figure's colour: the near arm at full colour in front, the
 // torso, head and near leg a step darker (the leg and the body one
@@ -167,22 +170,68 @@ double soleDepth(const Pose& pose, double minRadius) {
   return depth;
 }
 
-// A hand at the end of arm: a fist (a rounded palm with the thumb folded
-// along it) at open 0, fingers fanned out from the palm and the thumb
-// spread at open 1. The fingers are drawn only where they can stand a
-// finger's width apart; on a small figure the open hand stays a mitten
-// with its thumb out.
+// A point of a part's own frame (forward, up), shares of the height, in
+// canvas pixels: the frame's origin at `at`, its axes `forward` and `up`.
+P2 inFrame(P2 at, P2 forward, P2 up, double h, P2 local) {
+  return offset(offset(at, forward, local.x * h), up, local.y * h);
+}
+
+// The head in profile, (forward, up) from its centre, shares of the
+// height: the back of the skull, the crown, a forehead over a brow, the
+// nose standing out below it, lips, a chin, and the jaw running back to
+// the throat. The nose and chin make the silhouette say which way the
+// figure looks.
+constexpr std::array<P2, 21> kHeadOutline = {{
+    {-0.040, -0.040}, {-0.056, -0.012}, {-0.061, 0.018}, {-0.054, 0.048}, {-0.034, 0.068},
+    {-0.006, 0.075},  {0.024, 0.070},   {0.046, 0.054},  {0.057, 0.030},  {0.059, 0.013},
+    {0.056, 0.003},   {0.074, -0.018},  {0.069, -0.025}, {0.057, -0.028}, {0.059, -0.038},
+    {0.055, -0.047},  {0.058, -0.056},  {0.048, -0.066}, {0.026, -0.068}, {0.006, -0.060},
+    {-0.014, -0.052},
+}};
+// The hair over the back and top of the skull, reaching a little beyond
+// it: its outline round the outside, then the hairline from the brow back
+// over the temple and down behind the ear to the nape, which shows as an
+// inner edge against the face. Never thinner than about a twentieth of the
+// height, so it is one shape, not a rim. It is painted at full colour,
+// not in the far limbs' tone: a far arm raised behind the head (a wave
+// with the far hand) would merge with hair of its own tone and take the
+// back of the head's outline with it.
+constexpr std::array<P2, 17> kHairOutline = {{
+    {-0.040, -0.052}, {-0.054, -0.030}, {-0.062, -0.008}, {-0.066, 0.020}, {-0.059, 0.053},
+    {-0.037, 0.074},  {-0.006, 0.082},  {0.027, 0.077},   {0.051, 0.059},  {0.063, 0.036},
+    {0.056, 0.026},   {0.036, 0.036},   {0.012, 0.034},   {-0.010, 0.020}, {-0.016, -0.002},
+    {-0.022, -0.026}, {-0.028, -0.046},
+}};
+
+// The shoe in the foot's frame (forward along the sole, down from the
+// ankle), shares of the height: the collar round the ankle, a squared heel
+// above the heel circle's round, a flat sole to the ball, the toe's round
+// cap, and the instep sloping back up to the ankle. The heel and toe
+// rounds (kHeel*, kToe*), joined by a flat sole, are painted with it and
+// set its lowest reach.
+constexpr std::array<P2, 9> kShoeOutline = {{
+    {-0.027, 0.002}, {-0.031, 0.038}, {-0.024, 0.046}, {0.090, 0.045}, {0.108, 0.030},
+    {0.100, 0.015},  {0.082, 0.011},  {0.048, 0.004},  {0.016, -0.010},
+}};
+
+// A hand at the end of arm: at open 0 a loose mitten (the fingers
+// together, the palm a little longer than wide) with its thumb standing
+// off its front, the way the hand bends; at open 1 the fingers fanned
+// and the thumb spread wide. The fingers are drawn only where they can
+// stand a finger's width apart; on a small figure the open hand stays a
+// mitten with its thumb out.
 void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side, Rgb c) {
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const double o = std::clamp(open, 0.0, 1.0);
   const P2 along = dir(arm.forearmAngle, side);
-  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.006 * (1.0 - o)) * h);
-  fillEllipse(canvas, palm, r(0.034 + 0.004 * o), r(0.025 + 0.004 * o), ellipseAngle(along), c, 0.0);
-  // The thumb on the palm's front (towards the way the forearm bends),
-  // folded along the fist, swinging out as the hand opens.
-  const P2 thumbBase = offset(arm.wrist, along, 0.014 * h);
-  const P2 thumbTip = offset(thumbBase, dir(arm.forearmAngle + 0.5 + 0.8 * o, side), (0.036 + 0.01 * o) * h);
-  fillCapsule(canvas, thumbBase, thumbTip, r(0.014), r(0.011), c, 0.0);
+  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.001 * (1.0 - o)) * h);
+  fillEllipse(canvas, palm, r(0.037), r(0.018 + 0.009 * o), ellipseAngle(along), c, 0.0);
+  // The thumb from the heel of the palm, angled off its front so a notch
+  // parts it from the fingers; it swings further out as the hand opens.
+  const P2 thumbBase = offset(arm.wrist, along, 0.012 * h);
+  const P2 thumbTip =
+      offset(thumbBase, dir(arm.forearmAngle + 0.85 + 0.55 * o, side), (0.031 + 0.013 * o) * h);
+  fillCapsule(canvas, thumbBase, thumbTip, r(0.013), r(0.0095), c, 0.0);
   const double fingerRadius = 0.012 * h;
   if (o <= 0.0 || fingerRadius < kMinRadius) return;
   // Three fingers from the palm's middle: their tips stand apart by more
@@ -201,27 +250,60 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   const double side = pose.facingLeft ? -1.0 : 1.0;
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const Rgb body = scaled(colour, kBodyTone);
-  const Rgb legTones[2] = {scaled(colour, kFarTone), body};
+  const Rgb far = scaled(colour, kFarTone);
+  const Rgb legTones[2] = {far, body};
   // The near shoe stands out from the leg at full colour, as the near arm
   // does: a shoe, not a stump.
-  const Rgb limbTones[2] = {scaled(colour, kFarTone), colour};
+  const Rgb limbTones[2] = {far, colour};
+  // How much of the small shaping (the kneecap, the calf) a figure this
+  // tall can show: below about 90 pixels the legs are at their thinnest
+  // already and a bulge of a pixel or two would trace as a notch, so it
+  // fades in up to about twice that.
+  const double detail = std::clamp((h - 90.0) / 90.0, 0.0, 1.0);
 
   auto drawLeg = [&](int i) {
     const Leg leg = legOf(pose, i, h, side);
     const Rgb c = legTones[i];
+    // The thigh tapers from the hip to the knee; the kneecap stands a
+    // little proud of the front; the calf swells behind the shin's upper
+    // third and the shin narrows to the ankle.
+    const P2 shinAlong = {(leg.ankle.x - leg.knee.x) / (kShin * h), (leg.ankle.y - leg.knee.y) / (kShin * h)};
+    const double shin = pose.upperLeg[i] - pose.knee[i];
+    const P2 shinFwd = dir(shin + kPi / 2, side);
+    const P2 thighFwd = dir(pose.upperLeg[i] + kPi / 2, side);
     fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
+    const double kneecap = r(kKneeRadius + 0.002);
+    fillEllipse(canvas, offset(leg.knee, thighFwd, 0.004 * detail * h), kneecap, kneecap, 0.0, c, 0.0);
     fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
+    const P2 calf = offset(offset(leg.knee, shinAlong, 0.075 * h), shinFwd, -0.009 * detail * h);
+    fillEllipse(canvas, calf, r(0.068), r(0.026), ellipseAngle(shinAlong), c, 0.0);
+    // The shoe in the foot's frame; its heel and toe rounds carry the
+    // sole's lowest reach (soleDepth).
+    const P2 down = dir(shin - pose.ankle[i], side);
+    const P2 forward = dir(shin - pose.ankle[i] + kPi / 2, side);
+    std::array<P2, kShoeOutline.size()> shoe{};
+    for (size_t k = 0; k < shoe.size(); ++k)
+      shoe[k] = offset(offset(leg.ankle, forward, kShoeOutline[k].x * h), down, kShoeOutline[k].y * h);
+    // The round of heel and toe joined by a flat sole lies inside the
+    // shoe's outline on a tall figure; on a small one, where no part is
+    // thinner than kMinRadius allows, it is the shoe.
+    fillPolygon(canvas, shoe, limbTones[i]);
     fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), limbTones[i], 0.0);
   };
   auto drawArm = [&](int i) {
     const Arm arm = armOf(pose, i, h, side);
     const Rgb c = limbTones[i];
+    // The upper arm tapers from the shoulder's round to the elbow; the
+    // forearm swells just below the elbow and narrows to the wrist, so a
+    // bent elbow shows as a corner between two shapes.
     fillCapsule(canvas, arm.shoulder, arm.elbow, r(i == 1 ? kNearShoulderRadius : kShoulderRadius),
                 r(kElbowRadius), c, 0.0);
-    fillCapsule(canvas, arm.elbow, arm.wrist, r(kElbowRadius), r(kWristRadius), c, 0.0);
+    const P2 along = dir(arm.forearmAngle, side);
+    const P2 swell = offset(arm.elbow, along, 0.045 * h);
+    fillCapsule(canvas, arm.elbow, swell, r(kElbowRadius), r(kElbowRadius + 0.002), c, 0.0);
+    fillCapsule(canvas, swell, arm.wrist, r(kElbowRadius + 0.002), r(kWristRadius), c, 0.0);
     drawHand(canvas, arm, pose.openHand[i], h, side, c);
   };
-
   // Painter's order, back to front.
   if (layer != FigureLayer::kNear) {
     drawArm(0);
@@ -237,14 +319,13 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // broader in profile: on the far shoulder's side it reaches half its
   // shift too, so the far shoulder, carried forward while the near one
   // goes back (or back while it goes forward), stays mostly behind the
-  // chest instead of showing as a dark wedge beside it.
+  // chest (its round top is covered below).
   const double nearShift = shoulderShift(pose, 1);
   const double frontShift = nearShift > 0.0 ? nearShift : -0.5 * nearShift;
   const double backShift = nearShift < 0.0 ? nearShift : -0.5 * nearShift;
-  // The chest's top also rises over the far shoulder's round top (higher
+  // The shoulders' line rises over the far shoulder's round top (higher
   // still when that shoulder is raised), so no dark corner of it shows
   // beside the neck.
-  constexpr double kTorsoTop = 0.298;
   const double rise = std::max(0.0, kShoulderRise + kShoulderRadius + pose.shoulderDrop + 0.004 - kTorsoTop);
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
@@ -255,19 +336,30 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     torso[k] = onTorso(pose, h, side, local);
   }
   fillPolygon(canvas, torso, body);
-  const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.005});
+  // The far shoulder's round in the body's tone: however the twist and the
+  // tipping shoulders carry it, its top is part of the shoulders' line (a
+  // rounded shoulder behind the neck, or beside it when turned forward)
+  // and the far arm leaves the body from under it, never from the middle
+  // of the chest.
+  const P2 farShoulder = armOf(pose, 0, h, side).shoulder;
+  fillEllipse(canvas, farShoulder, r(kShoulderRadius + 0.003), r(kShoulderRadius + 0.003), 0.0, body, 0.0);
+  // The neck rises out of the shoulders' line, narrower than the head and
+  // leaning a little forward, and meets the head under the skull's back
+  // and the jaw.
+  const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.012});
   const P2 neckTop = onTorso(pose, h, side, {kNeckTop, 0.004});
-  fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius), r(kNeckRadius), body, 0.0);
-  // The head turns with the chest and nods on top of it; a jaw set forward
-  // and down makes the skull an egg that shows which way the figure faces.
+  fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius + 0.002), r(kNeckRadius), body, 0.0);
+  // The head turns with the chest and nods on top of it.
   const double headAngle = pose.lean + pose.bend + pose.headTilt;
   const P2 headUp = dir(kPi - headAngle, side);
   const P2 headForward = dir(kPi / 2 - headAngle, side);
   const P2 head = offset(offset(neckTop, headUp, kHeadRise * h), headForward, 0.008 * h);
-  fillEllipse(canvas, head, r(kHeadHalfWidth), r(kHeadHalfHeight), ellipseAngle(headForward),
-              body, 0.0);
-  const P2 jaw = offset(offset(head, headUp, -0.03 * h), headForward, 0.02 * h);
-  fillEllipse(canvas, jaw, r(0.045), r(0.042), ellipseAngle(headForward), body, 0.0);
+  std::array<P2, kHeadOutline.size()> skull{};
+  for (size_t k = 0; k < skull.size(); ++k) skull[k] = inFrame(head, headForward, headUp, h, kHeadOutline[k]);
+  fillPolygon(canvas, skull, body);
+  std::array<P2, kHairOutline.size()> hair{};
+  for (size_t k = 0; k < hair.size(); ++k) hair[k] = inFrame(head, headForward, headUp, h, kHairOutline[k]);
+  fillPolygon(canvas, hair, colour);
   drawArm(1);
 }
 
@@ -277,93 +369,16 @@ double hipHeight(const Pose& pose) { return soleDepth(pose, kMinRadius); }
 
 namespace {
 
-// One key pose as channels, so that every channel blends the same way.
-enum Channel : size_t {
-  kLean, kHead, kLift, kArm0, kArm1, kElbow0, kElbow1, kLeg0, kLeg1, kKnee0, kKnee1,
-  kAnkle0, kAnkle1, kChannels
-};
-using Key = std::array<double, kChannels>;
-
 // Follow-through, in turns of the cycle: the upper arms trail the body, the
 // forearms trail the upper arms, the head trails the torso's lean.
 constexpr double kArmLag = 0.02, kForearmLag = 0.06, kHeadLag = 0.05, kChestLag = 0.03;
 // The share of a key's lean the pelvis takes; the chest's bend gives the rest.
 constexpr double kPelvisShare = 0.6;
 
-// One side's limbs in one key.
-struct LimbKey {
-  double leg, knee, ankle, arm, elbow;
-};
-// The body in one key: lean, head nod, lift (share of the height).
-struct BodyKey {
-  double lean, head, lift;
-};
-
-constexpr size_t kGaitKeys = 8;
-
-// A cycle where both sides move together (jumping), the far side turned by
-// fixed offsets from the near one. An offset of 0 hides that far limb
-// exactly behind the near one: a sliver of it showing alongside would trace
-// as a doubled line.
-template <size_t N>
-std::array<Key, N> together(const std::array<LimbKey, N>& near, const std::array<BodyKey, N>& bodyKeys,
-                            LimbKey spread) {
-  std::array<Key, N> keys{};
-  for (size_t k = 0; k < N; ++k) {
-    const LimbKey& n = near[k];
-    const BodyKey& b = bodyKeys[k];
-    keys[k] = {b.lean, b.head, b.lift, n.arm + spread.arm, n.arm, n.elbow + spread.elbow, n.elbow,
-               n.leg + spread.leg, n.leg, n.knee + spread.knee, n.knee, n.ankle + spread.ankle,
-               n.ankle};
-  }
-  return keys;
-}
-
-// Periodic Catmull-Rom through evenly spaced keys (key k at phase k / N):
-// passes through every key with a continuous slope, including across the
-// cycle's end.
-double sample(std::span<const Key> keys, size_t channel, double phase) {
-  const double n = static_cast<double>(keys.size());
-  const double u = (phase - std::floor(phase)) * n;
-  const double whole = std::floor(u);
-  const double t = u - whole;
-  const size_t count = keys.size();
-  const size_t i = static_cast<size_t>(whole) % count;
-  const double p0 = keys[(i + count - 1) % count][channel];
-  const double p1 = keys[i][channel];
-  const double p2 = keys[(i + 1) % count][channel];
-  const double p3 = keys[(i + 2) % count][channel];
-  return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
-                (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
-}
-
 // Keeps a lagging forearm from bending the elbow backwards: unchanged above
 // 0.15 rad, easing smoothly towards 0.05 rad below it.
 double elbowFloor(double bend) {
   return bend >= 0.15 ? bend : 0.05 + 0.1 * std::exp((bend - 0.15) / 0.1);
-}
-
-Pose poseAt(std::span<const Key> keys, double phase) {
-  const auto at = [&](size_t channel, double lag) { return sample(keys, channel, phase - lag); };
-  Pose p;
-  // The pelvis takes a share of the lean at once; the chest bends the rest
-  // a moment later, so the spine curls into a crouch and uncurls after the
-  // push, and the head keeps the tilt the chest had a moment before.
-  const double lean = at(kLean, 0.0);
-  p.lean = kPelvisShare * lean;
-  p.bend = at(kLean, kChestLag) - p.lean;
-  p.headTilt = at(kHead, kHeadLag) + at(kLean, kHeadLag + kChestLag) - p.lean - p.bend;
-  p.lift = std::max(0.0, at(kLift, 0.0));
-  for (size_t i = 0; i < 2; ++i) {
-    p.upperArm[i] = at(kArm0 + i, kArmLag);
-    // The forearm points where the whole arm pointed a moment ago.
-    const double forearm = at(kArm0 + i, kForearmLag) + at(kElbow0 + i, kForearmLag);
-    p.elbow[i] = elbowFloor(forearm - p.upperArm[i]);
-    p.upperLeg[i] = at(kLeg0 + i, 0.0);
-    p.knee[i] = at(kKnee0 + i, 0.0);
-    p.ankle[i] = at(kAnkle0 + i, 0.0);
-  }
-  return p;
 }
 
 }  // namespace
@@ -372,8 +387,10 @@ namespace {
 
 // A gait that plants its feet: each foot's path relative to the hip is laid
 // out so that, while it stands, it moves straight back at one steady speed
-// (the stride per cycle) along the ground line, flat and then rolling over
-// the ball of the foot; the legs reach it with two-bone IK. So a figure
+// (the stride per cycle) along the ground line: rolling down off the heel
+// where the gait strikes with it, flat, then rolling up over the ball of
+// the foot, the end it rolls on held to the ground; the legs reach it with
+// two-bone IK. So a figure
 // moved over still ground by the stride (or ground scrolled under it) never
 // slides its planted foot.
 struct Stepping {
@@ -387,6 +404,8 @@ struct Stepping {
   double steps;      // hip bob cycles per gait cycle (2: one per step)
   double fold;       // < 1 brings the swing's highest point earlier
   double liftPower;  // 1: the foot leaves and meets the ground briskly; 2: gently
+  double heelStrike; // toes-up pitch of the foot as its heel meets the ground, radians (0: lands flat)
+  double heelFlat;   // share of the cycle the foot takes to roll down flat off its heel
 };
 
 // The foot in its own frame: the toe circle's centre from the ankle.
@@ -406,6 +425,20 @@ struct FootPlace {
 FootPlace standing(const Stepping& g, double q) {
   const double toeX = g.landing + kToeForward - g.stride * q;
   const double rise = std::clamp((q - g.heelRise) / (g.stance - g.heelRise), 0.0, 1.0);
+  const P2 flat = {toeX - toeFromAnkle(0.0).x, -kToeRadius - toeFromAnkle(0.0).y};
+  if (q < g.heelFlat) {
+    // Rolling down off the heel: the foot turns about the heel circle's
+    // centre, which stands where the flat foot's would, so the heel holds
+    // its place on the ground while the toes come down.
+    const double toesUp = 1.0 - q / g.heelFlat;
+    const double pitch = -g.heelStrike * toesUp * toesUp;
+    const auto heel = [](double a) {
+      const P2 f = {std::cos(a), std::sin(a)}, d = {-std::sin(a), std::cos(a)};
+      return P2{-kHeelBack * f.x + kHeelDown * d.x, -kHeelBack * f.y + kHeelDown * d.y};
+    };
+    const P2 pivot = {flat.x + heel(0.0).x, flat.y + heel(0.0).y};
+    return {{pivot.x - heel(pitch).x, pivot.y - heel(pitch).y}, pitch};
+  }
   const double pitch = g.toeOff * rise * rise;
   const P2 toe = toeFromAnkle(pitch);
   return {{toeX - toe.x, -kToeRadius - toe.y}, pitch};
@@ -444,7 +477,8 @@ FootPlace footAt(const Stepping& g, double q) {
   const double offRate = rate(before.pitch, off.pitch);
   const double push = off.pitch + (offRate + kDecay * off.pitch) * u;
   const double kick = push * std::pow(1.0 - u, kDecay) - kFlex * u * std::pow(std::sin(kPi * u), 4.0);
-  const double reach = hermite(off.pitch, offRate, 0.0, 0.0, u) - 0.15 * std::pow(std::sin(kPi * u), 2.0);
+  const double reach = hermite(off.pitch, offRate, land.pitch, rate(land.pitch, after.pitch), u) -
+                       0.15 * std::pow(std::sin(kPi * u), 2.0);
   const double toLanding = smoothStep((u - 0.6) / 0.35);
   f.pitch = kick * (1.0 - toLanding) + reach * toLanding;
   return f;
@@ -475,33 +509,46 @@ Pose steppingLegs(const Stepping& g, double phase, double twist) {
   return p;
 }
 
-// Walking: the hip rides lowest just after each heel strike, over a knee
-// that gives as it takes the weight, and highest over the standing foot.
-constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.035, 0.48, 0.032, 0.03, 2.0, 1.0, 1.0};
-// Running: each foot stands 0.27 of the cycle, both are off the ground
-// for the 0.23 between; the hip is lowest at mid-stance (the knee gives
+// Walking: the heel strikes with the toes up and rolls down flat; the hip
+// rides lowest just after each heel strike, over a knee that gives as it
+// takes the weight, and highest as it passes over the standing foot; the
+// swinging foot folds up behind early and passes low.
+constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.035, 0.06, 2.0, 0.8, 1.0, 0.3, 0.08};
+// Running: each foot stands 0.28 of the cycle, both are off the ground
+// for the 0.22 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
-// 0.08 of the height from bottom to top.
-constexpr Stepping kRun = {kRunStride, 0.27, 0.15, 0.7, 0.08, 0.2, 0.495, 0.04, 0.13, 2.0, 0.6, 2.0};
+// 0.08 of the height from bottom to top. The heel folds up high behind
+// early in the swing, so the swinging foot passes the standing leg tucked
+// up at knee height rather than tangled with its shin.
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.22, 0.49, 0.04, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
 
 }  // namespace
 
 Pose walkPose(double phase) {
   Pose p = steppingLegs(kWalk, phase, 0.25);
-  // Each arm swings against its leg, trailing it a little; elbows soften
-  // as the arm swings forward.
+  // Each arm swings against its leg, trailing it a little: it dwells out in
+  // front of the body and behind it and passes the hip quickly (the swing a
+  // flattened cosine), so it never lingers hidden against the torso; the
+  // elbow bends most as the arm swings forward through the hip (the
+  // forearm leading out in front of the body) and opens on the way back.
+  // The far arm swings about a line a little ahead of the near one's, so
+  // as the arms pass each other its hand still shows in front of the near
+  // arm instead of vanishing behind the body.
   for (int i = 0; i < 2; ++i) {
-    const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.04;
+    const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.07;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.45 * std::cos(kTau * q);
-    p.elbow[s] = 0.35 - 0.17 * std::cos(kTau * q);
+    const double c = std::cos(kTau * q);
+    const double swing = std::copysign(std::pow(std::abs(c), 0.6), c);
+    p.upperArm[s] = (i == 0 ? 0.12 : 0.0) - 0.5 * swing;
+    p.elbow[s] = 0.45 + 0.3 * std::sin(kTau * q) - 0.1 * swing;
   }
   // The weight drops onto each heel strike (the hip lowest just after it):
-  // the chest folds a little over the push-off and rises back as the body
-  // passes over the foot, and the head nods with the drop, a beat behind.
-  p.lean = 0.04 + 0.012 * std::cos(kTau * 2.0 * (phase - 0.05));
+  // the body leans into the walk, the chest folds a little over the
+  // push-off and rises back as the body passes over the foot, and the head
+  // nods with the drop, a beat behind.
+  p.lean = 0.07 + 0.015 * std::cos(kTau * 2.0 * (phase - 0.05));
   p.bend = 0.035 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.08));
-  p.headTilt = -0.05 + 0.05 * std::cos(kTau * 2.0 * (phase - 0.14));
+  p.headTilt = -0.07 + 0.05 * std::cos(kTau * 2.0 * (phase - 0.14));
   // The near shoulder sinks while the near foot bears the weight.
   p.shoulderDrop = 0.02 * std::cos(kTau * (phase - 0.25));
   return p;
@@ -509,22 +556,22 @@ Pose walkPose(double phase) {
 
 Pose runPose(double phase) {
   Pose p = steppingLegs(kRun, phase, 0.35);
-  // Arms pumping against the legs: each upper arm swings from well behind
-  // the back, the elbow opening until the forearm hangs straight down
-  // (the hand behind the hip), to forward, the elbow closing to an acute
-  // angle (the hand up at the chin), so the two hands are never both in
+  // Arms pumping against the legs, bent near a right angle throughout:
+  // each upper arm swings from behind the back (the forearm slanting down
+  // and forward, the hand by the hip) to forward (the elbow a little
+  // closer, the hand up at the chest), so the two hands are never both in
   // front.
   for (int i = 0; i < 2; ++i) {
     const double q = phase + (i == 0 ? 0.5 : 0.0) - 0.03;
     const size_t s = static_cast<size_t>(i);
-    p.upperArm[s] = -0.25 - 0.8 * std::cos(kTau * q);
-    p.elbow[s] = 1.3 - 0.35 * std::cos(kTau * q);
+    p.upperArm[s] = -0.2 - 0.7 * std::cos(kTau * q);
+    p.elbow[s] = 1.55 - 0.2 * std::cos(kTau * q);
   }
-  // The chest curls over each landing and opens up in the flight; the
-  // head, held on the road ahead, dips with the landing after the chest.
-  p.lean = 0.16 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.1));
-  p.bend = 0.08 + 0.06 * std::cos(kTau * 2.0 * (phase - 0.12));
-  p.headTilt = -0.2 + 0.06 * std::cos(kTau * 2.0 * (phase - 0.2));
+  // One steady lean into the run; the chest gives a little over each
+  // landing, the head held on the road ahead.
+  p.lean = 0.24;
+  p.bend = 0.05 + 0.025 * std::cos(kTau * 2.0 * (phase - 0.12));
+  p.headTilt = -0.24 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.2));
   p.shoulderDrop = 0.016 * std::cos(kTau * (phase - 0.15));
   return p;
 }
@@ -624,93 +671,94 @@ Pose dancePose(double phase, double style) {
 
 namespace {
 
-// The jump's keys lie evenly over the cycle, the take-off at key phase
-// 0.25 and the touch-down at 0.75; the cycle's time runs over them
-// unevenly, so that the push out of the crouch takes four pictures or so
-// instead of two (a pose that unfolds in two pictures pops) and the flight
-// is shorter and lower to make room for it. Time anchors and the key
-// phase each reaches, in turns; kJumpTimes[2] and [3] are the take-off and
-// the touch-down.
-constexpr std::array<double, 4> kJumpTimes = {0.0, 0.16, 0.36, 0.70};
-constexpr std::array<double, 4> kJumpKeyPhases = {0.0, 0.125, 0.25, 0.75};
-constexpr double kTakeOff = kJumpTimes[2], kTouchDown = kJumpTimes[3];
-constexpr double kJumpHeight = 0.09;      // top of the flight, share of the height
-constexpr double kJumpFarLegBack = 0.17;  // far leg's turn behind the near one, radians
+// The jump as timed keys (phase in turns, each pose's near-side angles and
+// the body's lean and head nod), the far leg and arm set off from the
+// near ones: stand, dip, the deep crouch held a moment (the arms, swung
+// back, already coming through to lead the drive), the drive up to the
+// stretch of the take-off (toes pointed, the near arm flung out forward
+// under the chin, the far one up past the head), a tuck at the top, the
+// legs reaching down, the touch-down on bent knees that give deep into a
+// squash and recover to the stand. On the ground the ankle turns the foot back by
+// the shin's slant: heels down.
+struct JumpKey {
+  double at, lean, head, leg, knee, ankle, arm, elbow;
+};
+constexpr std::array<JumpKey, 10> kJumpKeys = {{
+    {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.0, 0.2},
+    {0.10, 0.20, -0.05, 0.45, 0.80, -0.35, 0.55, 0.3},
+    {0.22, 0.62, -0.30, 1.20, 2.05, -0.85, -0.95, 0.2},
+    {0.30, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
+    {0.42, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
+    {0.60, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
+    {0.72, 0.08, 0.0, 0.22, 0.40, 0.30, 1.60, 0.35},
+    {0.78, 0.12, 0.0, 0.30, 0.50, -0.20, 1.35, 0.35},
+    {0.86, 0.52, -0.15, 1.05, 1.80, -0.75, 0.85, 0.45},
+    {0.94, 0.16, -0.02, 0.30, 0.55, -0.25, 0.15, 0.25},
+}};
+constexpr double kTakeOff = kJumpKeys[4].at, kTouchDown = kJumpKeys[7].at;
+constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
+constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
+// The far arm's turn ahead of the near one, radians: a little with the arms
+// down, more as they rise, so the far hand goes up overhead (its upper arm
+// hidden behind the head) while the near arm reaches out forward, under
+// the chin, and never crosses the face.
+constexpr double kJumpFarArmLow = 0.2, kJumpFarArmHigh = 0.75;
 
-// The key phase at time t (turns): a periodic monotone cubic through the
-// anchors, its slope at each the harmonic mean of the slopes either side,
-// so it never runs backwards and its rate changes without a jolt.
-double jumpKeyPhase(double t) {
-  const double whole = std::floor(t), f = t - whole;
-  constexpr size_t n = kJumpTimes.size();
-  const auto at = [](size_t k) {
-    return P2{k == n ? 1.0 : kJumpTimes[k % n], k == n ? 1.0 : kJumpKeyPhases[k % n]};
-  };
-  const auto secant = [&](size_t k) {  // slope of segment k, from anchor k to k + 1
-    const P2 a = at(k % n), b = at(k % n + 1);
-    return (b.y - a.y) / (b.x - a.x);
-  };
-  const auto tangent = [&](size_t k) {
+// One channel of the keys at phase t (turns, periodic): a monotone cubic
+// (each key's slope the harmonic mean of the slopes either side, 0 where
+// the channel turns back), so a channel passes every key, holds still at
+// its turning points and never overshoots into a pose between keys.
+double jumpChannel(double JumpKey::*channel, double t) {
+  constexpr size_t n = kJumpKeys.size();
+  t -= std::floor(t);
+  const auto at = [](size_t k) { return k == n ? 1.0 : kJumpKeys[k % n].at; };
+  const auto value = [channel](size_t k) { return kJumpKeys[k % n].*channel; };
+  const auto secant = [&](size_t k) { return (value(k + 1) - value(k)) / (at(k + 1) - at(k)); };
+  const auto slope = [&](size_t k) {
     const double before = secant((k + n - 1) % n), after = secant(k % n);
-    return 2.0 / (1.0 / before + 1.0 / after);
+    return before * after <= 0.0 ? 0.0 : 2.0 / (1.0 / before + 1.0 / after);
   };
   size_t k = 0;
-  while (k + 1 < n && f >= kJumpTimes[k + 1]) ++k;
-  const P2 a = at(k), b = at(k + 1);
-  const double span = b.x - a.x, u = (f - a.x) / span;
+  while (k + 1 < n && t >= kJumpKeys[k + 1].at) ++k;
+  const double span = at(k + 1) - at(k), u = (t - at(k)) / span;
   const double h00 = (1.0 + 2.0 * u) * (1.0 - u) * (1.0 - u), h10 = u * (1.0 - u) * (1.0 - u);
   const double h01 = u * u * (3.0 - 2.0 * u), h11 = u * u * (u - 1.0);
-  return whole + h00 * a.y + h10 * span * tangent(k) + h01 * b.y + h11 * span * tangent(k + 1);
+  return h00 * value(k) + h10 * span * slope(k) + h01 * value(k + 1) + h11 * span * slope(k + 1);
+}
+
+// The keyed pose at phase t, both sides, the far leg turned back about the
+// hip with its foot at the near foot's pitch, the far arm higher.
+Pose jumpKeyed(double t) {
+  Pose p;
+  const double lean = jumpChannel(&JumpKey::lean, t);
+  p.lean = kPelvisShare * lean;
+  p.bend = jumpChannel(&JumpKey::lean, t - kChestLag) - p.lean;
+  p.headTilt = jumpChannel(&JumpKey::head, t - kHeadLag) + jumpChannel(&JumpKey::lean, t - kHeadLag - kChestLag) -
+               p.lean - p.bend;
+  const double arm = jumpChannel(&JumpKey::arm, t - kArmLag);
+  const double forearm = jumpChannel(&JumpKey::arm, t - kForearmLag) + jumpChannel(&JumpKey::elbow, t - kForearmLag);
+  p.upperArm[1] = arm;
+  p.upperArm[0] = arm + kJumpFarArmLow + (kJumpFarArmHigh - kJumpFarArmLow) * smoothStep((arm - 0.4) / 1.3);
+  p.elbow[1] = p.elbow[0] = elbowFloor(forearm - arm);
+  p.upperLeg[1] = jumpChannel(&JumpKey::leg, t);
+  p.knee[1] = p.knee[0] = jumpChannel(&JumpKey::knee, t);
+  p.ankle[1] = jumpChannel(&JumpKey::ankle, t);
+  p.upperLeg[0] = p.upperLeg[1] - kJumpFarLegBack;
+  p.ankle[0] = p.ankle[1] - kJumpFarLegBack;
+  return p;
 }
 
 }  // namespace
 
 Pose jumpPose(double phase) {
-  // The knees giving after the last landing as the arms come down, the
-  // deepest crouch with the arms swung back, the drive up with the arms
-  // swinging through, the stretch of the take-off (toes pointed, arms flung
-  // up, clear of the face so the head keeps its outline), a tuck at the
-  // top, legs reaching down, touch-down. The crouch and the drive each take
-  // a key, so the push eases out of the crouch over a few pictures, and
-  // the arms' swing down, back and up is spread evenly over the keys. On the
-  // ground the ankle turns the foot back by the shin's slant: heels down.
-  static const std::array<Key, kGaitKeys> keys = together<kGaitKeys>(
-      {{{1.15, 2.00, -0.85, -0.35, 0.25},
-        {0.95, 1.70, -0.60, 0.80, 0.25},
-        {-0.05, 0.05, 0.55, 2.15, 0.20},
-        {0.30, 0.55, 0.40, 2.20, 0.15},
-        {0.55, 1.00, 0.30, 2.10, 0.20},
-        {0.30, 0.50, 0.35, 1.80, 0.30},
-        {0.25, 0.30, 0.10, 1.30, 0.35},
-        {0.72, 1.32, -0.60, 0.45, 0.45}}},
-      {{{0.55, -0.15, 0.0},
-        {0.40, -0.05, 0.0},
-        {0.08, 0.0, 0.0},
-        {0.02, 0.05, 0.0},
-        {0.05, 0.05, 0.0},
-        {0.08, 0.0, 0.0},
-        {0.15, 0.0, 0.0},
-        {0.40, -0.05, 0.0}}},
-      {0.0, 0.0, 0.0, 0.3, 0.05});
-  // The far leg the near one turned back about the hip, the foot kept at
-  // the near foot's pitch: two legs, each with its own outline, bending and
-  // stretching together, the far foot a little behind on the ground and in
-  // the air alike.
-  const auto keyed = [](double at) {
-    Pose k = poseAt(keys, at);
-    k.upperLeg[0] = k.upperLeg[1] - kJumpFarLegBack;
-    k.knee[0] = k.knee[1];
-    k.ankle[0] = k.ankle[1] - kJumpFarLegBack;
-    return k;
-  };
-  Pose p = keyed(jumpKeyPhase(phase));
+  Pose p = jumpKeyed(phase);
   // The flight: a parabola for the hip between take-off and touch-down, plus
   // whatever the legs fold up in the air (hipHeight sets the lowest sole on
   // the ground, so a tuck would otherwise pull the hip down).
   const double t = phase - std::floor(phase);
   if (t > kTakeOff && t < kTouchDown) {
     const double x = (t - kTakeOff) / (kTouchDown - kTakeOff);
-    Pose start = keyed(kJumpKeyPhases[2]), end = keyed(kJumpKeyPhases[3]);
+    Pose start = jumpKeyed(kTakeOff), end = jumpKeyed(kTouchDown);
     start.height = end.height = p.height = 1.0;
     const double reach = soleDepth(start, 0.0) * (1.0 - x) + soleDepth(end, 0.0) * x;
     p.lift = 4.0 * kJumpHeight * x * (1.0 - x) + reach - soleDepth(p, 0.0);
@@ -739,8 +787,10 @@ Pose wavePose(double wave, int arm, double sweep) {
   p.knee[0] = 0.1 + 0.12 * rock + 0.16 * give;
   p.knee[1] = 0.1 - 0.12 * rock + 0.16 * give;
   // Each thigh takes half its knee's bend, so the foot stays under it as
-  // the knee gives.
-  p.upperLeg[0] = -0.1 + 0.05 * rock + 0.5 * p.knee[0];
+  // the knee gives. The feet stand apart, the far one well back, so the
+  // far leg shows beside the near one as a leg rather than a sliver
+  // along its back.
+  p.upperLeg[0] = -0.2 + 0.05 * rock + 0.5 * p.knee[0];
   p.upperLeg[1] = 0.12 - 0.05 * rock + 0.5 * p.knee[1];
   p.ankle[0] = p.upperLeg[0] - p.knee[0];
   p.ankle[1] = p.upperLeg[1] - p.knee[1];

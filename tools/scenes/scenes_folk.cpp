@@ -101,22 +101,93 @@ double plantedShift(const PoseAt& poseAt, double beats) {
   return shift;
 }
 
-// The dancer's weight dropping onto every beat: both knees give together
-// (each thigh taking half its knee's bend and the ankle the rest, so the
-// feet keep their places and pitch), the chest dips over them and the head
-// follows a little later; up again between the beats. beats counts from the
-// clip's start, which falls on a beat.
-Pose bouncing(Pose p, double beats) {
-  constexpr double kGive = 0.26;  // knee bend at the bottom of the bounce, radians
-  const double give = kGive * (0.5 + 0.5 * std::cos(kTau * beats));
-  for (size_t i = 0; i < 2; ++i) {
-    p.knee[i] += give;
-    p.upperLeg[i] += 0.5 * give;
-    p.ankle[i] -= 0.5 * give;
+// The stage dancer's step, one side a beat (beats counts from the clip's
+// start, which falls on a beat), as a pose h tall with its feet on groundY
+// at two fixed spots either side of x: on the first beat of each pair the
+// weight rocks forward over the near foot while the far heel kicks up
+// behind, on the second back over the far foot while the near knee lifts
+// in front. The free foot leaves its spot after the beat and comes back
+// to it just before the next, so both feet stand through each beat while
+// the weight passes over; a standing foot is reached by the leg from the
+// hip (two-bone IK), so it neither slides nor lifts. The knees give on
+// each beat and straighten as the other leg lifts; the arms sweep through
+// big arcs against each other, the near one from behind the back up to
+// shoulder height in front, the far one overhead (behind the head, so no
+// arm crosses the face), each elbow straightening as the arm rises and
+// folding as it falls.
+Pose stageDancer(double beats, double x, double groundY, double h) {
+  constexpr double kSpot = 0.09;      // each foot's spot ahead of or behind x, share of h
+  constexpr double kSway = 0.05;      // the hip's rock over the standing foot, share of h
+  constexpr double kHipTall = 0.49;   // hip above the floor between beats, share of h
+  constexpr double kGive = 0.03;      // its drop on each beat
+  constexpr double kFree = 0.08;      // share of its beat the free foot waits before it leaves
+  const double rock = std::sin(kPi * beats);  // 1 over the near foot, -1 over the far
+  // 1 on each beat (just after it: the weight lands), 0 between.
+  const auto onBeat = [](double b) { return 0.5 + 0.5 * std::cos(kTau * (b - 0.08)); };
+  Pose p;
+  p.height = 1.0;
+  p.twist = 0.2 * rock;
+  p.shoulderDrop = 0.02 * rock;
+  const double hipX = kSway * rock;
+  const double ankleUp = footBallFromAnkle(0.0, 1.0).y;  // a flat foot's ankle above its sole
+  const double hip = kHipTall - kGive * onBeat(beats);
+  const double side = std::floor(beats) - 2.0 * std::floor(beats / 2.0);  // 0 near stands, 1 far stands
+  const double within = beats - std::floor(beats);
+  const double lifting = within <= kFree || within >= 1.0 - kFree
+                             ? 0.0
+                             : std::pow(std::sin(kPi * (within - kFree) / (1.0 - 2.0 * kFree)), 2.0);
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    reachWithLeg(p, i, {(i == 1 ? kSpot : -kSpot) - hipX, hip - ankleUp});
+    p.ankle[k] = p.upperLeg[k] - p.knee[k];
+    const bool free = (i == 0 && side == 0.0) || (i == 1 && side == 1.0);
+    if (!free) continue;
+    // The far heel kicks up behind, the near knee rises in front; the
+    // foot points as it rises (with the square of the lift, so its toe
+    // never dips under the floor as the foot leaves).
+    const double thigh = i == 1 ? 1.15 : -0.3, knee = i == 1 ? 1.3 : 1.55;
+    const P2 planted = legJointsOf(p, i).ankle;
+    p.upperLeg[k] += thigh * lifting;
+    p.knee[k] += knee * lifting;
+    p.ankle[k] += (thigh - knee) * lifting + 0.5 * lifting * lifting;
+    // Turning at hip and knee first carries a nearly straight leg's foot
+    // along the floor, and only later up: a flat sole would drag back
+    // there. So until the foot is kLiftClear clear of its spot it only
+    // rises, the leg reaching for the point straight above the spot, and
+    // it swings out to its kick (or in from it) as it clears the floor.
+    constexpr double kLiftClear = 0.03;  // share of h
+    const P2 kicked = legJointsOf(p, i).ankle;
+    const double clear = std::clamp((planted.y - kicked.y) / kLiftClear, 0.0, 1.0);
+    if (clear < 1.0) {
+      const double pitch = p.ankle[k] - (p.upperLeg[k] - p.knee[k]);
+      reachWithLeg(p, i, {planted.x + (kicked.x - planted.x) * clear, kicked.y});
+      p.ankle[k] = p.upperLeg[k] - p.knee[k] + pitch;
+    }
   }
-  p.bend += 0.25 * give;
-  p.headTilt += 0.3 * kGive * (0.5 + 0.5 * std::cos(kTau * (beats - 0.12)));
-  return p;
+  // Arms: near from behind the back to shoulder height in front over the
+  // first beat of each pair and back over the second, far from overhead to
+  // behind and back; each turns a third of a beat after the beat, so on the
+  // beat itself, while the feet stand, the arms are still sweeping and no
+  // two pictures round it look alike. The forearm trails the upper arm by
+  // a share of a beat, so the elbow opens on the way up and folds on the
+  // way down.
+  constexpr double kTrail = 0.15, kArmTurn = 0.3;  // beats
+  for (size_t k = 0; k < 2; ++k) {
+    const auto swing = [k](double b) {
+      const double c = std::cos(kPi * (b - kArmTurn));
+      return k == 1 ? 0.55 - 1.35 * c : 1.0 + 1.5 * c;
+    };
+    p.upperArm[k] = swing(beats);
+    p.elbow[k] = 0.7 + 0.5 * (swing(beats - kTrail) - swing(beats));
+    p.openHand[k] = 0.8;
+  }
+  // The body rocks with the weight, forward over the kick and back over
+  // the raised knee, the chest a little after the hips; the head nods on
+  // each beat after the chest.
+  p.lean = 0.02 + 0.1 * rock;
+  p.bend = 0.04 * std::sin(kPi * (beats - 0.1)) + 0.05 * onBeat(beats - 0.05);
+  p.headTilt = -0.12 + 0.1 * onBeat(beats - 0.12);
+  return placed(p, x + hipX * h, groundY, h);
 }
 
 }  // namespace
@@ -153,17 +224,45 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
 void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.85;
   const double groundY = H(c) * 0.93;
-  const double height = H(c) * 0.7;
-  // One jump every two beats; the pose carries its own flight.
-  const Pose pose = placed(jumpPose(beats * 0.5), W(c) * 0.5, groundY, height);
-  // The shadow lies on the floor round the feet' contact line and shrinks
-  // (and fades in width faster than in depth) as the jumper rises: at the
-  // top of the flight (about 0.09 of the height) it is under half its width.
-  const double rise = std::clamp(pose.lift / 0.09, 0.0, 1.0);
+  // Short enough that the flung-up hands at the top of the flight stay well
+  // inside the picture.
+  const double height = H(c) * 0.6;
+  const double x = W(c) * 0.5;
+  // One jump every two beats; the pose carries its own flight. While a foot
+  // is down the figure is moved so that the near foot's ball keeps its
+  // place on the floor (the legs folding into the crouch would otherwise
+  // swing the feet forward and back under a still hip); in the air it
+  // drifts evenly from where it left to where it lands.
+  const auto at = [&](double phase) { return placed(jumpPose(phase), x, groundY, height); };
+  const auto footOffset = [&](double phase) {
+    const Pose p = at(phase);
+    return footBallOf(p, 1).x - p.hip.x;
+  };
+  const double phase = beats * 0.5;
+  Pose pose = at(phase);
+  const double standing = footOffset(0.0);
+  double offset = footOffset(phase);
+  if (pose.lift > 0.0) {
+    // The flight's ends: the first and last phases with the feet down.
+    double off = phase - std::floor(phase), down = off;
+    while (off > 0.0 && at(off).lift > 0.0) off -= 1e-3;
+    while (down < 1.0 && at(down).lift > 0.0) down += 1e-3;
+    const double u = (phase - std::floor(phase) - off) / std::max(1e-9, down - off);
+    offset = footOffset(off) * (1.0 - u) + footOffset(down) * u;
+  }
+  pose.hip.x += standing - offset;
+  // The shadow lies on the floor under the feet and shrinks and fades in
+  // step with the gap under the soles (pose.lift, in heights; about 0.3 at
+  // the top of the flight, the tuck included): half its width and near the
+  // floor's own tone at the top.
+  const double ease = std::clamp(pose.lift / 0.3, 0.0, 1.0);
   // The floor's back edge runs behind the chest, above the hips at the top
   // of the flight: an edge at shin height would cut through the crouch.
-  floorWithShadow(c, groundY, groundY - H(c) * 0.42, {W(c) * 0.5, groundY}, 72.0 * (1.0 - 0.55 * rise), 9.0 * (1.0 - 0.35 * rise),
-                  tone(hue, 0.32), tone(hue, 0.12));
+  // The shadow's middle lies a little behind the near toe's place, under
+  // both feet (the far one stands a little behind the near).
+  floorWithShadow(c, groundY, groundY - H(c) * 0.42, {x + standing - 0.03 * height, groundY},
+                  52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.32),
+                  tone(hue, 0.12 + 0.1 * ease));
   drawFigure(c, pose, tone(hue, 1.0));
 }
 
@@ -171,10 +270,8 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.07;
   const double groundY = H(c) * 0.9;
   ground(c, groundY, tone(hue, 0.35));
-  // The lamp stands still over the middle of the stage; the dancer starts
-  // under it (a raised hand further right would meet the beam's edge near
-  // the lamp) and rocks on its two planted spots (see plantedShift), inside
-  // the beam throughout.
+  // The lamp stands still over the middle of the stage, the dancer under it
+  // on two fixed spots, inside the beam throughout.
   const double x = W(c) * 0.5;
   // The lamp's top 12 px below the picture's; the dancer short enough that
   // a raised hand stays well under the lamp's mouth. The pool's front edge
@@ -183,14 +280,8 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
-  // One dance cycle (two steps) every four beats: no limb sweeps across in
-  // a picture or two.
-  const double height = H(c) * 0.68;
-  const auto at = [&](double b) { return placed(bouncing(dancePose(b * 0.25 + 0.1), b), x, groundY, height); };
-  Pose pose = at(beats);
-  const double shift = plantedShift(at, beats);
-  pose.hip.x += shift;
-  drawFigure(c, pose, tone(hue, 1.0));
+  // One step a beat, the stage's beat (144 a minute): lively, on the music.
+  drawFigure(c, stageDancer(beats, x, groundY, H(c) * 0.68), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {

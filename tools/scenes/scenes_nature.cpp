@@ -100,21 +100,12 @@ std::vector<P2> petalShape(P2 base, double angle, double length, double width) {
 
 }  // namespace
 
-void treeGrowing(Canvas& c, double t, double beats) {
-  const double hue = 0.28;
-  const double groundY = H(c) - 22.0;
-  const Rgb wood = hsv(0.1, 0.6, 0.55);
-  const Rgb leaves = hsv(hue, 0.8, 0.95);
-  ground(c, groundY, hsv(hue, 0.6, 0.25));
-  // From a young tree that already reads as a tree (a viewer may see any
-  // one moment of the clip), quick at first, easing into the full tree near
-  // the clip's end.
-  const double u = std::clamp(t / 0.88, 0.0, 1.0);
-  const double grown = 0.4 + 0.6 * 0.5 * (u + smooth(0.0, 1.0, u));
-  const double size = 0.28 + 0.6 * grown;  // the full tree's local units to pixels
-  const P2 root = {W(c) * 0.5, groundY + 3.0};
-  // The crown leans a little with the beat, more the higher it is.
-  const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+// One tree with its foot at root: a flared trunk, boughs forking out to
+// the crown, and the crown's clumps of leaves. grown (0.5 to 1) says how
+// far it has grown: later boughs and clumps swell out from inside the
+// crown as it rises; size turns the full tree's units into pixels; lean
+// tips the crown (units across per unit up).
+void paintTree(Canvas& c, P2 root, double size, double grown, double lean, Rgb wood, Rgb leaves) {
   const auto at = [&](double x, double up) {
     return P2{root.x + (x + lean * up) * size, root.y - up * size};
   };
@@ -137,34 +128,11 @@ void treeGrowing(Canvas& c, double t, double beats) {
   fillPolygon(c, trunk, wood);
   if (size * 26.0 < 7.6) fillCapsule(c, at(0, 0), at(0, trunkTop), 3.8, 3.8, wood, 0);
 
-  // Boughs: from the fork out to the crown, each appearing in turn. Each
-  // starts only once the clump at its end is swelling out and ends inside
-  // it: ahead of their leaves they stuck out of the crown as bare, blunt
-  // sticks.
-  struct Bough {
-    P2 from, to;
-    double r0, r1, appear;
-  };
-  const std::array<Bough, 6> boughs = {{
-      {{0, 140}, {-2, 260}, 12, 7, 0.0},
-      {{-4, 135}, {-85, 215}, 11, 6, 0.33},
-      {{4, 135}, {90, 225}, 11, 6, 0.38},
-      {{-50, 180}, {-112, 194}, 7, 5, 0.55},
-      {{55, 185}, {118, 208}, 7, 5, 0.6},
-      {{-2, 210}, {-50, 275}, 7, 5, 0.55},
-  }};
-  for (const Bough& b : boughs) {
-    const double out = b.appear == 0.0 ? 1.0 : smooth(b.appear, b.appear + 0.3, grown);
-    if (out < 0.15) continue;  // a stub would show as a knot
-    const P2 tip = {b.from.x + (b.to.x - b.from.x) * out, b.from.y + (b.to.y - b.from.y) * out};
-    fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
-  }
-
-  // The crown: a few big clumps of one tone, merging into one cloud outline.
+  // The crown: big clumps of one tone, merging into one cloud outline.
   struct Clump {
     double x, up, r, appear;
   };
-  const std::array<Clump, 8> clumps = {{
+  const std::array<Clump, 11> clumps = {{
       {0, 265, 58, 0.0},
       {-70, 235, 50, 0.2},
       {72, 240, 50, 0.25},
@@ -173,17 +141,115 @@ void treeGrowing(Canvas& c, double t, double beats) {
       {-120, 200, 38, 0.5},
       {125, 212, 38, 0.55},
       {2, 215, 48, 0.3},
+      {-150, 222, 36, 0.7},
+      {152, 232, 36, 0.72},
+      {-8, 318, 38, 0.5},
   }};
-  for (const Clump& k : clumps) {
-    // The sapling's one clump is there from the start; the others swell out
-    // from inside the crown, so none shows as a speck.
+  // Where each clump is now (local units) and its radius; zero while it
+  // has not begun. The sapling's one clump is there from the start; the
+  // others swell out from inside the crown, so none shows as a speck.
+  struct Shown {
+    P2 centre;
+    double r = 0.0;
+  };
+  std::array<Shown, clumps.size()> shown{};
+  for (size_t i = 0; i < clumps.size(); ++i) {
+    const Clump& k = clumps[i];
     const double out = k.appear == 0.0 ? 1.0 : smooth(k.appear, k.appear + 0.35, grown);
     if (out <= 0.0) continue;
-    const double r = k.r * (k.appear == 0.0 ? 0.8 + 0.2 * grown : 0.35 + 0.65 * out);
     const double fromX = 0.0, fromUp = 250.0;
-    fillEllipse(c, at(fromX + (k.x - fromX) * out, fromUp + (k.up - fromUp) * out), r * size,
-                r * size * 0.92, 0, leaves, 0);
+    shown[i] = {{fromX + (k.x - fromX) * out, fromUp + (k.up - fromUp) * out},
+                k.r * (k.appear == 0.0 ? 0.8 + 0.2 * grown : 0.35 + 0.65 * out)};
   }
+
+  // Boughs: from the fork out to the crown, each forking again further
+  // out. Each grows only as far as reaches well inside the nearest clump
+  // to its end as that clump is now, and shows only once it does: ahead of
+  // their leaves boughs stuck out of the crown as bare, blunt sticks.
+  struct Bough {
+    P2 from, to;
+    double r0, r1;
+  };
+  const std::array<Bough, 10> boughs = {{
+      {{0, 140}, {-2, 260}, 12, 7},
+      {{-4, 135}, {-85, 215}, 11, 6},
+      {{4, 135}, {90, 225}, 11, 6},
+      {{-50, 180}, {-112, 194}, 7, 5},
+      {{55, 185}, {118, 208}, 7, 5},
+      {{-2, 210}, {-50, 275}, 7, 5},
+      {{0, 228}, {46, 282}, 7, 5},
+      {{-85, 215}, {-148, 204}, 6, 5},
+      {{90, 225}, {152, 214}, 6, 5},
+      {{-2, 250}, {-8, 300}, 6, 5},
+  }};
+  for (const Bough& b : boughs) {
+    size_t end = 0;
+    for (size_t i = 1; i < clumps.size(); ++i)
+      if (std::hypot(clumps[i].x - b.to.x, clumps[i].up - b.to.y) <
+          std::hypot(clumps[end].x - b.to.x, clumps[end].up - b.to.y))
+        end = i;
+    const Shown& leaf = shown[end];
+    if (leaf.r <= 0.0) continue;
+    // The first point along the bough 0.6 of the clump's radius inside it.
+    double reach = -1.0;
+    for (int step = 4; step <= 40 && reach < 0.0; ++step) {
+      const double u = step / 40.0;
+      const P2 p = {b.from.x + (b.to.x - b.from.x) * u, b.from.y + (b.to.y - b.from.y) * u};
+      if (std::hypot(p.x - leaf.centre.x, p.y - leaf.centre.y) < 0.6 * leaf.r) reach = u;
+    }
+    if (reach < 0.0) continue;
+    const P2 tip = {b.from.x + (b.to.x - b.from.x) * reach, b.from.y + (b.to.y - b.from.y) * reach};
+    fillCapsule(c, at(b.from.x, b.from.y), at(tip.x, tip.y), radius(b.r0), radius(b.r1), wood, 0);
+  }
+  for (const Shown& k : shown)
+    if (k.r > 0.0) fillEllipse(c, at(k.centre.x, k.centre.y), k.r * size, k.r * size * 0.92, 0, leaves, 0);
+}
+
+void treeGrowing(Canvas& c, double t, double beats) {
+  const double hue = 0.28;
+  // A tree growing on a grassy hill, with two smaller trees of a grove
+  // further back on its slopes, a tone darker, growing with it.
+  const double crestY = H(c) - 62.0;
+  const auto hillTop = [&](double x) {
+    const double u = (x - W(c) * 0.5) / (W(c) * 0.5);
+    return crestY + 30.0 * u * u;
+  };
+  // From a young tree that already reads as a tree (a viewer may see any
+  // one moment of the clip), quick at first, easing into the full tree near
+  // the clip's end.
+  const double u = std::clamp(t / 0.88, 0.0, 1.0);
+  const double grown = 0.52 + 0.48 * 0.5 * (u + smooth(0.0, 1.0, u));
+  // The crown leans a little with the beat, more the higher it is.
+  const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+  const Rgb farWood = hsv(0.1, 0.6, 0.42), farLeaves = hsv(hue, 0.8, 0.75);
+  for (const auto& [share, scale] : {std::pair{0.15, 0.5}, std::pair{0.85, 0.46}}) {
+    const double x = W(c) * share;
+    paintTree(c, {x, hillTop(x) + 6.0}, (0.22 + 0.3 * grown) * scale / 0.52, grown, 0.8 * lean, farWood,
+              farLeaves);
+  }
+  // The hill in front of the grove's feet, its grass in ink tufts.
+  std::vector<P2> hill;
+  for (double x = -6; x <= W(c) + 6; x += 4) hill.push_back({x, hillTop(x)});
+  hill.push_back({W(c) + 6, H(c) + 6});
+  hill.push_back({-6, H(c) + 6});
+  fillPolygon(c, hill, hsv(hue, 0.6, 0.3));
+  // Grass in front along the bottom: a lighter band whose top is a row of
+  // rounded tufts, 24 pixels apart, of uneven heights; smooth, so its edge
+  // traces as one long line rather than as sharp blades that break apart.
+  std::vector<P2> grass;
+  const double grassY = H(c) - 16.0;
+  for (double x = -6.0; x <= W(c) + 6.0; x += 2.0) {
+    const double tuft = std::floor((x + 6.0) / 24.0);
+    const double height = 6.0 + 5.0 * hash01(static_cast<uint32_t>(tuft) * 5u + 2u);
+    const double bump = 0.5 + 0.5 * std::cos(kTau * (x + 6.0) / 24.0 + kPi);
+    grass.push_back({x, grassY - height * bump * bump});
+  }
+  grass.push_back({W(c) + 6, H(c) + 6});
+  grass.push_back({-6, H(c) + 6});
+  fillPolygon(c, grass, hsv(hue, 0.65, 0.55));
+  const Rgb wood = hsv(0.1, 0.6, 0.55);
+  const Rgb leaves = hsv(hue, 0.8, 0.95);
+  paintTree(c, {W(c) * 0.5, crestY + 3.0}, 0.36 + 0.41 * grown, grown, lean, wood, leaves);
 }
 
 void flowerOpening(Canvas& c, double t, double beats) {
@@ -253,21 +319,35 @@ void flowerOpening(Canvas& c, double t, double beats) {
 
 void flock(Canvas& c, double t, double beats) {
   const double hue = 0.58;
-  const Rgb wingTone = hsv(hue, 0.75, 0.95);
-  // The V crosses from left to right over the clip, leader in front.
-  const double drift = -40.0 + 80.0 * t;
-  const P2 leader = {W(c) * 0.5 + 115.0 + drift, H(c) * 0.5 + 12.0};
-  // Each rank stands further back than the half spans of its bird and the
-  // one ahead together, with room for their sway: wings reaching into the
-  // next rank's column crossed a neighbour's wing at some flap.
-  const std::array<std::pair<double, double>, 5> slots = {
-      {{0, 0}, {-130, -58}, {-130, 58}, {-260, -112}, {-260, 112}}};
-  for (size_t i = 0; i < slots.size(); ++i) {
+  // A loose flock flying right, its birds at different distances: the
+  // nearer, the bigger, the brighter and the faster across the picture
+  // (from 35 to 110 pixels over the clip), each with its own wing beat (the
+  // smaller, the quicker) and its own phase and bank. Their places keep
+  // every pair's reach (span and sway) apart through the whole clip.
+  struct Bird {
+    P2 at;           // picture pixels, halfway through the clip
+    double span;     // wing tip to wing tip, pixels
+    double travel;   // pixels across over the clip
+    double rate;     // wing beats a beat
+    double phase;    // wing beats
+    double bank;     // radians, clockwise
+  };
+  const std::array<Bird, 6> birds = {{
+      {{440, 175}, 124, 90, 1.0, 0.0, 0.06},
+      {{300, 110}, 86, 60, 1.15, 0.37, -0.08},
+      {{290, 285}, 140, 110, 0.9, 0.71, 0.1},
+      {{175, 60}, 60, 40, 1.3, 0.15, -0.04},
+      {{150, 185}, 72, 50, 1.25, 0.55, 0.12},
+      {{515, 72}, 48, 35, 1.4, 0.85, -0.1},
+  }};
+  for (size_t i = 0; i < birds.size(); ++i) {
+    const Bird& b = birds[i];
     const double k = static_cast<double>(i);
-    const double span = 116.0 - 8.0 * static_cast<double>((i + 1) / 2);
-    const double phase = beats + 0.2 * k;  // one flap per beat, each bird a little behind
-    const P2 at = {leader.x + slots[i].first + 3.0 * std::sin(kPi * beats + k),
-                   leader.y + slots[i].second + 5.0 * std::sin(kTau * phase + 1.0)};
+    const double span = b.span;
+    const Rgb wingTone = hsv(hue, 0.75, 0.55 + 0.42 * (span - 48.0) / (140.0 - 48.0));
+    const double phase = b.rate * beats + b.phase;
+    const P2 at = {b.at.x + b.travel * (t - 0.5) + 3.0 * std::sin(kPi * beats + k),
+                   b.at.y + 5.0 * std::sin(kTau * phase + 1.0)};
     // Wing tip height: high in a V on the upstroke, lower on the downstroke,
     // where the elbow stays higher and bends the wing into an M. The tips
     // never come down level with the body: level wings read as a leaf.
@@ -288,13 +368,14 @@ void flock(Canvas& c, double t, double beats) {
       std::vector<P2> wing = spline(lead, 10, false);
       const std::vector<P2> back = spline(trail, 8, false);
       wing.insert(wing.end(), back.begin() + 1, back.end());
-      fillPolygon(c, wing, wingTone);
+      fillPolygon(c, turned(wing, at, b.bank), wingTone);
     }
     // Seen from behind, as a flying bird is drawn: a small body and head
     // between the wings, all of the wings' tone so the bird is one
     // silhouette. A side-on body under front-on wings read as a boat.
-    fillEllipse(c, {at.x, at.y}, span * 0.07, span * 0.12, 0, wingTone, 0);
-    fillEllipse(c, {at.x, at.y - span * 0.12}, span * 0.05, span * 0.05, 0, wingTone, 0);
+    fillEllipse(c, {at.x, at.y}, span * 0.07, span * 0.12, b.bank, wingTone, 0);
+    const P2 head = turned(std::array<P2, 1>{P2{at.x, at.y - span * 0.12}}, at, b.bank)[0];
+    fillEllipse(c, head, span * 0.05, span * 0.05, 0, wingTone, 0);
   }
 }
 
@@ -324,14 +405,22 @@ void fishSwimming(Canvas& c, double t, double beats) {
     }
   }
 
+  // Three different fish: a striped one with a forked tail, a deep round
+  // one with a fan tail, a slim small one. Each has a white eye with a
+  // dark pupil near its snout, an ink mouth at the snout's front, a gill
+  // arc, and fins of a darker tone: a dorsal and an anal fin behind the
+  // body, a pectoral fin behind the gill.
   struct Fish {
     P2 at;
     double length, dir, speed, level;
+    double deep;   // the body's half height for its length
+    bool fork;     // a forked tail, else a round fan
+    int stripes;
   };
   const std::array<Fish, 3> school = {{
-      {{262, 104}, 150, 1.0, 60.0, 0.97},
-      {{370, 200}, 128, -1.0, 50.0, 0.85},
-      {{232, 280}, 100, 1.0, 70.0, 0.9},
+      {{262, 104}, 150, 1.0, 60.0, 0.97, 0.22, true, 2},
+      {{370, 200}, 124, -1.0, 50.0, 0.85, 0.31, false, 0},
+      {{232, 282}, 104, 1.0, 70.0, 0.9, 0.17, true, 0},
   }};
   // Bubbles rising from the fish, ink rings that swell as they rise;
   // painted before the fish so that a fish swimming past hides them.
@@ -341,7 +430,7 @@ void fishSwimming(Canvas& c, double t, double beats) {
     // Each bubble stays where the fish let it go.
     const double released = t - rise;
     const P2 mouth = {f.at.x + f.dir * f.speed * (released - 0.5) + f.dir * f.length * 0.5, f.at.y - 10.0};
-    const double y = mouth.y - 20.0 - rise * 90.0;
+    const double y = mouth.y - 28.0 - rise * 84.0;
     if (y < 14.0) continue;
     const double r = 3.5 + 4.5 * rise;
     inkEllipse(c, {mouth.x + 6.0 * std::sin(kTau * rise + b), y}, r, r);
@@ -349,46 +438,114 @@ void fishSwimming(Canvas& c, double t, double beats) {
   for (size_t i = 0; i < school.size(); ++i) {
     const Fish& f = school[i];
     const double k = static_cast<double>(i);
-    const double L = f.length, d = f.dir;
+    const double L = f.length, d = f.dir, deep = f.deep * L;
     const P2 at = {f.at.x + d * f.speed * (t - 0.5),
                    f.at.y + 8.0 * std::sin(kPi * beats / 2.0 + k * 2.0)};
     const Rgb body = hsv(hue + 0.02 * k, 0.75, f.level);
-    const Rgb fins = hsv(hue + 0.02 * k, 0.85, f.level - 0.35);
+    const Rgb fins = hsv(hue + 0.02 * k, 0.85, f.level - 0.45);
+    const Rgb stripe = hsv(hue + 0.02 * k, 0.8, f.level - 0.25);
     const double wag = 0.3 * std::sin(kTau * beats + k);  // tail swing, radians
-    // Tail: a forked fan hinged at the body's back.
-    const P2 hinge = {at.x - d * L * 0.4, at.y};
-    const std::array<P2, 5> tailLocal = {P2{0, -L * 0.06}, P2{-L * 0.36, -L * 0.3}, P2{-L * 0.26, 0},
-                                         P2{-L * 0.36, L * 0.3}, P2{0, L * 0.06}};
+    // The body's half height along it: u from the tail's stock (0) to the
+    // snout (1), deepest a little behind the middle, round at the snout.
+    const auto half = [&](double u) { return deep * std::pow(std::sin(kPi * (0.03 + 0.97 * std::pow(u, 0.8))), 0.6); };
+    const auto xAt = [&](double u) { return at.x + d * L * (-0.42 + 0.92 * u); };
+    const auto side = [&](double u0, double u1, double shrink) {
+      std::vector<P2> outline;
+      for (int s = 0; s <= 24; ++s) {
+        const double u = u0 + (u1 - u0) * s / 24.0;
+        outline.push_back({xAt(u), at.y - shrink * half(u)});
+      }
+      for (int s = 24; s >= 0; --s) {
+        const double u = u0 + (u1 - u0) * s / 24.0;
+        outline.push_back({xAt(u), at.y + 0.9 * shrink * half(u)});
+      }
+      return outline;
+    };
+    // Tail: a forked or a round fan hinged at the body's stock.
+    const P2 hinge = {xAt(0.02), at.y};
     std::vector<P2> tail;
-    for (const P2& p : tailLocal) tail.push_back({hinge.x + d * p.x, hinge.y + p.y});
+    if (f.fork) {
+      const std::array<P2, 5> tailLocal = {P2{0, -L * 0.05}, P2{-L * 0.3, -L * 0.24}, P2{-L * 0.2, 0},
+                                           P2{-L * 0.3, L * 0.24}, P2{0, L * 0.05}};
+      for (const P2& p : tailLocal) tail.push_back({hinge.x + d * p.x, hinge.y + p.y});
+    } else {
+      const std::array<P2, 6> tailLocal = {P2{0, -L * 0.06}, P2{-L * 0.2, -L * 0.2}, P2{-L * 0.3, -L * 0.12},
+                                           P2{-L * 0.3, L * 0.12}, P2{-L * 0.2, L * 0.2}, P2{0, L * 0.06}};
+      std::vector<P2> keys;
+      for (const P2& p : tailLocal) keys.push_back({hinge.x + d * p.x, hinge.y + p.y});
+      tail = spline(keys, 6, true);
+    }
     fillPolygon(c, turned(tail, hinge, d * wag), fins);
-    // Top and bottom fins behind the body.
-    const std::array<P2, 4> dorsal = {P2{at.x - d * L * 0.22, at.y - L * 0.18},
-                                      P2{at.x - d * L * 0.12, at.y - L * 0.42},
-                                      P2{at.x + d * L * 0.1, at.y - L * 0.34},
-                                      P2{at.x + d * L * 0.14, at.y - L * 0.2}};
+    // Dorsal and anal fins, their roots inside the body.
+    const std::array<P2, 4> dorsal = {P2{xAt(0.3), at.y - half(0.3) + 4}, P2{xAt(0.36), at.y - half(0.36) - 0.5 * deep},
+                                      P2{xAt(0.58), at.y - half(0.58) - 0.32 * deep}, P2{xAt(0.66), at.y - half(0.66) + 4}};
     fillPolygon(c, spline(dorsal, 6, false), fins);
-    const std::array<P2, 3> belly = {P2{at.x - d * L * 0.12, at.y + L * 0.2},
-                                     P2{at.x - d * L * 0.22, at.y + L * 0.36},
-                                     P2{at.x + d * L * 0.04, at.y + L * 0.22}};
-    fillPolygon(c, belly, fins);
-    fillEllipse(c, at, L * 0.46, L * 0.25, 0, body, 0);
-    // Side fin, gill line and eye on the body.
-    const P2 fin = {at.x + d * L * 0.02, at.y + L * 0.05};
-    fillPolygon(c, leafShape(fin, d > 0 ? kPi - 0.5 + wag * 0.4 : -0.5 + wag * 0.4, L * 0.2, L * 0.1, 0.6),
-                fins);
-    const double gillX = at.x + d * L * 0.2;
-    inkArc(c, {gillX - d * L * 0.12, at.y}, L * 0.1, L * 0.17, d > 0 ? -0.9 : kPi - 0.9,
-           d > 0 ? 0.9 : kPi + 0.9);
-    fillEllipse(c, {at.x + d * L * 0.3, at.y - L * 0.06}, L * 0.045 + 2.0, L * 0.045 + 2.0, 0,
-                hsv(hue, 0.6, 0.3), 0);
-    inkLine(c, {at.x + d * L * 0.46, at.y + L * 0.04}, {at.x + d * L * 0.38, at.y + L * 0.07});
+    const std::array<P2, 3> anal = {P2{xAt(0.2), at.y + 0.9 * half(0.2) - 4}, P2{xAt(0.18), at.y + 0.9 * half(0.2) + 0.4 * deep},
+                                    P2{xAt(0.38), at.y + 0.9 * half(0.38) - 4}};
+    fillPolygon(c, anal, fins);
+    fillPolygon(c, side(0.0, 1.0, 1.0), body);
+    // Stripes: bands across the body, a tone between the body's and the
+    // fins', so each shows its edges against both.
+    // They lie behind the pectoral fin, clear of it.
+    for (int band = 0; band < f.stripes; ++band) {
+      const double u0 = 0.15 + 0.15 * band;
+      fillPolygon(c, side(u0, u0 + 0.08, 1.0), stripe);
+    }
+    // The gill arc, the pectoral fin behind it, the eye and the mouth.
+    const double gillU = 0.72;
+    const double gill = half(gillU);
+    std::vector<P2> arc;
+    for (int s = 0; s <= 12; ++s) {
+      const double v = -0.75 + 1.5 * s / 12.0;
+      arc.push_back({xAt(gillU) - d * 0.12 * gill * (1.0 - v * v), at.y + v * gill * (v < 0 ? 1.0 : 0.9)});
+    }
+    inkPolyline(c, arc);
+    const P2 finRoot = {xAt(gillU - 0.06), at.y + 0.3 * deep};
+    fillPolygon(c, leafShape(finRoot, (d > 0 ? kPi : 0.0) - d * (0.45 + 0.25 * wag), L * 0.2, L * 0.08, 0.6), fins);
+    const double eyeR = std::max(5.0, 0.05 * L + 1.0);
+    const P2 eye = {xAt(0.86), at.y - 0.3 * deep};
+    fillEllipse(c, eye, eyeR, eyeR, 0, hsv(hue, 0.12, 1.0), 0);
+    // The pupil looks ahead, touching the eye's front rim, so eye and pupil
+    // trace as one mark rather than a speck inside a ring.
+    fillEllipse(c, {eye.x + d * 0.45 * eyeR, eye.y}, 0.55 * eyeR, 0.55 * eyeR, 0, hsv(hue, 0.6, 0.15), 0);
+    // The mouth: a curve from the snout's front back under the eye.
+    inkPolyline(c, std::array<P2, 4>{P2{xAt(0.995), at.y + 0.12 * deep}, P2{xAt(0.93), at.y + 0.22 * deep},
+                                     P2{xAt(0.86), at.y + 0.22 * deep}, P2{xAt(0.8), at.y + 0.15 * deep}});
   }
 }
 
 void butterfly(Canvas& c, double t, double beats) {
   const double hue = 0.83;
-  const P2 body = {W(c) * 0.5 + 10.0 * std::sin(kPi * t), H(c) * 0.5 + 8.0 * std::sin(kPi * beats)};
+  // A butterfly flying up and to the right over a meadow's flowers, seen a
+  // little from its right: its body tilted along its flight, the far wings
+  // narrower than the near ones in perspective.
+  const double groundY = H(c) - 22.0;
+  // The flowers first, the butterfly in front of them.
+  const Rgb stemTone = hsv(0.3, 0.5, 0.45);
+  struct Flower {
+    double x, height, size, hue;
+  };
+  const std::array<Flower, 3> flowers = {{{W(c) * 0.1, 96, 22, 0.93}, {W(c) * 0.92, 120, 26, 0.13},
+                                          {W(c) * 0.8, 64, 18, 0.93}}};
+  for (const Flower& f : flowers) {
+    const double sway = 3.0 * std::sin(kPi * beats / 2.0 + f.x);
+    const P2 head = {f.x + sway, groundY - f.height};
+    fillCapsule(c, {f.x, groundY + 4}, head, 4.0, 4.0, stemTone, 0);
+    for (int k = 0; k < 6; ++k) {
+      const double a = kTau * k / 6.0 + 0.3;
+      fillEllipse(c, {head.x + 0.9 * f.size * std::cos(a), head.y + 0.9 * f.size * std::sin(a)}, 0.6 * f.size,
+                  0.6 * f.size, 0, hsv(f.hue, 0.55, 0.9), 0);
+    }
+    fillEllipse(c, head, 0.5 * f.size, 0.5 * f.size, 0, hsv(0.12, 0.8, 0.55), 0);
+  }
+  // The meadow after the stems, so it cuts their feet off square.
+  ground(c, groundY, hsv(0.3, 0.55, 0.28));
+
+  // Tilted, it reaches 150 pixels above its waist and 143 below: it keeps a
+  // margin under the picture's top and above the flowers' ground.
+  const P2 body = {W(c) * 0.46 + 40.0 * t, 168.0 - 4.0 * t + 5.0 * std::sin(kPi * beats)};
+  const double tilt = 0.22 + 0.03 * std::sin(kPi * beats);  // radians, head to the right
+  constexpr double kSize = 1.0;                             // the wings' keys are in pixels at size 1
   // One flap a beat: the wings fold up towards the viewer, narrowing in
   // perspective, and open flat again.
   const double open = 0.3 + 0.7 * (0.5 + 0.5 * std::cos(kTau * beats));
@@ -396,6 +553,11 @@ void butterfly(Canvas& c, double t, double beats) {
   const Rgb lower = hsv(hue + 0.04, 0.8, 0.65);
   const Rgb spot = hsv(hue - 0.05, 0.8, 0.5);
   const Rgb bright = hsv(hue + 0.02, 0.4, 0.97);
+  const double ca = std::cos(tilt), sa = std::sin(tilt);
+  // Local (x outwards from the body, y down from its waist) to picture pixels.
+  const auto map = [&](double x, double y) {
+    return P2{body.x + kSize * (x * ca - y * sa), body.y + kSize * (x * sa + y * ca)};
+  };
   // Outlines of the right wings, x outwards and y down from the body's waist.
   const std::array<P2, 8> upperLocal = {P2{6, -8},     P2{40, -70},  P2{100, -118}, P2{150, -122},
                                         P2{172, -96},  P2{160, -45}, P2{115, -10},  P2{55, 2}};
@@ -403,28 +565,33 @@ void butterfly(Canvas& c, double t, double beats) {
                                         P2{112, 112}, P2{72, 130}, P2{34, 115}, P2{12, 60}};
   const std::vector<P2> upperCurve = spline(upperLocal, 10, true);
   const std::vector<P2> lowerCurve = spline(lowerLocal, 10, true);
+  // The far (left) wings are seen narrower: two thirds of the near ones' width.
+  const auto widthOf = [&](double side) { return open * (side < 0 ? 0.66 : 1.0); };
   const auto place = [&](std::span<const P2> local, double side) {
     std::vector<P2> out;
-    for (const P2& p : local) out.push_back({body.x + side * p.x * open, body.y + p.y});
+    for (const P2& p : local) out.push_back(map(side * p.x * widthOf(side), p.y));
     return out;
+  };
+  const auto spotAt = [&](double side, double x, double y, double rx, double ry, Rgb colour) {
+    const double w = widthOf(side);
+    // Spots narrow with their wing; the small ones go while they would be
+    // thinner than 7 pixels.
+    if (kSize * rx * w < 4.0) return;
+    fillEllipse(c, map(side * x * w, y), kSize * rx * w, kSize * ry, tilt, colour, 0);
   };
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     fillPolygon(c, place(lowerCurve, s), lower);
-    // Spots narrow with their wing; the small ones go while they would be
-    // thinner than 7 pixels.
-    fillEllipse(c, {body.x + s * 78 * open, body.y + 78}, 20 * open, 20, 0, bright, 0);
+    spotAt(s, 78, 78, 20, 20, bright);
     fillPolygon(c, place(upperCurve, s), upper);
-    fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 32 * open, 26, 0, spot, 0);
-    if (12 * open >= 4.0)
-      fillEllipse(c, {body.x + s * 112 * open, body.y - 72}, 12 * open, 10, 0, bright, 0);
-    if (14 * open >= 4.0)
-      fillEllipse(c, {body.x + s * 58 * open, body.y - 30}, 14 * open, 12, 0, spot, 0);
+    spotAt(s, 112, -72, 32, 26, spot);
+    spotAt(s, 112, -72, 12, 10, bright);
+    spotAt(s, 58, -30, 14, 12, spot);
   }
   // Body, head, and ink antennae curling at their tips.
   const Rgb dark = hsv(hue, 0.6, 0.3);
-  fillCapsule(c, {body.x, body.y - 48}, {body.x, body.y + 88}, 9, 6, dark, 0);
-  fillEllipse(c, {body.x, body.y - 58}, 13, 12, 0, dark, 0);
+  fillCapsule(c, map(0, -48), map(0, 88), 9 * kSize, 6 * kSize, dark, 0);
+  fillEllipse(c, map(0, -58), 13 * kSize, 12 * kSize, tilt, dark, 0);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     std::vector<P2> antenna;
@@ -432,17 +599,17 @@ void butterfly(Canvas& c, double t, double beats) {
     // the wings folded up narrow: spread wider, they ran into the tips.
     for (int i = 0; i <= 16; ++i) {
       const double u = i / 16.0;
-      antenna.push_back({body.x + s * (4 + 20 * u), body.y - 66 - 78 * u + 6 * u * u});
+      antenna.push_back(map(s * (4 + 20 * u), -66 - 78 * u + 6 * u * u));
     }
     // The curl: a spiral turning outwards, over and down, about a centre
     // just outside the tip.
-    const P2 end = antenna.back();
     const double r0 = 8.0;
+    const P2 end = {s * 24.0, -66.0 - 78.0 + 6.0};
     const P2 centre = {end.x + s * r0, end.y};
     for (int i = 1; i <= 16; ++i) {
       const double a = kPi + 1.6 * kPi * i / 16.0;
       const double r = r0 * (1.0 - 0.55 * i / 16.0);
-      antenna.push_back({centre.x + s * r * std::cos(a), centre.y + r * std::sin(a)});
+      antenna.push_back(map(centre.x + s * r * std::cos(a), centre.y + r * std::sin(a)));
     }
     inkPolyline(c, antenna);
   }
@@ -450,36 +617,47 @@ void butterfly(Canvas& c, double t, double beats) {
 
 void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.8;
+  // Three jellyfish of their own sizes and shapes (a broad dome, a tall
+  // bell, a small flat one), each pulsing at its own rate and phase.
   struct Jelly {
     P2 at;
     double width, level, lag;
+    double tall;      // the bell's height for its width
+    double rate;      // pulses a beat
+    int tentacles;
+    double trail;     // tentacle length for the bell's width
+    int scallops;
   };
   // Spread across the whole width, the small one high between the others.
   const std::array<Jelly, 3> jellies = {{
-      {{152, 185}, 150, 0.97, 0.0},
-      {{452, 218}, 120, 0.85, 0.35},
-      {{304, 84}, 76, 0.9, 0.6},
+      {{150, 182}, 150, 0.97, 0.0, 0.48, 1.0, 5, 0.85, 7},
+      {{458, 200}, 104, 0.82, 0.35, 0.72, 0.8, 4, 1.2, 5},
+      {{306, 88}, 68, 0.9, 0.6, 0.4, 1.3, 3, 1.05, 4},
   }};
   for (const Jelly& j : jellies) {
-    // One pulse a beat: the bell squeezes narrow and tall, then relaxes;
-    // each squeeze pushes the jelly up.
-    const double phase = beats + j.lag;
+    // Each pulse the bell squeezes narrow and tall, then relaxes; each
+    // squeeze pushes the jelly up.
+    const double phase = j.rate * beats + j.lag;
     const double squeeze = 0.5 - 0.5 * std::cos(kTau * phase);
-    const double rate = 8.0 * j.width / 150.0;  // pixels a beat
+    const double rate = 8.0 * j.width / 150.0 / j.rate;  // pixels a pulse
     const double rise = rate * (phase - std::sin(kTau * phase) / kTau - j.lag);
     const double w = j.width * (1.0 - 0.16 * squeeze);
-    const double h = j.width * (0.5 + 0.12 * squeeze);
+    const double h = j.width * (j.tall + 0.12 * squeeze);
     const P2 rim = {j.at.x, j.at.y - rise};
-    // Tentacles first, so the bell hides where they start.
-    const int count = 5;
+    // Tentacles first, so the bell hides where they start. They all sway
+    // in one wave running down them, nearly in step, its reach under half
+    // their spacing at the root growing to the tips as they spread apart,
+    // so neighbours never cross.
+    const int count = j.tentacles;
+    const double spacing = w * 0.8 / count;
     for (int k = 0; k < count; ++k) {
       const double u = (k + 0.5) / count - 0.5;
       std::vector<P2> strand;
-      const double len = j.width * (0.85 + 0.15 * std::cos(k * 2.1));
+      const double len = j.width * j.trail * (0.9 + 0.1 * std::cos(k * 2.1));
       for (int s = 0; s <= 24; ++s) {
         const double v = s / 24.0;
-        strand.push_back({rim.x + u * w * 0.8 * (1.0 - 0.3 * v) +
-                              v * j.width * 0.1 * std::sin(kTau * (v * 1.2 - phase * 0.8) + k),
+        strand.push_back({rim.x + u * w * 0.8 * (1.0 + 0.25 * v) +
+                              v * 0.4 * spacing * std::sin(kTau * (v * 1.1 - phase * 0.8) + 0.15 * k),
                           rim.y - 4.0 + v * len * (1.0 - 0.12 * squeeze)});
       }
       inkPolyline(c, strand);
@@ -490,7 +668,7 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
       const double a = kPi + kPi * i / 40.0;
       bell.push_back({rim.x + 0.5 * w * std::cos(a), rim.y + h * std::sin(a)});
     }
-    const int scallops = 6;
+    const int scallops = j.scallops;
     for (int s = 0; s < scallops; ++s) {
       const double x0 = rim.x + 0.5 * w - w * s / scallops, x1 = x0 - w / scallops;
       for (int i = 1; i <= 8; ++i) {
@@ -523,18 +701,17 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   const auto surface = [&](double x) {
     return H(c) * 0.55 + 7 * std::sin(x / 19.0 - kTau * beats) + 2 * std::sin(x / 9.0 + kPi * beats);
   };
-  // The body: a blunt head on the left tapering to the tail stock, the tail
-  // curling up into the flukes, which beat up and down.
+  // The body and the flukes are one outline: a blunt head on the left
+  // tapering to a narrow tail stock that opens into two lobes, a notch
+  // between them; the tail beats up and down, more towards its end.
   const double flick = 10.0 * std::sin(kTau * beats + 1.0);
-  const std::array<P2, 10> bodyKeys = {
-      at(-170, -10), at(-120, -62), at(-20, -74), at(90, -46), at(150, -40 + flick * 0.4),
-      at(190, -70 + flick), at(176, -22 + flick * 0.5), at(110, 20), at(-20, 52), at(-140, 38)};
-  const std::vector<P2> body = spline(bodyKeys, 10, true);
-  // The flukes: a crescent across the tail's tip.
-  const P2 tail = at(188, -62 + flick);
-  const std::array<P2, 5> flukeKeys = {P2{tail.x - 44, tail.y - 32}, P2{tail.x, tail.y - 9},
-                                       P2{tail.x + 48, tail.y - 40}, P2{tail.x + 15, tail.y + 13},
-                                       P2{tail.x - 20, tail.y + 11}};
+  const std::array<P2, 16> shape = {{{-170, -10}, {-120, -62}, {-20, -74}, {90, -48}, {150, -44}, {174, -62},
+                                     {160, -96}, {152, -108}, {182, -88}, {198, -80}, {226, -100}, {246, -106},
+                                     {226, -72}, {190, -42}, {110, 20}, {-20, 52}}};
+  std::vector<P2> bodyKeys;
+  for (const P2& p : shape) bodyKeys.push_back(at(p.x, p.y + flick * std::clamp((p.x - 90.0) / 120.0, 0.0, 1.0)));
+  bodyKeys.push_back(at(-140, 38));
+  const std::vector<P2> body = spline(bodyKeys, 8, true);
   // The sea first, then the whale whole in front of it.
   std::vector<P2> water;
   for (double x = -6; x <= W(c) + 6; x += 3) water.push_back({x, surface(x)});
@@ -542,7 +719,6 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   water.push_back({-6, H(c) + 6});
   fillPolygon(c, water, sea);
   fillPolygon(c, body, back);
-  fillPolygon(c, spline(flukeKeys, 8, true), back);
   fillEllipse(c, at(-108, -32), 8, 7, 0, dark, 0);
   // The spout: ink jets fanning from the blowhole, their height leaping on
   // the beat and sinking through it.
@@ -559,11 +735,38 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   // The mouth line, the throat's grooves running back under the head, and
   // the flipper, swept back, paddling with the bob.
-  inkPolyline(c, spline(std::array<P2, 3>{at(-166, 2), at(-140, 8), at(-110, 6)}, 8, false));
+  // Each ink line is kept to where it lies 4 pixels and more inside the
+  // body, so none spills past the outline.
+  const auto insideBody = [&](P2 p) {
+    bool in = false;
+    for (size_t i = 0, j = body.size() - 1; i < body.size(); j = i++) {
+      const P2 a = body[i], b = body[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) in = !in;
+    }
+    return in;
+  };
+  const auto deepInside = [&](P2 p) {
+    for (double a = 0; a < kTau; a += kTau / 8)
+      if (!insideBody({p.x + 4.0 * std::cos(a), p.y + 4.0 * std::sin(a)})) return false;
+    return true;
+  };
+  const auto inkInside = [&](std::span<const P2> keys) {
+    std::vector<P2> run;
+    for (const P2& p : spline(keys, 10, false)) {
+      if (deepInside(p)) {
+        run.push_back(p);
+        continue;
+      }
+      if (run.size() > 1) inkPolyline(c, run);
+      run.clear();
+    }
+    if (run.size() > 1) inkPolyline(c, run);
+  };
+  // The mouth curving up from the snout's front towards under the eye.
+  inkInside(std::array<P2, 4>{at(-172, 4), at(-146, 12), at(-118, 8), at(-100, -2)});
   for (int g = 0; g < 3; ++g) {
-    const double dy = 16.0 + 9.0 * g;
-    inkPolyline(c, spline(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-100, dy + 6), at(-50 + 10 * g, dy + 4)},
-                          8, false));
+    const double dy = 20.0 + 9.0 * g;
+    inkInside(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-100, dy + 6), at(-50 + 10 * g, dy + 4)});
   }
   const double paddle = 0.12 * std::sin(kTau * beats - 0.8);
   const P2 shoulder = at(-40, 30);
@@ -571,10 +774,12 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::vector<P2> flipper = turned(spline(flipperKeys, 8, true), shoulder, paddle);
   fillPolygon(c, flipper, under);
   inkPolyline(c, flipper, true);
-  // The swell in front along the bottom.
+  // The swell in front along the bottom, over the belly's lowest part and
+  // the flipper's tip, so the whale lies in the water between it and the
+  // sea behind.
   std::vector<P2> front;
   for (double x = -6; x <= W(c) + 6; x += 4)
-    front.push_back({x, H(c) * 0.87 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
+    front.push_back({x, H(c) * 0.8 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
   front.push_back({W(c) + 6, H(c) + 6});
   front.push_back({-6, H(c) + 6});
   fillPolygon(c, front, swell);
@@ -589,9 +794,10 @@ void snail(Canvas& c, double t, double beats) {
   const Rgb leaf = hsv(hue, 0.7, 0.3), body = hsv(hue - 0.05, 0.55, 0.95), shell = hsv(hue + 0.05, 0.8, 0.6);
   // The leaf lies across the picture seen a little from above, its stalk
   // at the left and its tip at the right, both inside the frame: a broad
-  // blade with its midrib and veins in ink, which the snail hides where it
-  // crawls over them. The snail's sole rests on the blade's surface, clear
-  // of its edges, so no edge runs along the sole as a second line.
+  // blade with its midrib and veins in ink. The snail's sole rests on the
+  // blade's surface, clear of its edges and 6 pixels and more below the
+  // midrib wherever it covers it, so neither runs along the sole as a
+  // second line.
   const P2 stalk = {W(c) * 0.07, groundY + 14}, leafTip = {W(c) - 20.0, groundY - 14};
   const double blade = std::hypot(leafTip.x - stalk.x, leafTip.y - stalk.y);
   const double tilt = std::atan2(leafTip.y - stalk.y, leafTip.x - stalk.x);
@@ -599,27 +805,31 @@ void snail(Canvas& c, double t, double beats) {
   fillPolygon(c, leafShape(stalk, tilt, blade, 118.0, 0.3), leaf);
   const auto onRib = [&](double u) { return P2{stalk.x + (leafTip.x - stalk.x) * u, stalk.y + (leafTip.y - stalk.y) * u}; };
   inkLine(c, onRib(0.02), onRib(0.97));
-  for (int k = 1; k <= 5; ++k) {
-    const double u = 0.12 + 0.15 * k;
+  // Veins only where the snail never crawls over them (towards the stalk
+  // and the tip, clear of its whole path): veins running under it showed
+  // as short stubs between its foot, neck and shell.
+  for (double u : {0.08, 0.14, 0.87, 0.94}) {
     for (int side = -1; side <= 1; side += 2) {
-      const P2 from = onRib(u - 0.1), to = onRib(u);
+      const P2 from = onRib(u - 0.07), to = onRib(u);
       inkLine(c, from, {to.x, to.y + side * 34.0 * std::sin(kPi * u)});
     }
   }
-  // The foot along the leaf and the neck rising to the head.
-  fillCapsule(c, {x - 140, groundY - 12}, {x + 70 + stretch, groundY - 12}, 16, 20, body, 0);
-  const P2 head = {x + 104 + stretch, groundY - 68};
-  fillCapsule(c, {x + 70 + stretch, groundY - 12}, head, 20, 17, body, 0);
-  // Eye stalks in ink with the eyes at their tips, waving a little.
-  for (int k = 0; k < 2; ++k) {
-    const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
-    const P2 tip = {head.x + 10 + 22 * k + wave, head.y - 62 + 10 * k};
-    inkLine(c, {head.x + 4 + 8 * k, head.y - 12}, tip);
-    fillEllipse(c, tip, 6, 6, 0, body, 0);
-  }
-  // The shell on the back: a disc with its spiral in ink.
-  const P2 centre = {x - 30, groundY - 116};
-  const double r = 96.0;
+  // The shell on the back: a disc with its spiral in ink, painted first,
+  // so the body's mantle and neck lie in front of its lower rim.
+  const P2 centre = {x - 22, groundY - 112};
+  const double r = 92.0;
+  // The body: one smooth outline from the tail's tip along the foot, up
+  // under the shell and out of its front as the neck to the head, down the
+  // neck's front to the foot's nose and back along the sole. The neck's
+  // back edge leaves the shell's rim, so no gap between them shows the
+  // leaf's edge behind.
+  const double g = groundY, f = stretch;
+  const std::array<P2, 14> bodyKeys = {{{x - 150, g - 2},      {x - 116, g - 20},    {x - 40, g - 28},
+                                        {x + 40, g - 52},      {x + 72, g - 86},     {x + 94 + f, g - 104},
+                                        {x + 116 + f, g - 102}, {x + 126 + f, g - 84}, {x + 118 + f, g - 56},
+                                        {x + 122 + f, g - 18}, {x + 142 + f, g + 6}, {x + 122 + f, g + 16},
+                                        {x - 60, g + 17},      {x - 134, g + 15}}};
+  const std::vector<P2> bodyOutline = spline(bodyKeys, 10, true);
   fillEllipse(c, centre, r, r, 0, shell, 0);
   std::vector<P2> spiral;
   for (int i = 0; i <= 160; ++i) {
@@ -628,4 +838,13 @@ void snail(Canvas& c, double t, double beats) {
     spiral.push_back({centre.x + rr * std::cos(a + kPi * 0.5), centre.y + rr * std::sin(a + kPi * 0.5)});
   }
   inkPolyline(c, spiral);
+  fillPolygon(c, bodyOutline, body);
+  // Eye stalks in ink with the eyes at their tips, waving a little.
+  const P2 head = {x + 108 + f, g - 92};
+  for (int k = 0; k < 2; ++k) {
+    const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
+    const P2 tip = {head.x + 6 + 20 * k + wave, head.y - 52 + 10 * k};
+    inkLine(c, {head.x + 8 * k, head.y - 8}, tip);
+    fillEllipse(c, tip, 6, 6, 0, body, 0);
+  }
 }

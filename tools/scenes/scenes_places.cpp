@@ -210,6 +210,71 @@ void inkSpokes(Canvas& c, P2 centre, double r0, double r1, int count, double ang
   }
 }
 
+
+// A hot-air balloon whose envelope has radius R (pixels) about centre: a
+// sphere tapering to the mouth, gores in ink, a skirt, ropes in ink and a
+// wicker basket. Its whole height is 2.4 R from the crown to the basket's
+// floor. Behind the ropes it paints the rigging's silhouette in black, so
+// nothing painted earlier (a hill, a cloud) shows between them: the balloon
+// stands in front of it all.
+void hotAirBalloon(Canvas& c, P2 centre, double R, Rgb envelopeTone, Rgb skirtTone, Rgb basketTone) {
+  const double s = R / 80.0;  // the shape's keys are in pixels for R = 80
+  const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
+  const double mouth = 0.22 * R;
+  // Half width of the envelope at height y: a sphere above the neck, a
+  // smooth taper (matching the sphere's slope) down to the mouth.
+  const auto halfWidth = [&](double y) {
+    if (y <= neck) return std::sqrt(std::max(0.0, R * R - (y - centre.y) * (y - centre.y)));
+    const double u = (y - neck) / (mouthY - neck), len = mouthY - neck;
+    const double w0 = std::sqrt(R * R - 0.09 * R * R);
+    const double m0 = -0.3 / 0.954 * len, m1 = -0.45 * R;
+    const double u2 = u * u, u3 = u2 * u;
+    return (2 * u3 - 3 * u2 + 1) * w0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * mouth + (u3 - u2) * m1;
+  };
+  const double skirtBottom = mouthY + 13 * s, basketTop = mouthY + 36 * s, basketBottom = basketTop + 28 * s;
+  const double basketHalf = 22 * s;
+  // The rigging's silhouette, from the skirt's foot to the basket's rim.
+  const std::array<P2, 4> rigging = {P2{centre.x - mouth * 0.8, skirtBottom - 2}, P2{centre.x + mouth * 0.8, skirtBottom - 2},
+                                     P2{centre.x + basketHalf + 2, basketTop + 2}, P2{centre.x - basketHalf - 2, basketTop + 2}};
+  fillPolygon(c, rigging, {0, 0, 0});
+  Outline envelope;
+  std::vector<double> ys;
+  for (double y = centre.y - R; y <= mouthY; y += 2.5) ys.push_back(y);
+  ys.push_back(mouthY);
+  for (double y : ys) envelope.push_back({centre.x + halfWidth(y), y});
+  for (auto it = ys.rbegin(); it != ys.rend(); ++it) envelope.push_back({centre.x - halfWidth(*it), *it});
+  fillPolygon(c, envelope, envelopeTone);
+  // Gores: meridians from the crown to the mouth, kept well inside the rim
+  // so that no gore runs alongside the outline; a small balloon has fewer.
+  const std::vector<double> gores = R > 40 ? std::vector<double>{-0.75, -0.4, 0.0, 0.4, 0.75}
+                                           : std::vector<double>{-0.5, 0.0, 0.5};
+  for (double g : gores) {
+    Outline gore;
+    for (double y : ys) gore.push_back({centre.x + g * halfWidth(y), y});
+    inkPolyline(c, gore);
+  }
+  const std::array<P2, 4> skirt = {P2{centre.x - mouth, mouthY - 1}, P2{centre.x + mouth, mouthY - 1},
+                                   P2{centre.x + mouth * 0.75, skirtBottom}, P2{centre.x - mouth * 0.75, skirtBottom}};
+  fillPolygon(c, skirt, skirtTone);
+  // Ropes from the skirt's foot to the basket's corners and to two points
+  // between them. A small, far balloon's rigging is one painted shape of
+  // the basket's tone from the skirt to the basket: its ropes and basket
+  // apart traced as specks.
+  if (R > 40) {
+    for (double k : {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0})
+      inkLine(c, {centre.x + k * mouth * 0.75, skirtBottom}, {centre.x + k * (basketHalf - 2 * s), basketTop});
+  } else {
+    const std::array<P2, 4> cords = {P2{centre.x - mouth * 0.75, skirtBottom - 1}, P2{centre.x + mouth * 0.75, skirtBottom - 1},
+                                     P2{centre.x + basketHalf - 2 * s, basketTop + 1}, P2{centre.x - basketHalf + 2 * s, basketTop + 1}};
+    fillPolygon(c, cords, basketTone);
+  }
+  const std::array<P2, 4> basket = {P2{centre.x - basketHalf, basketTop}, P2{centre.x + basketHalf, basketTop},
+                                    P2{centre.x + basketHalf - 4 * s, basketBottom},
+                                    P2{centre.x - basketHalf + 4 * s, basketBottom}};
+  fillPolygon(c, basket, basketTone);
+  if (R > 40) inkLine(c, {centre.x - basketHalf + 1, basketTop + 9 * s}, {centre.x + basketHalf - 1, basketTop + 9 * s});
+}
+
 }  // namespace
 
 void aeroplane(Canvas& c, double t, double beats) {
@@ -248,43 +313,42 @@ void aeroplane(Canvas& c, double t, double beats) {
     return H(c) * 0.945 - 6 * std::sin(u / 60.0) - 4 * std::sin(u / 23.0 + 1.0);
   }, tone(hue, 0.75));
 
-  // The plane, nose to the right, bobbing on the beat and banking gently.
+  // A light propeller plane, nose to the right, bobbing on the beat and
+  // banking gently: a short body, a windscreen and two cabin windows, a
+  // low wing whose root lies on the lower body, below the windows.
   const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.29 + 7.0 * std::sin(kPi * beats / 2.0)},
-                 -0.07 * std::sin(kTau * t + 0.6), 1.12};
+                 -0.07 * std::sin(kTau * t + 0.6), 1.2};
   const Rgb body = tone(hue, 1.0, 0.5);
   const Rgb wing = tone(hue, 0.6);
-  // The far wing, partly behind the fuselage.
-  fillPolygon(c, f.map({{18, -8}, {-8, -8}, {-38, -46}, {-20, -46}}), wing);
-  // Fuselage: straight back, belly sweeping up to the tail, round nose.
+  // The far wing, reaching up and back behind the body.
+  fillPolygon(c, f.map({{22, -10}, {-6, -10}, {-34, -44}, {-18, -44}}), wing);
+  // Body: straight back, the belly sweeping up to the tail, round nose.
   Outline hull;
-  for (double x = -132; x <= 100; x += 3) {
-    const double top = -18.0 - 5.0 * smooth(-60, -132, x);
-    hull.push_back(f.at(x, top));
-  }
+  for (double x = -112; x <= 70; x += 3) hull.push_back(f.at(x, -19.0 + 6.0 * smooth(-40, -112, x)));
   for (int i = -12; i <= 12; ++i) {
     const double a = kPi / 2 * i / 12.0;
-    hull.push_back(f.at(100 + 18 * std::cos(a), 18 * std::sin(a)));
+    hull.push_back(f.at(70 + 19 * std::cos(a), 19 * std::sin(a)));
   }
-  for (double x = 100; x >= -132; x -= 3) hull.push_back(f.at(x, 18.0 - 30.0 * smooth(-30, -132, x)));
+  for (double x = 70; x >= -112; x -= 3) hull.push_back(f.at(x, 19.0 - 26.0 * smooth(-20, -112, x)));
   fillPolygon(c, hull, body);
-  // Tail fin in the fuselage's tone: one silhouette with it.
-  fillPolygon(c, f.map({{-88, -16}, {-122, -64}, {-144, -64}, {-136, -18}}), body);
-  // Tail plane and the near wing, a tone down.
-  fillPolygon(c, f.map({{-100, -6}, {-122, -6}, {-150, 8}, {-136, 8}}), wing);
-  fillPolygon(c, f.map({{28, 6}, {-6, 6}, {-52, 52}, {-28, 52}}), wing);
-  // Windows and the cockpit.
-  // The cabin windows are one dark band split by ink frames: five separate
-  // specks would each trace as a tiny ring.
-  fillPolygon(c, f.map({{-70, -11}, {30, -11}, {30, 3}, {-70, 3}}), {0, 0, 0});
-  for (int i = 1; i < 5; ++i) inkLine(c, f.at(-70.0 + i * 20.0, -11), f.at(-70.0 + i * 20.0, 3));
-  fillPolygon(c, f.map({{68, -16}, {92, -16}, {108, -5}, {68, -5}}), {0, 0, 0});
+  // Tail fin in the body's tone: one silhouette with it.
+  fillPolygon(c, f.map({{-74, -16}, {-102, -52}, {-120, -52}, {-114, -14}}), body);
+  // Tail plane and the near wing, a tone down; the wing's root runs along
+  // the lower body, 10 pixels under the windows.
+  fillPolygon(c, f.map({{-88, -4}, {-108, -4}, {-132, 8}, {-120, 8}}), wing);
+  fillPolygon(c, f.map({{34, 8}, {-14, 8}, {-52, 50}, {-30, 50}}), wing);
+  // The windscreen sloping down to the nose, and two cabin windows, all
+  // with a band of the body's tone above them, so the body's top edge runs
+  // on unbroken.
+  const Rgb glass = {0, 0, 0};
+  fillPolygon(c, f.map({{24, -14}, {42, -14}, {56, -4}, {24, -4}}), glass);
+  for (double x0 : {-32.0, -6.0}) fillPolygon(c, f.map({{x0, -14}, {x0 + 18, -14}, {x0 + 18, -3}, {x0, -3}}), glass);
   // Spinner and the propeller: seen edge on, its blades sweep up and down.
-  fillEllipse(c, f.at(117, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
-  // Three blades: the tallest one's height sets the line's length.
+  fillEllipse(c, f.at(95, 0), 9 * f.scale, 8 * f.scale, f.angle, wing, 0);
+  // Two blades: the taller one's height sets the line's length.
   const double spin = kTau * beats * 0.9;
-  double blade = 0.0;
-  for (int k = 0; k < 3; ++k) blade = std::max(blade, std::abs(std::cos(spin + k * kTau / 3.0)));
-  inkLine(c, f.at(124, -42 * blade), f.at(124, 42 * blade));
+  const double blade = std::max(std::abs(std::cos(spin)), std::abs(std::sin(spin)));
+  inkLine(c, f.at(102, -40 * blade), f.at(102, 40 * blade));
 }
 
 void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
@@ -351,45 +415,55 @@ void citySkyline(Canvas& c, double t, double beats) {
   // over a mast read as a stray mark.
   starField(c, 10, 15, beats, 56.0);
   crescent(c, {W(c) * 0.68, H(c) * 0.15}, 28, tone(0.14, 1.0, 0.3));
-  // Back row: tall towers shoulder to shoulder, drifting slowly.
+  // Back row: tall towers shoulder to shoulder, drifting slowly, in two
+  // tones by turns so each tower shows its own sides down to where the
+  // front row hides them; between the front blocks they run down to the
+  // street. The drifts move in whole pixels, so a building's outline is
+  // the same shape in every picture, only moved, and never wobbles.
   const double frontDrift = 130.0;  // pixels over the clip
-  const double backShift = 40.0 * t, frontShift = frontDrift * t;
+  const double backShift = std::round(40.0 * t), frontShift = std::round(frontDrift * t);
   const double slotBack = 58.0, slotFront = 112.0;
+  const double streetY = H(c) - 10.0;
   // Enough towers to reach past the right side at the end of the drift.
   const int backCount = static_cast<int>(std::ceil((W(c) + backShift) / slotBack));
   for (int k = -1; k < backCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
     const double x0 = k * slotBack - backShift;
     const double top = H(c) - 150.0 - 110.0 * hash01(key * 3u + 1u);
-    fillRect(c, x0, top, x0 + slotBack + 0.5, H(c) + 4, tone(hue, 0.3));
+    const Rgb back = tone(hue, key % 2 == 0 ? 0.2 : 0.4);
+    fillRect(c, x0, top, x0 + slotBack, H(c) + 4, back);
     if (key % 4 == 1) {
       // A narrower crown and an antenna with two cross bars.
-      fillRect(c, x0 + 14, top - 22, x0 + slotBack - 14, top + 1, tone(hue, 0.3));
+      fillRect(c, x0 + 14, top - 22, x0 + slotBack - 14, top + 1, back);
       const double ax = x0 + slotBack * 0.5;
       inkLine(c, {ax, top - 22}, {ax, top - 66});
       inkLine(c, {ax - 8, top - 40}, {ax + 8, top - 40});
       inkLine(c, {ax - 5, top - 54}, {ax + 5, top - 54});
     }
   }
-  // Front row: lower blocks with gaps, lit windows, a water tower.
+  // Front row: lower blocks with gaps, even rows of lit windows, a water
+  // tower. Every window of a block is lit, in columns spaced evenly across
+  // it and rows 30 pixels apart down to the street: gaps left at random
+  // read as a broken pattern.
+  const Rgb block = tone(hue, 0.62, 0.6), lit = tone(0.14, 1.0, 0.3);
   const int frontCount = static_cast<int>(std::ceil((W(c) + frontShift) / slotFront));
   for (int k = -1; k < frontCount; ++k) {
     const uint32_t key = static_cast<uint32_t>(k + 16);
-    const double x0 = k * slotFront - frontShift + 8.0 * hash01(key * 5u);
-    const double w = 78.0 + 22.0 * hash01(key * 5u + 1u);
-    const double top = H(c) - 95.0 - 80.0 * hash01(key * 5u + 2u);
-    fillRect(c, x0, top, x0 + w, H(c) + 4, tone(hue, 0.62, 0.6));
+    const double x0 = k * slotFront - frontShift + std::round(8.0 * hash01(key * 5u));
+    const double w = std::round(78.0 + 22.0 * hash01(key * 5u + 1u));
+    const double top = std::round(H(c) - 95.0 - 80.0 * hash01(key * 5u + 2u));
+    fillRect(c, x0, top, x0 + w, H(c) + 4, block);
     const int cols = w > 90 ? 3 : 2;
-    const double gap = (w - cols * 16.0) / (cols + 1);
-    for (int row = 0; row < 4; ++row) {
-      const double wy = top + 18 + row * 40;
-      if (wy + 22 > H(c) - 8) break;
+    const double winW = 14.0, winH = 18.0;
+    const double gap = std::round((w - cols * winW) / (cols + 1));
+    const double side = std::round(0.5 * (w - cols * winW - (cols - 1) * gap));
+    // Only whole windows: one cut by a side traced as an open bracket.
+    for (double wy = top + 16; wy + winH <= streetY - 12; wy += 30)
       for (int col = 0; col < cols; ++col) {
-        if (hash01(key * 97u + static_cast<uint32_t>(row * 5 + col)) < 0.3) continue;
-        const double wx = x0 + gap + col * (16.0 + gap);
-        fillRect(c, wx, wy, wx + 16, wy + 22, tone(0.14, 1.0, 0.3));
+        const double wx = x0 + side + col * (winW + gap);
+        if (wx < 2.0 || wx + winW > W(c) - 2.0) continue;
+        fillRect(c, wx, wy, wx + winW, wy + winH, lit);
       }
-    }
     // Water tower: a tank with a pointed lid on ink legs, only on a block
     // whose tower stays whole in the picture for the whole drift: a tower
     // cut by a side read as sliced, where a plain block running off reads
@@ -409,7 +483,10 @@ void citySkyline(Canvas& c, double t, double beats) {
       fillPolygon(c, lid, tone(hue, 0.62, 0.6));
     }
   }
+  // The street the blocks stand on, running to both sides.
+  ground(c, streetY, tone(hue, 0.9, 0.35));
 }
+
 
 void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.13;
@@ -420,8 +497,9 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
             tone(hue, 0.3, 0.6));
   const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
   fillPolygon(c, tower, tone(hue, 0.65, 0.6));
+  // The cap: a dome wider than the tower's top.
   Outline cap;
-  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 40 * std::cos(kPi * i / 24), 152 - 42 * std::sin(kPi * i / 24)});
+  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 50 * std::cos(kPi * i / 24), 150 - 46 * std::sin(kPi * i / 24)});
   fillPolygon(c, cap, tone(hue, 0.38, 0.7));
   Outline door;
   for (int i = 0; i <= 12; ++i) door.push_back({cx - 12 * std::cos(kPi * i / 12), 274 - 12 * std::sin(kPi * i / 12)});
@@ -429,97 +507,72 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   door.push_back({cx - 12, 300});
   fillPolygon(c, door, tone(hue, 0.25, 0.7));
   fillRect(c, cx - 9, 200, cx + 9, 220, tone(hue, 0.25, 0.7));
-  // Four sails turning: each a cloth frame beside its stock, spars in ink.
-  const P2 hub = {cx, 146};
+  // Four sails turning about a round hub in front of the cap. Each sail is
+  // a painted stock (a dark bar along its leading edge, from the hub's
+  // centre to the tip) with a lattice frame of cloth beside it: a rail
+  // down its middle and cross bars in ink. The hub, painted last, covers
+  // where the four stocks cross, so the sails meet at it.
+  const P2 hub = {cx, 148};
+  const double hubR = 17;
   const double turn = kTau * beats / 10.0;
+  const Rgb stock = tone(hue, 0.5, 0.7), sailcloth = tone(hue, 1.0, 0.45);
   for (int i = 0; i < 4; ++i) {
     const double a = turn + i * kPi / 2;
     const Frame2 s{hub, a};
     // A sail's outer corner, pointing up, stays a clear band below the top.
-    const double r0 = 24, r1 = 116, width = 30;
-    // The sail's leading edge is the stock: one ink line from the hub to the
-    // sail's corner, and from there the sail's own traced edge. A painted
-    // stock beside the sail traced as a thin tube whose ends broke up at
-    // the hub.
-    fillPolygon(c, s.map({{r0, 0}, {r1, 0}, {r1, width}, {r0, width}}), tone(hue, 1.0, 0.45));
-    inkLine(c, s.at(0, 0), s.at(r0, 0));
-    inkLine(c, s.at(r0, width * 0.5), s.at(r1, width * 0.5));
+    // The cloth starts at the hub's rim (its corner by the stock under the
+    // hub), so each stock's edge by the cloth is one line from hub to tip.
+    const double r0 = 15, r1 = 116, width = 32;
+    fillPolygon(c, s.map({{0, -4}, {r1, -4}, {r1, 4}, {0, 4}}), stock);
+    fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, width}, {r0, width}}), sailcloth);
+    inkLine(c, s.at(r0, 0.5 * (4 + width)), s.at(r1, 0.5 * (4 + width)));
     for (int k = 1; k < 5; ++k) {
       const double r = r0 + (r1 - r0) * k / 5.0;
-      inkLine(c, s.at(r, 0), s.at(r, width));
+      inkLine(c, s.at(r, 4), s.at(r, width));
     }
   }
-  fillDisc(c, hub, 11, tone(hue, 0.6, 0.7));
+  fillDisc(c, hub, hubR, tone(hue, 0.75, 0.5));
 }
 
 void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   const double hue = 0.05;
-  // Clouds and hills fall away below as the balloon climbs.
-  // Every cloud stays clear of the picture's sides and top (cut by an edge
-  // it would read as something sliced open), of the other clouds, and
-  // above the hills all the way down: a cloud sinking into the hills
-  // hooked its outline into theirs.
-  cloud(c, {W(c) * 0.2, 60 + 130 * t}, 72, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.84, 42 + 88 * t}, 70, tone(hue, 0.35, 0.35));
-  cloud(c, {W(c) * 0.74, 165 + 45 * t}, 55, tone(hue, 0.35, 0.35));
-  // The hills sink as the balloon climbs, but stay in sight along the bottom;
-  // nearer hills with a few pines sink faster (the nearer, the more they
-  // move), which tells the climb and gives the ground its depth. The two
-  // ridges stay 20 pixels apart or more all through the clip, so their
-  // lines never run together or cross, and the near band stays over 7
-  // pixels tall along the bottom, so it never thins to a sliver.
-  fillBelow(c, [&](double x) { return H(c) * 0.7 + 20 * t - 22 * std::sin(x / 80.0 + 1.0) - 10 * std::sin(x / 37.0); },
-            tone(0.3, 0.3, 0.5));
+  // The ground falls away as the balloon climbs: a far ridge with small
+  // pines, and a near one with big trees at the sides that sinks faster
+  // (the nearer, the more it moves), which tells the climb and gives the
+  // ground its depth. A second, small balloon far off rises more slowly.
+  // Both balloons hang whole above the far ridge all through the clip, so
+  // no hill line runs behind an envelope, its rigging or a basket, and the
+  // baskets stand clear of every ground line.
+  const Rgb cloudTone = tone(hue, 0.35, 0.35);
+  // The clouds keep clear of the picture's sides and top (cut by an edge a
+  // cloud reads as something sliced open), of the balloons and the trees.
+  cloud(c, {W(c) * 0.17, 56 + 120 * t}, 66, cloudTone);
+  cloud(c, {W(c) * 0.86, 44 + 86 * t}, 62, cloudTone);
+  const auto farTop = [&](double x) {
+    return H(c) * 0.78 + 22 * t - 14 * std::sin(x / 80.0 + 1.0) - 7 * std::sin(x / 37.0);
+  };
+  const Rgb farTone = tone(0.3, 0.3, 0.5);
+  fillBelow(c, farTop, farTone);
+  for (double share : {0.3, 0.58, 0.66, 0.78}) {
+    const double x = W(c) * share;
+    pine(c, x, farTop(x) + 3, 20 + 6 * hash01(static_cast<uint32_t>(share * 100)), farTone);
+  }
+  // The near ridge stays 20 pixels and more below the far one and over 7
+  // pixels tall along the bottom all through the clip.
   const auto nearTop = [&](double x) {
-    return H(c) * 0.86 + 26 * t - 12 * std::sin(x / 64.0 + 2.0) - 5 * std::sin(x / 29.0);
+    return H(c) * 0.88 + 26 * t - 10 * std::sin(x / 64.0 + 2.0) - 4 * std::sin(x / 29.0);
   };
   const Rgb field = tone(0.3, 0.6, 0.55);
   fillBelow(c, nearTop, field);
-  for (const auto& [share, height] : {std::pair{0.1, 50.0}, std::pair{0.19, 40.0}, std::pair{0.86, 46.0}}) {
+  for (const auto& [share, height] : {std::pair{0.07, 92.0}, std::pair{0.18, 66.0}, std::pair{0.92, 84.0}}) {
     const double x = W(c) * share;
-    pine(c, x, nearTop(x) + 6, height, field);
+    pine(c, x, nearTop(x) + 8, height, field);
   }
-  const double R = 80;
-  const P2 centre = {W(c) * 0.5 + 7 * std::sin(kTau * t), 132 - 26 * t};
-  const double neck = centre.y + 0.3 * R, mouthY = centre.y + 1.42 * R;
-  const double mouth = 0.22 * R;
-  // Half width of the envelope at height y: a sphere above the neck, a
-  // smooth taper (matching the sphere's slope) down to the mouth.
-  const auto halfWidth = [&](double y) {
-    if (y <= neck) return std::sqrt(std::max(0.0, R * R - (y - centre.y) * (y - centre.y)));
-    const double s = (y - neck) / (mouthY - neck), len = mouthY - neck;
-    const double w0 = std::sqrt(R * R - 0.09 * R * R);
-    const double m0 = -0.3 / 0.954 * len, m1 = -0.45 * R;
-    const double s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * w0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * mouth + (s3 - s2) * m1;
-  };
-  Outline envelope;
-  std::vector<double> ys;
-  for (double y = centre.y - R; y <= mouthY; y += 2.5) ys.push_back(y);
-  ys.push_back(mouthY);
-  for (double y : ys) envelope.push_back({centre.x + halfWidth(y), y});
-  for (auto it = ys.rbegin(); it != ys.rend(); ++it) envelope.push_back({centre.x - halfWidth(*it), *it});
-  fillPolygon(c, envelope, tone(hue, 1.0, 0.6));
-  // Gores: meridians from the crown to the mouth.
-  // Kept well inside the rim so that no gore runs alongside the outline.
-  for (double s : {-0.75, -0.4, 0.0, 0.4, 0.75}) {
-    Outline gore;
-    for (double y : ys) gore.push_back({centre.x + s * halfWidth(y), y});
-    inkPolyline(c, gore);
-  }
-  // Skirt, ropes and basket.
-  const std::array<P2, 4> skirt = {P2{centre.x - mouth, mouthY - 1}, P2{centre.x + mouth, mouthY - 1},
-                                   P2{centre.x + mouth * 0.75, mouthY + 13}, P2{centre.x - mouth * 0.75, mouthY + 13}};
-  fillPolygon(c, skirt, tone(hue, 0.6, 0.7));
-  const double basketTop = mouthY + 42;
-  inkLine(c, {centre.x - mouth * 0.75, mouthY + 13}, {centre.x - 21, basketTop});
-  inkLine(c, {centre.x + mouth * 0.75, mouthY + 13}, {centre.x + 21, basketTop});
-  inkLine(c, {centre.x - mouth * 0.25, mouthY + 13}, {centre.x - 7, basketTop});
-  inkLine(c, {centre.x + mouth * 0.25, mouthY + 13}, {centre.x + 7, basketTop});
-  const std::array<P2, 4> basket = {P2{centre.x - 24, basketTop}, P2{centre.x + 24, basketTop},
-                                    P2{centre.x + 20, basketTop + 32}, P2{centre.x - 20, basketTop + 32}};
-  fillPolygon(c, basket, tone(0.08, 0.6, 0.7));
-  inkLine(c, {centre.x - 23, basketTop + 9}, {centre.x + 23, basketTop + 9});
+  // The near balloon rises 22 pixels, the far one 12.
+  hotAirBalloon(c, {W(c) * 0.45 + 7 * std::sin(kTau * t), 102 - 22 * t}, 66, tone(hue, 1.0, 0.6),
+                tone(hue, 0.6, 0.7), tone(0.08, 0.6, 0.7));
+  hotAirBalloon(c, {W(c) * 0.69, 112 - 12 * t}, 24, tone(hue, 0.62, 0.6), tone(hue, 0.36, 0.7),
+                tone(0.08, 0.36, 0.7));
 }
 
 void sailingBoat(Canvas& c, double t, double beats) {
@@ -535,44 +588,70 @@ void sailingBoat(Canvas& c, double t, double beats) {
   const Frame2 f{{W(c) * 0.55 + 50.0 * (t - 0.5), H(c) * 0.77 + 5 * std::sin(kPi * beats / 2.0 + 0.8)}, rockAngle};
   const Rgb wood = tone(hue, 0.55, 0.6);
   const Rgb cloth = tone(hue, 1.0, 0.25);
-  Outline hull;
+  // The hull: the deck's sheer rising to the bow, a raked stem curving
+  // down and back from the bow's point into the keel, a flat-ish keel and a
+  // raked transom at the stern.
+  const auto deckY = [](double x) {
+    const double u = (x + 110.0) / 238.0;
+    return -20.0 - 10.0 * u * u;
+  };
+  Outline hullLocal;
   for (int i = 0; i <= 16; ++i) {
-    const double u = i / 16.0;
-    hull.push_back(f.at(-112 + 232 * u, -18 - 10 * u * u));
+    const double x = -110.0 + 238.0 * i / 16.0;
+    hullLocal.push_back({x, deckY(x)});
   }
-  for (int i = 0; i <= 16; ++i) {
-    const double u = i / 16.0;
-    // Bow: a quarter ellipse from straight down at the deck round into the
-    // keel, then a flat-ish bottom to the stern. Leaving the deck heading
-    // back along it, the bow made a hairline point that traced as a dotted
-    // break.
-    hull.push_back(f.at(120 - 44 * (1 - std::cos(kPi / 2 * u)), -28 + 56 * std::sin(kPi / 2 * u)));
+  // The stem: a quadratic curve from the bow's point (128, -30) through a
+  // control point ahead of it under the deck to the forefoot (70, 24).
+  for (int i = 1; i <= 12; ++i) {
+    const double u = i / 12.0, a0 = (1 - u) * (1 - u), a1 = 2 * u * (1 - u), a2 = u * u;
+    hullLocal.push_back({128 * a0 + 118 * a1 + 70 * a2, -30 * a0 + 14 * a1 + 24 * a2});
   }
-  hull.push_back(f.at(-82, 28));
-  hull.push_back(f.at(-106, 12));
-  fillPolygon(c, hull, wood);
-  // The sails' feet stand well clear of the deck: a foot a few pixels above
-  // it traced as a ragged second line along the deck line.
-  fillPolygon(c, f.map({{0, -196}, {0, -46}, {-100, -46}}), cloth);
-  // The jib's clew stands well back from the bow's point: closer, the
-  // two corners almost touched and traced as a dotted break at the bow.
-  fillPolygon(c, f.map({{0, -178}, {88, -50}, {0, -50}}), cloth);
-  // Pennant at the masthead, its tail rippling.
+  for (int i = 1; i <= 8; ++i) {
+    const double x = 70.0 - 156.0 * i / 8.0;
+    hullLocal.push_back({x, 24.0 - 3.0 * std::pow((70.0 - x) / 156.0, 2.0)});
+  }
+  hullLocal.push_back({-100, 10});
+  // Two tones: the hull, and its topsides above a line 10 pixels under
+  // the deck's lowest point, a tone lighter: the part of the hull above
+  // the line is the hull's outline with every point held at or above it.
+  const auto hullPart = [&](double limitY, bool above) {
+    Outline out;
+    for (const P2& p : hullLocal) out.push_back(f.at(p.x, above ? std::min(p.y, limitY) : p.y));
+    return out;
+  };
+  fillPolygon(c, hullPart(0.0, false), wood);
+  fillPolygon(c, hullPart(-10.0, true), tone(hue, 0.8, 0.35));
+  // The boom: a spar from the mast aft, 13 pixels over the deck, so that
+  // it never runs along the deck line as a second line.
+  const Rgb spar = tone(hue, 0.32, 0.6);
+  fillPolygon(c, f.map({{3, -40}, {-104, -40}, {-104, -33}, {3, -33}}), spar);
+  // The mainsail, its luff on the mast, its foot on the boom, its leech
+  // bowing out a little between the head and the clew.
+  Outline main = {f.at(0, -192), f.at(0, -40)};
+  for (int i = 0; i <= 10; ++i) {
+    const double u = i / 10.0;
+    main.push_back(f.at(-100 + 100 * u - 14 * std::sin(kPi * u), -40 - 152 * u));
+  }
+  fillPolygon(c, main, cloth);
+  // The jib from high on the mast down to its tack on the bow's deck, its
+  // foot rising aft to the clew, clear of the deck except at the tack.
+  fillPolygon(c, f.map({{0, -182}, {116, deckY(116) - 1}, {20, -48}}), cloth);
+  // The mast in ink from the deck to the boom and from the sail's head to
+  // the masthead; between them the mainsail's luff is the mast's line (ink
+  // along it traced as a second, broken line beside it). The pennant flies
+  // from the masthead, its luff on the mast's top, its tail rippling.
+  inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -40));
+  inkLine(c, f.at(0, -192), f.at(0, -202));
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
     const double u = i / 8.0;
-    flag.push_back(f.at(1 + 36 * u, -206 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
+    flag.push_back(f.at(-1 + 37 * u, -202 + 4 * std::sin(kTau * (beats - u * 0.5)) * u + 7 * u));
   }
   for (int i = 8; i >= 0; --i) {
     const double u = i / 8.0;
-    flag.push_back(f.at(1 + 36 * u, -190 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
+    flag.push_back(f.at(-1 + 37 * u, -187 + 4 * std::sin(kTau * (beats - u * 0.5)) * u - 7 * u));
   }
   fillPolygon(c, flag, cloth);
-  // The mast in ink, between the sails from the deck to the pennant; it
-  // stops a pixel above the deck line (the deck's sheer at the mast, see the
-  // hull's top edge), so it never shows below the deck.
-  const double deckAtMast = -18.0 - 10.0 * (112.0 / 232.0) * (112.0 / 232.0);
-  inkLine(c, f.at(0, deckAtMast - 1.5), f.at(0, -212));
   // Waves rolling past in front, just below the keel: the hull keeps its
   // whole outline.
   waveBand(c, H(c) * 0.9, 8, 110, kTau * beats * 0.5, tone(hue, 0.85, 0.55));
@@ -587,17 +666,32 @@ void nightHills(Canvas& c, double t, double beats) {
   // The far hills' phase puts a crest or a falling slope at both sides (a
   // slope climbing into a side read as a ridge cut by the frame) and a
   // rise in front of the moon's start, so it comes up from behind them.
+  // The cottage stands on a knoll of the near hills, against the sky; the
+  // far hills dip behind the knoll, their line 12 pixels and more below
+  // its top across the cottage's width, so no far ridge runs into a wall.
+  const double hx = W(c) * 0.27;
+  const auto knoll = [&](double x, double depth, double reach) {
+    return depth * std::exp(-((x - hx) / reach) * ((x - hx) / reach));
+  };
   const auto farTop = [&](double x) {
     const double u = x + 265.0;
-    return H(c) * 0.56 + 20 * std::sin(u / 70.0) + 12 * std::sin(u / 31.0 + 2.0);
+    return H(c) * 0.56 + 20 * std::sin(u / 70.0) + 12 * std::sin(u / 31.0 + 2.0) + knoll(x, 60.0, 90.0);
   };
-  // Nor over the far hills' pines (34 pixels tall).
+  const auto nearTop = [&](double x) {
+    return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0) - knoll(x, 85.0, 110.0);
+  };
+  // The cottage's foot lies a little into the knoll at both corners, so it
+  // stands on the hill with no gap under a corner.
+  const double gy = std::max(nearTop(hx - 36), nearTop(hx + 36)) + 4;
+  // Nor over the far hills' pines (34 pixels tall) or the cottage (96
+  // pixels to its chimney's top, 46 either side).
   starsClearOf(c, 7, 26, beats, H(c) * 0.45, [&](P2 at) {
     const double nearestY = std::clamp(at.y, H(c) * 0.16, H(c) * 0.56);
-    return std::hypot(at.x - moonX, at.y - nearestY) < moonR + 16.0 || at.y > farTop(at.x) - 34.0 - 16.0;
+    const bool nearCottage = std::abs(at.x - hx) < 46.0 + 16.0 && at.y > gy - 96.0 - 16.0;
+    return std::hypot(at.x - moonX, at.y - nearestY) < moonR + 16.0 || at.y > farTop(at.x) - 34.0 - 16.0 ||
+           nearCottage;
   });
   fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
-  const auto nearTop = [&](double x) { return H(c) * 0.74 + 24 * std::sin(x / 95.0 + 1.3) + 6 * std::sin(x / 41.0); };
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
   fillBelow(c, farTop, far);
   for (double x : {0.06, 0.14, 0.86}) pine(c, W(c) * x, farTop(W(c) * x) + 3, 34, far);
@@ -607,7 +701,6 @@ void nightHills(Canvas& c, double t, double beats) {
     pine(c, px, nearTop(px) + 14, 58 + 18 * hash01(static_cast<uint32_t>(x * 100)), near);
   }
   // The cottage: walls, a lit window, a door, the roof with its chimney.
-  const double hx = W(c) * 0.27, gy = nearTop(W(c) * 0.27) + 6;
   const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
   fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);
   const std::array<P2, 3> gable = {P2{hx - 46, gy - 50}, P2{hx + 46, gy - 50}, P2{hx, gy - 86}};
@@ -633,26 +726,33 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double front = 418.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
-  // Puffs leave the chimney every 0.4 beat, rise, swell and fade out.
-  const double chimneyBack = 43.0, chimneyTop = railY - 162.0;
-  for (int i = static_cast<int>(std::floor((beats - 2.6) / 0.4)); i <= static_cast<int>(std::floor(beats / 0.4)); ++i) {
-    const double born = i * 0.4, age = beats - born;
-    if (age < 0.0 || age > 2.6) continue;
-    const double x = (front - frontPerBeat * (beats - born)) - chimneyBack - 34.0 * age;
-    // Rising and swelling slowly enough to fade out below the picture's top.
-    const double y = chimneyTop - 12.0 - 40.0 * age;
-    const double r = (10.0 + 12.0 * age) * (1.0 - smooth(1.9, 2.6, age));
-    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.25, r, 0, smokeTone, 0);
+  // The smoke: one plume of puffs pouring out of the chimney, a new puff
+  // every 0.15 beat. Each stays where the engine left it, drifting back
+  // on the wind, rising and swelling as it ages, and shrinks away at the
+  // plume's far end. Puffs follow closer than their radii, so the plume is
+  // one bumpy outline from the chimney's rim back over the cab; the
+  // newest rises out of the rim, which is painted over its foot.
+  const double chimneyBack = 43.0, chimneyTop = railY - 163.0;
+  constexpr double kPuffEvery = 0.15, kPuffLife = 2.2;  // beats
+  for (int i = static_cast<int>(std::floor((beats - kPuffLife) / kPuffEvery)); i <= static_cast<int>(std::floor(beats / kPuffEvery)); ++i) {
+    const double born = i * kPuffEvery, age = beats - born;
+    if (age < 0.0 || age > kPuffLife) continue;
+    const double x = (front - frontPerBeat * age) - chimneyBack - 30.0 * age;
+    // Rising and swelling slowly enough to stay below the picture's top.
+    const double y = chimneyTop + 3.0 - 48.0 * age + 3.0 * std::sin(2.3 * i) * smooth(0.0, 0.6, age);
+    const double r = (8.0 + 17.0 * age) * (1.0 - smooth(1.6, kPuffLife, age));
+    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.2, r, 0, smokeTone, 0);
   }
   // Rails and sleepers stay put.
   inkLine(c, {-4, railY}, {W(c) + 4, railY});
   for (double x = 12; x < W(c); x += 36) inkLine(c, {x - 8, railY + 9}, {x + 8, railY + 9});
   const auto lx = [&](double x) { return front + x; };
   const auto ly = [&](double y) { return railY + y; };
-  // A coach behind the locomotive, coupled to the cab by an ink bar.
+  // A coach behind the locomotive, coupled to the engine's frame by a
+  // drawbar whose ends the coach and the frame cover.
   {
     const double x1 = lx(-244), x0 = x1 - 152;
-    inkLine(c, {x1, ly(-36)}, {x1 + 14, ly(-36)});
+    fillRect(c, x1 - 6, ly(-55), lx(-214), ly(-46), tone(hue, 0.3, 0.6));
     fillRect(c, x0 - 5, ly(-124), x1 + 5, ly(-110), tone(hue, 0.45, 0.6));
     fillRect(c, x0, ly(-110), x1, ly(-26), tone(hue, 0.8, 0.6));
     for (int w = 0; w < 3; ++w) fillRect(c, x0 + 16 + w * 46, ly(-96), x0 + 42 + w * 46, ly(-68), {0, 0, 0});

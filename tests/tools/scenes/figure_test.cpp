@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tools/scenes/figure.h"
@@ -161,12 +163,16 @@ TEST(FigureTest, GaitsLoopSmoothly) {
   }
 }
 
-// The jump crouches before it leaves the ground, flies, and lands on bent
-// knees; the hip rides above the crouch while in the air.
+// The jump crouches deep and holds the crouch a moment before it leaves
+// the ground, drives up to stretched legs, rises well clear of the ground
+// (the hip, not only the tucked feet) and lands on knees that give deep
+// and straighten again. Take-off and touch-down are found from the lift,
+// not assumed.
 TEST(FigureTest, JumpCrouchesFliesAndLands) {
   // In shares of the height (a tall figure, so the thinnest-part floor in
   // pixels plays no part).
   constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 400;
   auto hipAboveGround = [](double phase) {
     Pose p = jumpPose(phase);
     p.height = kHeight;
@@ -175,12 +181,42 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   Pose upright;
   upright.height = kHeight;
   const double standingHip = hipHeight(upright) / kHeight;
-  EXPECT_LT(hipAboveGround(0.125), standingHip * 0.75);  // the crouch
-  EXPECT_GT(hipAboveGround(0.5), standingHip + 0.05);     // the top of the flight
-  EXPECT_GT(jumpPose(0.5).lift, 0.0);
-  EXPECT_EQ(jumpPose(0.1).lift, 0.0);  // on the ground
-  EXPECT_GT(jumpPose(0.875).knee[1], 1.0);  // knees give on landing
-  EXPECT_LT(jumpPose(0.34).knee[1], 0.3);   // legs stretched at take-off
+  int takeOff = -1, touchDown = -1;
+  for (int s = 0; s < kSteps; ++s) {
+    const bool flying = jumpPose(static_cast<double>(s) / kSteps).lift > 0.0;
+    if (flying && takeOff < 0) takeOff = s;
+    if (flying) touchDown = s + 1;
+  }
+  ASSERT_GT(takeOff, 0) << "never leaves the ground";
+  const auto at = [](int s) { return static_cast<double>(s) / kSteps; };
+  // The flight is one unbroken stretch of at least a quarter of the cycle,
+  // the hip at its top a sixth of the height above standing.
+  double top = 0.0;
+  for (int s = takeOff; s < touchDown; ++s) {
+    EXPECT_GT(jumpPose(at(s)).lift, 0.0) << "touches down mid-flight at " << at(s);
+    top = std::max(top, hipAboveGround(at(s)));
+  }
+  EXPECT_GT(touchDown - takeOff, kSteps / 4);
+  EXPECT_GT(top, standingHip + 0.16);
+  // Before take-off: a crouch deeper than three quarters of the standing
+  // hip, held within a hundredth of its depth for at least 0.06 of the
+  // cycle (three pictures at the scene's pace), then the legs stretched
+  // as the feet leave.
+  double deepest = standingHip;
+  for (int s = 0; s < takeOff; ++s) deepest = std::min(deepest, hipAboveGround(at(s)));
+  EXPECT_LT(deepest, standingHip * 0.75);
+  int held = 0;
+  for (int s = 0; s < takeOff; ++s) held += hipAboveGround(at(s)) < deepest + 0.01 ? 1 : 0;
+  EXPECT_GE(held, static_cast<int>(0.06 * kSteps)) << "the crouch is not held";
+  EXPECT_LT(jumpPose(at(takeOff)).knee[1], 0.3) << "legs not stretched at take-off";
+  // After touch-down the knees give past 1.2 rad within a fifth of the
+  // cycle and are soft again (under 0.4) by its end.
+  double deepestKnee = 0.0;
+  for (int s = touchDown; s < std::min(kSteps, touchDown + kSteps / 5); ++s)
+    deepestKnee = std::max(deepestKnee, jumpPose(at(s)).knee[1]);
+  EXPECT_GT(deepestKnee, 1.2) << "a stiff landing";
+  EXPECT_LT(jumpPose(0.999).knee[1], 0.4) << "never recovers from the landing";
+  for (int s = touchDown; s < kSteps; ++s) EXPECT_EQ(jumpPose(at(s)).lift, 0.0) << "bounces at " << at(s);
 }
 
 // A run, not a march: between the steps both feet are off the ground for a
@@ -217,6 +253,21 @@ TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
   }
   EXPECT_GT(flying, kSteps / 4) << "no flight between the steps";
   EXPECT_GT(highest - lowest, 0.06) << "no bounce";
+  // One steady forward lean of the chest (pelvis and bend together), and
+  // elbows held near a right angle all the way through the pump: a lean or
+  // an arm that opens and closes from picture to picture reads as a pop.
+  double leastLean = 10.0, mostLean = -10.0, leastElbow = 10.0, mostElbow = 0.0;
+  for (int s = 0; s < kSteps; ++s) {
+    const Pose p = runPose(static_cast<double>(s) / kSteps);
+    leastLean = std::min(leastLean, p.lean + p.bend);
+    mostLean = std::max(mostLean, p.lean + p.bend);
+    leastElbow = std::min({leastElbow, p.elbow[0], p.elbow[1]});
+    mostElbow = std::max({mostElbow, p.elbow[0], p.elbow[1]});
+  }
+  EXPECT_GT(leastLean, 0.2) << "the runner straightens up";
+  EXPECT_LT(mostLean - leastLean, 0.08) << "the lean rocks";
+  EXPECT_GT(leastElbow, 1.2) << "an arm swings out straight";
+  EXPECT_LT(mostElbow, 1.95) << "a fist folds up to the shoulder";
   // The knee that takes the weight gives.
   EXPECT_GT(bentestStance, 0.6);
 }
@@ -245,6 +296,42 @@ TEST(FigureTest, WalkBobsOnSoftKneesAndSwingsTheArms) {
   // The near leg strides forward at 0, so the near hand is back.
   EXPECT_LT(handGap(0.05), -0.22);
   EXPECT_GT(handGap(0.55), 0.22);
+}
+
+// The walk's timing, as an animator keys it: the hip is lowest just after
+// each heel strike (by a tenth of the cycle) and highest as it passes over
+// the standing foot (a quarter to a third of the cycle on); the heel
+// strikes first, toes up, and the foot is flat a tenth of the cycle
+// later; and at every moment some hand swings clear of the hip, so the arms
+// never both vanish into the torso's outline.
+TEST(FigureTest, WalkStrikesWithTheHeelAndBobsInTime) {
+  constexpr double kHeight = 1000.0;
+  constexpr int kSteps = 200;
+  double lowest = 1.0, highest = 0.0, lowAt = 0.0, highAt = 0.0, leastSwing = 1.0;
+  for (int s = 0; s < kSteps / 2; ++s) {  // one step: the second is the mirror of the first
+    const double phase = static_cast<double>(s) / kSteps;
+    Pose p = walkPose(phase);
+    p.height = kHeight;
+    const double hip = hipHeight(p) / kHeight + p.lift;
+    if (hip < lowest) std::tie(lowest, lowAt) = std::pair{hip, phase};
+    if (hip > highest) std::tie(highest, highAt) = std::pair{hip, phase};
+    p.hip = {0.0, 0.0};
+    leastSwing = std::min(leastSwing, std::max(std::abs(handOf(p, 0).x), std::abs(handOf(p, 1).x)) / kHeight);
+  }
+  EXPECT_LE(lowAt, 0.1) << "the hip is lowest at " << lowAt;
+  EXPECT_GE(highAt, 0.22) << "the hip is highest at " << highAt;
+  EXPECT_LE(highAt, 0.35) << "the hip is highest at " << highAt;
+  EXPECT_GT(leastSwing, 0.08) << "both hands hang at the hip";
+  // The near ball of the foot above the sole line at the strike, on it
+  // once the foot has rolled down.
+  const auto ballAbove = [](double phase) {
+    Pose p = walkPose(phase);
+    p.height = kHeight;
+    p.hip = {0.0, 0.0};
+    return (hipHeight(p) - footBallOf(p, 1).y) / kHeight;
+  };
+  EXPECT_GT(ballAbove(0.0), 0.02) << "the foot lands flat";
+  EXPECT_LT(ballAbove(0.1), 0.003) << "the foot never rolls down flat";
 }
 
 // The juggler stands on soft knees that give with the throws, so the hip
@@ -346,6 +433,162 @@ TEST(FigureTest, TracesWithoutDoubledLines) {
       const double share = doubledShare(tracePicture(toPicture(canvas), 1.0));
       EXPECT_LT(share, 0.1) << gait.name << " at " << phase;
     }
+  }
+}
+
+// Painted pixels of the silhouette on the line through `centre` across
+// `along` (a unit vector), within `reach` pixels either side: how wide the
+// figure is there, measured square to the body instead of along a row.
+int widthAcross(const Canvas& canvas, P2 centre, P2 along, double reach) {
+  const P2 across = {-along.y, along.x};
+  int count = 0;
+  for (double s = -reach; s <= reach; s += 1.0) {
+    const auto x = static_cast<int32_t>(std::floor(centre.x + across.x * s));
+    const auto y = static_cast<int32_t>(std::floor(centre.y + across.y * s));
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) continue;
+    count += painted(canvas.pixels[static_cast<size_t>(y * canvas.width + x)]) ? 1 : 0;
+  }
+  return count;
+}
+
+// A neck joins the head to the body: measured square to the chest's axis,
+// going up from the shoulders to the crown, the silhouette narrows to
+// under 0.6 of the head's greatest width and under half the shoulders'
+// over a stretch a fortieth of the height long or more (a head sat on the
+// shoulders, or a neck as thick as the head, has no such stretch). The
+// arms hang, out of the way; the chest leans and bends as each gait has it.
+TEST(FigureTest, NeckIsNarrowerThanTheHeadAndTheShoulders) {
+  constexpr double kHeight = 280.0;
+  for (const GaitCase& gait : kGaits) {
+    for (double phase : {0.0, 0.3, 0.6}) {
+      Pose pose = gait.gait(phase);
+      pose.upperArm[0] = pose.upperArm[1] = 0.0;
+      pose.elbow[0] = pose.elbow[1] = 0.1;
+      pose.height = kHeight;
+      pose.hip = {250.0, 300.0};
+      Canvas canvas = makeCanvas(500, 400);
+      drawFigure(canvas, pose, {0.2, 0.6, 0.9});
+      // Up the chest, y down on the canvas.
+      const double a = pose.lean + pose.bend;
+      const P2 up = {std::sin(a), -std::cos(a)};
+      const auto widthAt = [&](double rise) {
+        const P2 at = {pose.hip.x + up.x * rise * kHeight, pose.hip.y + up.y * rise * kHeight};
+        return widthAcross(canvas, at, up, 0.15 * kHeight);
+      };
+      int shoulders = 0, head = 0;
+      for (double t = 0.22; t <= 0.29; t += 0.5 / kHeight) shoulders = std::max(shoulders, widthAt(t));
+      for (double t = 0.38; t <= 0.46; t += 0.5 / kHeight) head = std::max(head, widthAt(t));
+      double narrow = 0.0;
+      for (double t = 0.28; t <= 0.40; t += 0.5 / kHeight) {
+        const int w = widthAt(t);
+        if (w < 0.6 * head && w < 0.5 * shoulders) narrow += 0.5 / kHeight;
+      }
+      EXPECT_GT(narrow, 0.025) << gait.name << " at " << phase << ": head " << head << ", shoulders "
+                               << shoulders;
+    }
+  }
+}
+
+// The head shows which way the figure faces: its profile has a nose, a
+// point of the face standing at least 0.008 of the height ahead of the
+// face a fortieth of the height above it (the brow) and below it (the
+// lips), and the hair (the brighter tone on the head) lies behind the
+// face.
+// Facing either way, standing straight.
+TEST(FigureTest, HeadShowsWhichWayItFaces) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  for (bool left : {false, true}) {
+    Pose pose;
+    pose.facingLeft = left;
+    const Canvas canvas = paintFigure(pose, kHeight, colour);
+    const double side = left ? -1.0 : 1.0;
+    const int32_t crown = paintedRows(canvas).first;
+    // The head's rows: crown to chin, 0.14 of the height.
+    const int32_t chin = crown + static_cast<int32_t>(0.14 * kHeight);
+    std::vector<double> front;
+    double hairX = 0.0, faceX = 0.0;
+    int hair = 0, face = 0;
+    double brightest = 0.0;
+    for (const Rgb& p : canvas.pixels) brightest = std::max(brightest, p.g);
+    for (int32_t y = crown; y < chin; ++y) {
+      double most = -1e9;
+      for (int32_t x = 0; x < canvas.width; ++x) {
+        const Rgb& p = canvas.pixels[static_cast<size_t>(y * canvas.width + x)];
+        if (!painted(p)) continue;
+        most = std::max(most, side * (x + 0.5));
+        // The hair is at full colour, the face in the body's tone (0.78
+        // of it).
+        if (p.g > 0.9 * brightest) {
+          hairX += x;
+          ++hair;
+        } else {
+          faceX += x;
+          ++face;
+        }
+      }
+      front.push_back(most);
+    }
+    ASSERT_GT(hair, 0) << "no hair, facing " << (left ? "left" : "right");
+    ASSERT_GT(face, 0);
+    EXPECT_LT(side * (hairX / hair), side * (faceX / face))
+        << "the hair in front, facing " << (left ? "left" : "right");
+    const auto gap = static_cast<size_t>(kHeight / 40.0);
+    double nose = -1.0;
+    for (size_t k = gap; k + gap < front.size(); ++k)
+      nose = std::max(nose, std::min(front[k] - front[k - gap], front[k] - front[k + gap]));
+    EXPECT_GT(nose, 0.008 * kHeight) << "no nose, facing " << (left ? "left" : "right");
+  }
+}
+
+// At every step of the walk and the run the legs stay two shapes: wherever
+// the far leg shows against the near one (below the hips and the hands),
+// the traced outlines, made as the scenes make them, run along the border
+// between the two, so the legs never merge into one lump.
+TEST(FigureTest, FarLegTracesAsItsOwnShapeAtEveryStep) {
+  constexpr double kHeight = 200.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  const GaitCase steps[] = {kGaits[0], kGaits[1]};
+  for (const GaitCase& gait : steps) {
+    size_t touching = 0;
+    for (int s = 0; s < 40; ++s) {
+      const double phase = s / 40.0;
+      Pose pose = gait.gait(phase);
+      pose.height = kHeight;
+      pose.hip = {150.0, 280.0 - hipHeight(pose)};
+      Canvas whole = makeCanvas(300, 300), far = makeCanvas(300, 300);
+      drawFigure(whole, pose, colour);
+      drawFigure(far, pose, colour, FigureLayer::kFar);
+      const double body = 0.78 * colour.g;
+      cv::Mat edges = cv::Mat::zeros(300, 300, CV_8UC1);
+      for (const Polyline& line : tracePicture(toPicture(whole), 0.0, kMinEdgeGradient))
+        for (const PixelPoint& p : line) edges.at<uint8_t>(p.y, p.x) = 255;
+      cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+      const auto at = [](const Canvas& c, int32_t x, int32_t y) {
+        return c.pixels[static_cast<size_t>(y * c.width + x)];
+      };
+      const int32_t below = static_cast<int32_t>(pose.hip.y + 0.14 * kHeight);
+      size_t border = 0, traced = 0;
+      for (int32_t y = below; y < 299; ++y)
+        for (int32_t x = 1; x < 299; ++x) {
+          // A far-leg pixel that shows, beside a pixel of the near leg.
+          const bool farShows =
+              painted(at(far, x, y)) && std::abs(at(whole, x, y).g - at(far, x, y).g) < 1e-9;
+          if (!farShows) continue;
+          bool besideNear = false;
+          for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            besideNear = besideNear || std::abs(at(whole, x + dx, y + dy).g - body) < 1e-9;
+          if (!besideNear) continue;
+          ++border;
+          traced += edges.at<uint8_t>(y, x) != 0 ? 1u : 0u;
+        }
+      if (border == 0) continue;  // the legs apart: two shapes already
+      ++touching;
+      EXPECT_GT(static_cast<double>(traced) / static_cast<double>(border), 0.75)
+          << gait.name << " at " << phase << ", border " << border;
+    }
+    // The legs do pass each other in the cycle, so the check above was met.
+    EXPECT_GT(touching, 5u) << gait.name;
   }
 }
 

@@ -65,6 +65,25 @@ std::optional<double> dashStep(const std::vector<double>& before, const std::vec
   return steps[steps.size() / 2];
 }
 
+// The soles touching the ground: runs at least 6 px long of a foot's tone
+// in the row just above the ground line, as their first and last columns
+// (the heel and the toe, facing right); none when no foot of that tone is
+// down. Shorter runs are the anti-aliased edges of a brighter foot.
+std::vector<std::pair<double, double>> solesOnGround(const cv::Mat& tone, int groundRow, int level) {
+  std::vector<std::pair<double, double>> soles;
+  const uint8_t* row = tone.ptr<uint8_t>(groundRow - 2);
+  int length = 0;
+  for (int x = 0; x <= tone.cols; ++x) {
+    if (x < tone.cols && near(row[x], level, 10)) {
+      ++length;
+      continue;
+    }
+    if (length >= 6) soles.push_back({x - length, x - 1});
+    length = 0;
+  }
+  return soles;
+}
+
 // The columns of a foot's sole touching the ground: pixels of the foot's
 // tone in the row just above the ground line, as a rightmost column (the toe,
 // facing right), or nothing when that foot is off the ground.
@@ -81,7 +100,11 @@ std::optional<double> soleFront(const cv::Mat& tone, int groundRow, int level) {
 }
 
 struct Track {
-  std::vector<double> slides;  // |foot step - ground step| per pair of pictures with the foot down
+  // |foot step - ground step| per pair of pictures with the foot down, at
+  // whichever end of the sole holds still: the heel as the foot rolls down
+  // off it, the toe as it rolls up onto it (the other end lifting or
+  // landing); a sole both of whose ends move slides.
+  std::vector<double> slides;
   std::vector<double> groundSteps;
 };
 
@@ -111,8 +134,15 @@ Track trackFeet(uint32_t scene, int groundRow, int dashRow, int groundLevel, int
     if (!ground) continue;
     if (step != 1) track.groundSteps.push_back(*ground / step);
     for (int level : {nearLevel, farLevel}) {
-      const auto a = soleFront(tones[k - step], groundRow, level), b = soleFront(tones[k], groundRow, level);
-      if (a && b) track.slides.push_back(std::abs((*b - *a) - *ground));
+      // Each sole in the earlier picture against the same sole in the later
+      // one (the one whose better-held end comes nearest the ground's step;
+      // none within 15 px: the foot has lifted).
+      for (const auto& [heel, toe] : solesOnGround(tones[k - step], groundRow, level)) {
+        double best = 1e9;
+        for (const auto& [laterHeel, laterToe] : solesOnGround(tones[k], groundRow, level))
+          best = std::min({best, std::abs(laterHeel - heel - *ground), std::abs(laterToe - toe - *ground)});
+        if (best <= 15.0) track.slides.push_back(best);
+      }
     }
   }
   return track;
@@ -385,6 +415,72 @@ TEST(FolkMotionTest, SpotlitDancersFeetStayPut) {
   const SoleMoves moves = soleMoves(4, {{floorRow - 4, 1.0}}, full, static_cast<int>(std::lround(0.2 * full)));
   EXPECT_GE(moves.held, 5);  // the soles were found at all
   EXPECT_EQ(moves.slid, 0);
+}
+
+// Scene 4: the stage dancer steps one side a beat, on the beat. Followed
+// by the tones of its two shoes (the near at full tone, the far at 0.55 of
+// it; the lowest pixels of each tone are its shoe): the standing shoe is on
+// the floor in every picture, and on every beat both are, never hovering
+// over it nor sinking into it; half way through the first beat of each
+// pair the far foot is up behind (the heel kick) with the near one
+// planted, half way through the second the near foot is up (the knee lift)
+// with the far one planted; and the
+// body rocks over the standing foot, its middle further forward over the
+// near foot than over the far one (measured at the head, which the
+// swinging limbs leave clear half way through a beat).
+TEST(FolkMotionTest, StageDancerStepsOnTheBeat) {
+  const double floorY = kSceneHeight * 0.9;
+  const int floorRow = static_cast<int>(std::ceil(floorY));
+  const double full = fullTone(4, floorRow);
+  const double height = kSceneHeight * 0.68;
+  struct Look {
+    double gap[2];  // far and near shoe's lowest pixel above the floor line, pixels
+    double middle;  // mean column of the figure's tones in the band of its head
+  };
+  const auto look = [&](uint32_t k) {
+    const cv::Mat tone = tonePicture(4, k);
+    Look l{{-1e9, -1e9}, 0.0};
+    const double levels[2] = {0.55 * full, full};
+    for (int i = 0; i < 2; ++i)
+      for (int y = 0; y < floorRow + 4; ++y) {
+        int count = 0;
+        for (int x = 0; x < tone.cols; ++x) count += near(tone.at<uint8_t>(y, x), static_cast<int>(std::lround(levels[i])), 10) ? 1 : 0;
+        if (count >= 3) l.gap[i] = floorY - (y + 1);
+      }
+    double sum = 0.0;
+    int count = 0;
+    // Within the beam, clear of the notes drifting in the dark either side.
+    const int left = static_cast<int>(kSceneWidth / 2 - 0.4 * height), right = static_cast<int>(kSceneWidth / 2 + 0.4 * height);
+    for (int y = static_cast<int>(floorY - height); y < static_cast<int>(floorY - 0.85 * height); ++y)
+      for (int x = left; x < right; ++x)
+        if (tone.at<uint8_t>(y, x) > 0.45 * full) {
+          sum += x;
+          ++count;
+        }
+    l.middle = count > 0 ? sum / count : 0.0;
+    return l;
+  };
+  const uint32_t perBeat = static_cast<uint32_t>(std::lround(sceneShape(4).frameCount / kSceneBeats[3]));
+  const uint32_t beats = static_cast<uint32_t>(kSceneBeats[3]);
+  // In every picture the foot bearing the weight (the near one through the
+  // first beat of each pair, the far one through the second) is on the
+  // floor: the free foot never dips below it and lifts the dancer.
+  for (uint32_t k = 0; k <= sceneShape(4).frameCount; ++k) {
+    const int standing = (k / perBeat) % 2 == 0 ? 1 : 0;
+    EXPECT_NEAR(look(k).gap[standing], 0.0, 1.5) << "picture " << k << ": the standing foot is off the floor";
+  }
+  for (uint32_t b = 0; b <= beats; ++b) {
+    const Look on = look(b * perBeat);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NEAR(on.gap[i], 0.0, 1.5) << "beat " << b << (i == 1 ? ": near" : ": far") << " shoe off the floor";
+    if (b == beats) break;
+    const Look mid = look(b * perBeat + perBeat / 2);
+    const int up = b % 2 == 0 ? 0 : 1;
+    EXPECT_GT(mid.gap[up], 0.08 * height) << "beat " << b << ": the free foot does not lift";
+    EXPECT_NEAR(mid.gap[1 - up], 0.0, 1.5) << "beat " << b << ": the standing foot is not on the floor";
+  }
+  EXPECT_GT(look(perBeat / 2).middle, look(perBeat + perBeat / 2).middle + 0.08 * height)
+      << "the body does not rock forward over the near foot and back over the far one";
 }
 
 // Scene 12: each ball flies on one parabola from the hand that throws it to
@@ -696,6 +792,46 @@ TEST(FolkMotionTest, JumpEasesFromPictureToPicture) {
       EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.6) << "elbow at " << phase;
       EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.6) << "leg at " << phase;
       EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.6) << "knee at " << phase;
+    }
+  }
+}
+
+// Scene 3: the jumper's shadow answers the gap under its soles. Along a
+// row through the shadow, just under the soles' line, its width (pixels
+// clearly darker than the floor) narrows as the jumper rises, to well under
+// two thirds of its width on the ground at the top of the flight, and from
+// one picture to the next changes by no more than the gap does (a pixel or
+// two of rounding aside): no sudden shrink, no size held after take-off.
+TEST(FolkMotionTest, JumpersShadowShrinksSmoothlyWithHeight) {
+  const double floorY = kSceneHeight * 0.93;
+  const int row = static_cast<int>(std::ceil(floorY)) + 2;
+  const double full = fullTone(3, static_cast<int>(floorY));
+  const uint32_t pictures = sceneShape(3).frameCount + 1;
+  std::vector<double> widths, gaps;
+  for (uint32_t k = 0; k < pictures; ++k) {
+    const cv::Mat tone = tonePicture(3, k);
+    const int floorTone = tone.at<uint8_t>(row, 4);
+    int width = 0;
+    for (int x = 0; x < tone.cols; ++x) width += tone.at<uint8_t>(row, x) < floorTone - 0.05 * full ? 1 : 0;
+    int lowest = 0;
+    for (int y = 0; y < row; ++y)
+      for (int x = 0; x < tone.cols; ++x)
+        if (tone.at<uint8_t>(y, x) > 0.45 * full) lowest = y;
+    widths.push_back(width);
+    gaps.push_back(floorY - (lowest + 1));
+  }
+  const size_t top = static_cast<size_t>(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
+  ASSERT_GT(gaps[top], 0.15 * kSceneHeight * 0.6) << "the jumper barely leaves the floor";
+  EXPECT_LT(widths[top], 0.65 * widths[0]) << "the shadow keeps its size at the top of the flight";
+  for (size_t k = 1; k < widths.size(); ++k) {
+    EXPECT_LE(std::abs(widths[k] - widths[k - 1]), std::abs(gaps[k] - gaps[k - 1]) + 2.0)
+        << "picture " << k << ": the shadow changes faster than the jumper moves";
+    // Rising, it narrows; falling, it widens (a pixel of rounding either way).
+    if (gaps[k] > gaps[k - 1] + 1.0) {
+      EXPECT_LE(widths[k], widths[k - 1] + 1.0) << "picture " << k;
+    }
+    if (gaps[k] < gaps[k - 1] - 1.0) {
+      EXPECT_GE(widths[k], widths[k - 1] - 1.0) << "picture " << k;
     }
   }
 }

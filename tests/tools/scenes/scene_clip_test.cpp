@@ -100,7 +100,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
   const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {9, 52},  {19, 0},  {22, 53}, {23, 0},
-                        {28, 0}, {29, 0}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
+                        {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
   for (const Case& c : cases) {
@@ -181,7 +181,7 @@ TEST(SceneFramingTest, GroupedThingsNeverTouch) {
     uint32_t scene;
     int pieces;
   };
-  const Case cases[] = {{8, 3}, {18, 5}};
+  const Case cases[] = {{8, 3}, {18, 6}};
   const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
   for (const Case& c : cases) {
     for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
@@ -491,6 +491,124 @@ TEST(SceneClipTest, TreeBoughsNeverPokeOutOfTheCrown) {
       for (int x = 0; x < picture.colour.cols; ++x)
         if ((x < left - kEdge || x > right + kEdge) && isWood(picture.colour.at<cv::Vec3b>(y, x))) ++poking;
     EXPECT_EQ(poking, 0) << "picture " << k;
+  }
+}
+
+// Masks of a colour picture's pixels that pass a test on their BGR values.
+template <typename Keep>
+cv::Mat colourMask(const cv::Mat& colour, Keep keep) {
+  cv::Mat mask(colour.size(), CV_8UC1, cv::Scalar(0));
+  for (int y = 0; y < colour.rows; ++y)
+    for (int x = 0; x < colour.cols; ++x)
+      if (keep(colour.at<cv::Vec3b>(y, x))) mask.at<uint8_t>(y, x) = 255;
+  return mask;
+}
+
+// The balloons hang in front of the sky, whole above the hills: across
+// each balloon's width, from its crown to below its basket, no hill shows,
+// so no ridge runs behind an envelope, its rigging or the basket, and the
+// basket stands clear of the ground line. A balloon is its orange parts
+// (red well over green, brighter than the dim clouds), envelope, skirt and
+// basket joined across the ropes' height; the hills are green.
+TEST(SceneClipTest, BalloonsHangClearAboveTheHills) {
+  constexpr int kClear = 8;  // pixels of sky under a basket
+  const cv::Mat joinRopes = cv::getStructuringElement(cv::MORPH_RECT, {1, 61});
+  const uint32_t last = sceneShape(24).frameCount;
+  for (uint32_t k = 0; k <= last; k += 4) {
+    const cv::Mat colour = paintScenePicture(24, k).colour;
+    cv::Mat balloons = colourMask(colour, [](const cv::Vec3b& bgr) { return bgr[2] > 120 && bgr[2] > bgr[1] + 40; });
+    const cv::Mat hills = colourMask(colour, [](const cv::Vec3b& bgr) { return bgr[1] > 40 && bgr[1] > bgr[2] + 20; });
+    cv::dilate(balloons, balloons, joinRopes);
+    cv::Mat labels, stats, centroids;
+    const int pieces = cv::connectedComponentsWithStats(balloons, labels, stats, centroids, 8);
+    ASSERT_GE(pieces - 1, 1) << "picture " << k;
+    for (int i = 1; i < pieces; ++i) {
+      const int left = stats.at<int>(i, cv::CC_STAT_LEFT), width = stats.at<int>(i, cv::CC_STAT_WIDTH);
+      const int top = stats.at<int>(i, cv::CC_STAT_TOP);
+      // The dilation reached 30 rows past the basket's floor.
+      const int floor = top + stats.at<int>(i, cv::CC_STAT_HEIGHT) - 30;
+      const cv::Rect below(left, 0, width, std::min(colour.rows, floor + kClear));
+      EXPECT_EQ(cv::countNonZero(hills(below)), 0) << "picture " << k << " balloon at column " << left;
+    }
+  }
+}
+
+// The steam rises out of the chimney as one plume: the grey smoke (low in
+// saturation, unlike the red engine) is one piece in every picture, it
+// touches the engine, and it touches it only at its newest end, the
+// plume's right end over the chimney, not as a puff lying on the cab.
+TEST(SceneClipTest, SmokePoursOutOfTheChimneyAsOnePlume) {
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
+  const uint32_t last = sceneShape(27).frameCount;
+  for (uint32_t k = 0; k <= last; k += 3) {
+    const cv::Mat colour = paintScenePicture(27, k).colour;
+    const cv::Mat smoke = colourMask(colour, [](const cv::Vec3b& bgr) {
+      const int high = std::max({bgr[0], bgr[1], bgr[2]}), low = std::min({bgr[0], bgr[1], bgr[2]});
+      return high > 50 && high - low < 30;
+    });
+    const cv::Mat engine = colourMask(colour, [](const cv::Vec3b& bgr) { return bgr[2] > 50 && bgr[2] > bgr[1] + 40; });
+    cv::Mat labels, stats, centroids;
+    const int pieces = cv::connectedComponentsWithStats(smoke, labels, stats, centroids, 8);
+    ASSERT_EQ(pieces - 1, 1) << "picture " << k << ": the smoke falls apart into puffs";
+    const int right = stats.at<int>(1, cv::CC_STAT_LEFT) + stats.at<int>(1, cv::CC_STAT_WIDTH);
+    cv::Mat near, contact;
+    cv::dilate(smoke, near, reach);
+    cv::bitwise_and(near, engine, contact);
+    ASSERT_GT(cv::countNonZero(contact), 0) << "picture " << k << ": the smoke floats free of the chimney";
+    std::vector<cv::Point> touching;
+    cv::findNonZero(contact, touching);
+    for (const cv::Point& p : touching) EXPECT_GT(p.x, right - 45) << "picture " << k << " column " << p.x;
+  }
+}
+
+// The flock is not a row of copies: its birds stand at different
+// distances (the nearest at least twice the farthest's span) and each
+// beats its wings in its own time, so in every picture their shapes
+// (height for width) differ.
+TEST(SceneClipTest, FlockBirdsDifferInSizeAndWingBeat) {
+  const uint32_t last = sceneShape(18).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const ScenePicture picture = paintScenePicture(18, k);
+    cv::Mat lit, labels, stats, centroids;
+    cv::compare(picture.tone, 24, lit, cv::CMP_GT);
+    const int pieces = cv::connectedComponentsWithStats(lit, labels, stats, centroids, 8);
+    ASSERT_GE(pieces - 1, 5) << "picture " << k;
+    double narrowest = 1e9, widest = 0.0, flattest = 1e9, tallest = 0.0;
+    for (int i = 1; i < pieces; ++i) {
+      const double width = stats.at<int>(i, cv::CC_STAT_WIDTH), height = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+      narrowest = std::min(narrowest, width);
+      widest = std::max(widest, width);
+      flattest = std::min(flattest, height / width);
+      tallest = std::max(tallest, height / width);
+    }
+    EXPECT_GE(widest, 2.0 * narrowest) << "picture " << k;
+    EXPECT_GT(tallest - flattest, 0.1) << "picture " << k;
+  }
+}
+
+// Whether segments ab and cd cross (touching at an end counts as not).
+bool segmentsCross(P2 a, P2 b, P2 c, P2 d) {
+  const auto side = [](P2 p, P2 q, P2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The jellyfish's tentacles trail cleanly: in every picture no two of the
+// ink lines that show (tentacles, and the bells' inner domes) cross.
+TEST(SceneClipTest, JellyfishTentaclesNeverCross) {
+  const uint32_t last = sceneShape(35).frameCount;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const ScenePicture picture = paintScenePicture(35, k);
+    int crossings = 0;
+    for (size_t i = 0; i < picture.ink.size(); ++i)
+      for (size_t j = i + 1; j < picture.ink.size(); ++j) {
+        const std::vector<P2>& u = picture.ink[i];
+        const std::vector<P2>& v = picture.ink[j];
+        for (size_t a = 0; a + 1 < u.size(); ++a)
+          for (size_t b = 0; b + 1 < v.size(); ++b)
+            if (segmentsCross(u[a], u[a + 1], v[b], v[b + 1])) ++crossings;
+      }
+    EXPECT_EQ(crossings, 0) << "picture " << k;
   }
 }
 

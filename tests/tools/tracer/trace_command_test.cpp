@@ -17,6 +17,7 @@
 
 #include "picture_maker.h"
 #include "tools/forge/check.h"
+#include "tools/tracer/scene_sizes.h"
 #include "tools/tracer/trace_command.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ TEST_F(TraceCommandTest, PictureFolderForTheLastSceneAlsoGivesThePointSet) {
             (std::vector<std::string>{"IDR_SCEN42COLOR", "IDR_SCEN42FRAME", "IDR_SCEN42KANTSMART"}));
   const std::vector<uint8_t> stream = readBytes(out_ / "IDR_SCEN42KANTSMART");
   EXPECT_TRUE(checkStream(stream).ok);
-  EXPECT_EQ(streamFrames(stream), 38u);
+  EXPECT_EQ(streamFrames(stream), sceneShape(42).frameCount + 1);
   EXPECT_TRUE(checkColourList(readBytes(out_ / "IDR_SCEN42COLOR")).ok);
   const std::vector<uint8_t> points = readBytes(out_ / "IDR_SCEN42FRAME");
   const CheckResult pointCheck = checkPointSet(points);
