@@ -436,13 +436,15 @@ namespace {
 // the hands throw in turn, one throw per unit, the left hand (0) at even
 // units, the right hand (1) at odd ones; each ball is caught by the other
 // hand kDwell units before that hand throws it again, so a ball flies
-// 3 - kDwell units. Throws leave from a hand's inner point, catches land at
-// its outer point; the hand scoops the ball down and in between them.
-// Two throws a beat and arcs rising a fifth of the juggler's height: a
-// ball moves no more than about 20 px from one picture of the clip to
-// the next, so the eye follows each arc instead of seeing it jump.
-constexpr double kThrow = 0.5, kDwell = 0.8;
-constexpr double kBallRadius = 9.0;  // pixels
+// 3 - kDwell units and at least two balls are always in the air. Throws
+// leave from a hand's inner point, catches land at its outer point, both
+// wide at the sides at the waist; the hand carries a caught ball down and
+// in between them. The arcs rise well over his head, so each ball climbs
+// steeply past the face at the side and crosses above the crown; slow
+// throws keep a ball's step from one picture of the clip to the next
+// under about 14 px, so the eye follows each arc instead of seeing it jump.
+constexpr double kThrow = 0.72, kDwell = 0.5;
+constexpr double kBallRadius = 11.0;  // pixels: bigger than a hand
 
 struct JuggleLayout {
   double groundY, height, x;
@@ -453,20 +455,23 @@ struct JuggleLayout {
 JuggleLayout juggleLayout(double width, double height) {
   JuggleLayout l;
   l.groundY = height * 0.95;
-  l.height = height * 0.74;
+  l.height = height * 0.55;
   l.x = width * 0.5;
   const double h = l.height;
-  // The hands at the height of the elbows, forearms reaching forward; the
-  // throws from the inner points, the catches wide at the outer ones, so
-  // each ball crosses the middle well under the chin.
-  const double handY = l.groundY - h * 0.63;
+  // The hands at the waist, at the height of the elbows (the forearms
+  // reach forward and out from them); the throws leave outside the elbows
+  // and steeply enough to pass the face at its side, and each catch lands
+  // wider than the throws by more than a ball's width: where a ball going
+  // one way passes one coming back at the same height they are that far
+  // apart, so they never touch.
+  const double handY = l.groundY - h * 0.62;
   for (int i = 0; i < 2; ++i) {
     const double side = i == 0 ? -1.0 : 1.0;
     const size_t k = static_cast<size_t>(i);
-    l.inner[k] = {l.x + side * 0.06 * h, handY};
-    l.outer[k] = {l.x + side * 0.22 * h, handY};
+    l.inner[k] = {l.x + side * 0.22 * h, handY};
+    l.outer[k] = {l.x + side * 0.38 * h, handY};
   }
-  l.apex = 0.12 * h;
+  l.apex = 0.8 * h;
   return l;
 }
 
@@ -476,10 +481,11 @@ P2 juggleHand(const JuggleLayout& l, int i, double u) {
   const double s = std::fmod(u - i + 2.0 * cycle, cycle) / cycle;  // 0 at its throw
   const double catchAt = 1.0 - kDwell / cycle;
   const size_t k = static_cast<size_t>(i);
-  // Empty, the hand rises out to meet the falling ball; holding it, it
-  // sinks with the catch and scoops in and up into the next throw.
-  const double rise = 0.035 * l.height;
-  const double dip = 0.045 * l.height;
+  // Empty, the hand follows through up and out to meet the falling ball;
+  // holding it, it sinks with the catch and scoops in and up into the
+  // next throw.
+  const double rise = 0.04 * l.height;
+  const double dip = 0.05 * l.height;
   if (s < catchAt) {
     const double v = s / catchAt;
     return {l.inner[k].x + (l.outer[k].x - l.inner[k].x) * smooth(0.0, 1.0, v),
@@ -508,7 +514,7 @@ std::optional<P2> ballInFlight(const JuggleLayout& l, double u, int b) {
 }
 
 // The juggler's proportions, shares of his height.
-constexpr double kJugglerThigh = 0.24, kJugglerShin = 0.23, kJugglerUpperArm = 0.165, kJugglerForearm = 0.14;
+constexpr double kJugglerThigh = 0.24, kJugglerShin = 0.23, kJugglerUpperArm = 0.165;
 constexpr double kJugglerAnkle = 0.04;  // the ankle above the sole
 
 // A point in the torso's frame: across (towards +x when upright) and up
@@ -544,8 +550,8 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   // The knees give with every throw, deepest just after it as the legs
   // follow the arm's drive; the body sways towards the hand that threw
   // last (one sway each way per two throws), the hips shifting under it.
-  const double dip = 0.02 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
-  body.sway = 0.035 * std::sin(kPi * (u - 0.5));
+  const double dip = 0.025 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
+  body.sway = 0.03 * std::sin(kPi * (u - 0.5));
   body.pelvis = {l.x - 0.012 * h * std::sin(kPi * (u - 0.5)),
                  l.groundY - (kJugglerAnkle + 0.465) * h + dip};
   // The legs: feet planted a little apart, hips on the tilted pelvis, the
@@ -553,7 +559,7 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double side = i == 0 ? -1.0 : 1.0;
-    body.ankles[k] = {l.x + side * 0.065 * h, l.groundY - kJugglerAnkle * h};
+    body.ankles[k] = {l.x + side * 0.075 * h, l.groundY - kJugglerAnkle * h};
     body.hips[k] = onBody(body.pelvis, 0.3 * body.sway, h, side * 0.055, 0.0);
     const P2 a = body.hips[k], b = body.ankles[k];
     const double reach = std::hypot(b.x - a.x, b.y - a.y);
@@ -561,14 +567,14 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     const double alongLeg = (thigh * thigh - shin * shin + reach * reach) / (2.0 * reach);
     const double forward = std::sqrt(std::max(0.0, thigh * thigh - alongLeg * alongLeg));
     const double t = alongLeg / reach;
-    body.knees[k] = {a.x + (b.x - a.x) * t + side * 0.4 * forward, a.y + (b.y - a.y) * t};
+    body.knees[k] = {a.x + (b.x - a.x) * t + side * 0.3 * forward, a.y + (b.y - a.y) * t};
   }
   body.chest = onBody(body.pelvis, body.sway, h, 0.0, 0.29);
-  body.neck = onBody(body.pelvis, body.sway, h, 0.0, 0.345);
-  body.headRadiusX = 0.058 * h;
-  body.headRadiusY = 0.072 * h;
+  body.neck = onBody(body.pelvis, body.sway, h, 0.0, 0.35);
+  body.headRadiusX = 0.06 * h;
+  body.headRadiusY = 0.074 * h;
   body.upperArmRadius = 0.03 * h;
-  body.forearmRadius = 0.022 * h;
+  body.forearmRadius = 0.024 * h;
   // The eyes are on the tops of the arcs, each flying ball drawing the
   // gaze most near its peak; the gaze averaged over a fifth of a beat
   // either side, as a head lags what the eyes catch, so it eases from
@@ -591,23 +597,23 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     gaze.y += weight > 0.0 ? gazeY / weight : l.inner[0].y - l.apex;
   }
   body.gaze = {gaze.x / kGlances, gaze.y / kGlances};
-  body.headRoll = 0.3 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
-  body.head = onBody(body.neck, body.sway + body.headRoll, h, 0.0, 0.055);
-  // The arms: the upper arms hang at the sides (drawn back a little, so
-  // a little short), the elbows following the hands a quarter of their
-  // way; the forearms reach forward (short, seen end on) to the wrists,
-  // under and outside the balls the hands cup.
+  body.headRoll = 0.22 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
+  body.head = onBody(body.neck, body.sway + body.headRoll, h, 0.0, 0.06);
+  // The arms: the upper arms hang close at the sides, the elbows
+  // following the hands a little; the forearms reach out and forward to
+  // the wrists, just under the hands that cup the balls.
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double side = i == 0 ? -1.0 : 1.0;
-    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.1, 0.275);
+    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.095, 0.265);
     const P2 hand = m.hands[k];
-    body.wrists[k] = {hand.x + side * 0.02 * h, hand.y + kBallRadius + 0.02 * h};
+    body.wrists[k] = {hand.x - side * 0.015 * h, hand.y + 0.75 * kBallRadius + 0.005 * h};
     const P2 s = body.shoulders[k];
-    const double out = std::clamp(side * 0.06 * h + 0.25 * (body.wrists[k].x - s.x - side * 0.1 * h),
-                                  -0.12 * h, 0.12 * h);
+    // The elbow out from the shoulder a little, more as the hand reaches
+    // wide, so the forearm never looks longer than it is.
+    const double out = side * (0.03 * h + 0.55 * std::max(0.0, std::abs(body.wrists[k].x - s.x) - 0.12 * h));
     const double upper = kJugglerUpperArm * h;
-    body.elbows[k] = {s.x + out, s.y + 0.85 * std::sqrt(upper * upper - out * out)};
+    body.elbows[k] = {s.x + out, s.y + std::sqrt(upper * upper - out * out)};
   }
   return m;
 }
@@ -620,66 +626,88 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const JugglerMoment m = jugglerAt(beats, W(c), H(c));
   const JugglerBody& body = m.body;
   // Tones a clear step apart, so each part in front keeps one outline:
-  // the legs darkest, the shirt and head, the arms, the balls brightest.
-  const Rgb legs = tone(hue - 0.03, 0.38), shirt = tone(hue, 0.58), arms = tone(hue, 0.8),
-            shoes = tone(hue - 0.05, 0.8);
-  // Back to front: legs and shoes, the torso, neck and head with its eyes,
-  // the arms, the balls (the cascade is in front of the body), and the
-  // hands cupping the balls they hold.
+  // the trousers darkest, the hair, the shirt with its sleeves, the skin
+  // of face and arms, the balls brightest.
+  const Rgb legs = tone(hue - 0.03, 0.36), shirt = tone(hue, 0.56), skin = tone(hue, 0.78),
+            shoes = tone(hue - 0.05, 0.78), hair = tone(hue - 0.07, 0.3), neck = tone(hue, 0.67);
+  // Back to front: legs and shoes, the trousers' seat, the shirt and its
+  // sleeves, the neck and head, the bare arms and hands, the balls (the
+  // cascade is in front of the body, a held ball sitting in its hand's
+  // cup).
   for (size_t k = 0; k < 2; ++k) {
     const double side = k == 0 ? -1.0 : 1.0;
-    fillCapsule(c, body.hips[k], body.knees[k], 0.045 * h, 0.032 * h, legs, 0.0);
-    fillCapsule(c, body.knees[k], body.ankles[k], 0.032 * h, 0.024 * h, legs, 0.0);
-    fillEllipse(c, {body.ankles[k].x + side * 0.018 * h, l.groundY - 0.024 * h}, 0.055 * h, 0.024 * h, 0.0,
-                shoes, 0.0);
+    fillCapsule(c, body.hips[k], body.knees[k], 0.047 * h, 0.034 * h, legs, 0.0);
+    fillCapsule(c, body.knees[k], body.ankles[k], 0.034 * h, 0.026 * h, legs, 0.0);
+    fillEllipse(c, {body.ankles[k].x + side * 0.02 * h, l.groundY - 0.022 * h}, 0.045 * h, 0.024 * h,
+                side * 0.12, shoes, 0.0);
   }
-  constexpr std::array<P2, 14> kTorso = {{{-0.085, -0.05}, {0.085, -0.05}, {0.092, 0.03}, {0.076, 0.13},
-                                          {0.098, 0.22}, {0.112, 0.27}, {0.092, 0.298}, {0.035, 0.305},
-                                          {-0.035, 0.305}, {-0.092, 0.298}, {-0.112, 0.27}, {-0.098, 0.22},
-                                          {-0.076, 0.13}, {-0.092, 0.03}}};
+  // The seat of the trousers: as wide as the thighs at the hips, so the
+  // legs grow out of it with no corner standing off; the crotch between
+  // them.
+  {
+    constexpr std::array<P2, 7> kSeat = {
+        {{-0.09, 0.1}, {0.09, 0.1}, {0.099, 0.02}, {0.09, -0.04}, {0.0, -0.05}, {-0.09, -0.04}, {-0.099, 0.02}}};
+    std::array<P2, kSeat.size()> seat{};
+    for (size_t k = 0; k < kSeat.size(); ++k) seat[k] = onBody(body.pelvis, 0.3 * body.sway, h, kSeat[k].x, kSeat[k].y);
+    fillPolygon(c, seat, legs);
+  }
+  // The shirt from the belt up, shoulders rounded into the sleeves (the
+  // same tone, one outline with them), so the arms hang from the body.
+  constexpr std::array<P2, 14> kTorso = {{{-0.088, 0.075}, {0.088, 0.075}, {0.094, 0.14}, {0.1, 0.21},
+                                          {0.108, 0.25}, {0.1, 0.285}, {0.07, 0.3}, {0.03, 0.305},
+                                          {-0.03, 0.305}, {-0.07, 0.3}, {-0.1, 0.285}, {-0.108, 0.25},
+                                          {-0.1, 0.21}, {-0.094, 0.14}}};
   std::array<P2, kTorso.size()> torso{};
   for (size_t k = 0; k < kTorso.size(); ++k) torso[k] = onBody(body.pelvis, body.sway, h, kTorso[k].x, kTorso[k].y);
   fillPolygon(c, torso, shirt);
-  fillCapsule(c, body.chest, body.neck, 0.024 * h, 0.024 * h, shirt, 0.0);
-  const double headAngle = body.sway + body.headRoll;
-  fillEllipse(c, body.head, body.headRadiusX, body.headRadiusY, headAngle, shirt, 0.0);
-  // Hair over the crown down to the brow, a step darker than the face and
-  // a pixel proud of the head's outline, so the crown's edge shows once.
-  {
-    constexpr int kSteps = 16;
-    std::array<P2, kSteps + 1> hair{};
-    for (int s = 0; s <= kSteps; ++s) {
-      const double a = kPi + 0.35 + (kPi - 0.7) * s / kSteps;
-      const double lx = (body.headRadiusX + 1.0) * std::cos(a), ly = (body.headRadiusY + 1.0) * std::sin(a);
-      hair[static_cast<size_t>(s)] = {body.head.x + lx * std::cos(headAngle) - ly * std::sin(headAngle),
-                                      body.head.y + lx * std::sin(headAngle) + ly * std::cos(headAngle)};
-    }
-    fillPolygon(c, hair, tone(hue - 0.07, 0.36));
-  }
-  // The eyes turn to the gaze by 2 px, over half their own size.
-  const double gx = body.gaze.x - body.head.x, gy = body.gaze.y - body.head.y;
-  const double gazeLength = std::max(1.0, std::hypot(gx, gy));
-  for (double side : {-1.0, 1.0}) {
-    const P2 eye = onBody(body.head, headAngle, h, side * 0.024, 0.008);
-    fillEllipse(c, {eye.x + 2.0 * gx / gazeLength, eye.y + 2.0 * gy / gazeLength}, 3.6, 3.4, 0.0,
-                tone(hue, 0.15), 0.0);
-  }
+  // The bare arms first, the sleeves over their tops: a short sleeve
+  // reaching a third of the way to the elbow.
   for (size_t k = 0; k < 2; ++k) {
-    fillCapsule(c, body.shoulders[k], body.elbows[k], body.upperArmRadius, 0.024 * h, arms, 0.0);
-    fillCapsule(c, body.elbows[k], body.wrists[k], 0.024 * h, body.forearmRadius, arms, 0.0);
+    const P2 s = body.shoulders[k], e = body.elbows[k];
+    const P2 sleeveEnd = {s.x + (e.x - s.x) * 0.4, s.y + (e.y - s.y) * 0.4};
+    fillCapsule(c, sleeveEnd, e, 0.028 * h, 0.024 * h, skin, 0.0);
+    fillCapsule(c, e, body.wrists[k], 0.024 * h, body.forearmRadius * 0.8, skin, 0.0);
+    fillCapsule(c, s, sleeveEnd, body.upperArmRadius, body.upperArmRadius, shirt, 0.0);
+  }
+  // The neck a step darker than the face, so the jaw shows across it.
+  fillCapsule(c, body.chest, body.neck, 0.026 * h, 0.026 * h, neck, 0.0);
+  const double headAngle = body.sway + body.headRoll;
+  // Ears at the sides, the face over them, hair over the crown.
+  for (double side : {-1.0, 1.0})
+    fillEllipse(c, onBody(body.head, headAngle, h, side * 0.058, 0.0), 0.014 * h, 0.022 * h, headAngle, skin, 0.0);
+  fillEllipse(c, body.head, body.headRadiusX, body.headRadiusY, headAngle, skin, 0.0);
+  {
+    // The crown's outline a pixel proud of the head's, down to the
+    // temples; back across the brow along a hairline arched up over the
+    // forehead, not a cap's straight band.
+    constexpr int kSteps = 16;
+    std::array<P2, 2 * kSteps + 2> cap{};
+    const auto place = [&](double lx, double ly) {
+      return P2{body.head.x + lx * std::cos(headAngle) - ly * std::sin(headAngle),
+                body.head.y + lx * std::sin(headAngle) + ly * std::cos(headAngle)};
+    };
+    for (int s = 0; s <= kSteps; ++s) {
+      const double a = kPi + 0.1 + (kPi - 0.2) * s / kSteps;
+      cap[static_cast<size_t>(s)] =
+          place((body.headRadiusX + 1.0) * std::cos(a), (body.headRadiusY + 1.0) * std::sin(a));
+    }
+    for (int s = 0; s <= kSteps; ++s) {
+      const double x = std::cos(0.1) * (1.0 - 2.0 * s / kSteps);  // right temple to left, shares of the width
+      cap[static_cast<size_t>(kSteps + 1 + s)] =
+          place(body.headRadiusX * x, -body.headRadiusY * (0.1 + 0.42 * (1.0 - x * x)));
+    }
+    fillPolygon(c, cap, hair);
+  }
+  // Each hand a plain cup: a mitten rounded under the ball it holds, so
+  // the ball shows whole, sitting in it.
+  for (size_t k = 0; k < 2; ++k) {
+    const double side = k == 0 ? -1.0 : 1.0;
+    const P2 hand = m.hands[k];
+    fillEllipse(c, {hand.x, hand.y + 0.7 * kBallRadius}, 0.032 * h, 0.027 * h, side * 0.2, skin, 0.0);
   }
   for (size_t i = 0; i < 3; ++i)
     fillEllipse(c, m.balls[i], kBallRadius, kBallRadius, 0, tone(hue - 0.06 + 0.05 * static_cast<double>(i), 1.0),
                 0.0);
-  // The palm just under the ball, the fingers curled up its outer side,
-  // so the ball shows whole, sitting in the hand.
-  for (size_t k = 0; k < 2; ++k) {
-    const double side = k == 0 ? -1.0 : 1.0;
-    const P2 hand = m.hands[k];
-    fillEllipse(c, {hand.x + side * 0.006 * h, hand.y + kBallRadius + 2.0}, 0.034 * h, 0.016 * h, 0.0, arms, 0.0);
-    fillCapsule(c, {hand.x + side * 0.028 * h, hand.y + 0.8 * kBallRadius},
-                {hand.x + side * 0.03 * h, hand.y + 0.2 * kBallRadius}, 0.0125 * h, 0.0125 * h, arms, 0.0);
-  }
 }
 
 namespace {

@@ -534,22 +534,35 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
 }
 
 // Scene 12, picture by picture as the show plays it: each ball moves at
-// most a ball's width and a half from one picture to the next (further,
-// the eye sees it jump instead of following its arc), and every throw and
-// catch works with the hand: the hand is rising as it lets a ball go and
-// sinking as it takes one.
+// most 15 px from one picture to the next (further, the eye sees it jump
+// instead of following its arc); at least two balls are in the air in
+// every picture, each rising well over the juggler's crown, so any one
+// picture shows a cascade above him, not balls held at his chest; and
+// every throw and catch works with the hand, at the side at the waist
+// (outside the shoulders, between hips and shoulders): the hand is rising
+// as it lets a ball go and sinking as it takes one.
 TEST(FolkMotionTest, JugglersBallsMoveInSmallStepsAndTheHandsThrowAndCatch) {
   const double w = kSceneWidth, h = kSceneHeight;
   const uint32_t last = sceneShape(12).frameCount;
+  double highest[3] = {1e9, 1e9, 1e9}, crown = -1e9;
   for (uint32_t k = 1; k <= last; ++k) {
     const JugglerMoment a = jugglerAt(beatsOfPicture(12, k - 1), w, h), b = jugglerAt(beatsOfPicture(12, k), w, h);
-    for (size_t i = 0; i < 3; ++i)
-      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 3.0 * a.ballRadius)
+    int flying = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 15.0)
           << "ball " << i << " jumps into picture " << k;
+      flying += b.held[i] ? 0 : 1;
+      highest[i] = std::min(highest[i], b.balls[i].y);
+    }
+    EXPECT_GE(flying, 2) << "picture " << k << " has fewer than two balls in the air";
+    crown = std::max(crown, b.body.head.y - b.body.headRadiusY);
   }
+  // Over a 2-beat clip every ball passes the top of its arc at least once.
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_LT(highest[i], crown - 4.0 * jugglerAt(0.0, w, h).ballRadius) << "ball " << i << " never rises over the head";
   const double dt = 1.0 / 480.0;  // beats
   int throws = 0, catches = 0;
-  for (double beats = dt; beats < 4.0; beats += dt) {
+  for (double beats = dt; beats < 6.0; beats += dt) {
     const JugglerMoment before = jugglerAt(beats - dt, w, h), now = jugglerAt(beats, w, h);
     for (size_t i = 0; i < 3; ++i) {
       if (before.held[i] == now.held[i]) continue;
@@ -561,6 +574,11 @@ TEST(FolkMotionTest, JugglersBallsMoveInSmallStepsAndTheHandsThrowAndCatch) {
             std::hypot(ball.x - now.hands[hand].x, ball.y - now.hands[hand].y))
           hand = j;
       const JugglerMoment later = jugglerAt(beats + 10.0 * dt, w, h), earlier = jugglerAt(beats - 10.0 * dt, w, h);
+      const P2 at = now.hands[hand], shoulder = now.body.shoulders[hand];
+      EXPECT_GT(std::abs(at.x - now.body.neck.x), std::abs(shoulder.x - now.body.neck.x) + now.ballRadius)
+          << "hand " << hand << " throws or catches in front of the body at beat " << beats;
+      EXPECT_GT(at.y, shoulder.y) << "hand " << hand << " above the shoulder at beat " << beats;
+      EXPECT_LT(at.y, now.body.pelvis.y) << "hand " << hand << " below the hips at beat " << beats;
       if (now.held[i]) {
         ++catches;
         EXPECT_GT(later.hands[hand].y, now.hands[hand].y) << "hand " << hand << " not sinking with the catch at beat " << beats;
@@ -1145,9 +1163,10 @@ TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
   }
 }
 
-// Scene 12: the juggler faces us and the cascade is in front of him. In
-// every picture no ball in flight comes within 4 px of his head or neck
-// (his face stays clear), and nothing is painted over a flying ball: its
+// Scene 12: the juggler faces us, in the middle of the picture, and the
+// cascade is in front of him. In every picture no ball in flight comes
+// within 4 px of his head or neck (his face stays clear) or touches an
+// arm away from the hands, and nothing is painted over a flying ball: its
 // disc shows whole, in the balls' brightest tone. His body answers the
 // throws: the hips sink and rise by a few pixels with the knees while the
 // feet stay planted, and the head follows the balls: over the clip it tips
@@ -1190,6 +1209,19 @@ TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
       // The neck is about 12 px across.
       EXPECT_GT(std::hypot(b.x - onNeck.x, b.y - onNeck.y), grow + 6.0)
           << "picture " << k << ": ball " << i << " over the neck";
+      // Nor over an arm: the ball's disc clear of each upper arm and
+      // forearm, limbs of the radii the body gives.
+      const auto toSegment = [](P2 p, P2 a, P2 e) {
+        const double len2 = std::max(1e-9, (e.x - a.x) * (e.x - a.x) + (e.y - a.y) * (e.y - a.y));
+        const double s = std::clamp(((p.x - a.x) * (e.x - a.x) + (p.y - a.y) * (e.y - a.y)) / len2, 0.0, 1.0);
+        return std::hypot(p.x - (a.x + (e.x - a.x) * s), p.y - (a.y + (e.y - a.y) * s));
+      };
+      for (size_t s = 0; s < 2; ++s) {
+        EXPECT_GT(toSegment(b, body.shoulders[s], body.elbows[s]), m.ballRadius + body.upperArmRadius)
+            << "picture " << k << ": ball " << i << " over upper arm " << s;
+        EXPECT_GT(toSegment(b, body.elbows[s], body.wrists[s]), m.ballRadius + body.forearmRadius)
+            << "picture " << k << ": ball " << i << " over forearm " << s;
+      }
       for (int y = -static_cast<int>(m.ballRadius) + 2; y <= static_cast<int>(m.ballRadius) - 2; ++y)
         for (int x = -static_cast<int>(m.ballRadius) + 2; x <= static_cast<int>(m.ballRadius) - 2; ++x) {
           if (std::hypot(x, y) > m.ballRadius - 2.0) continue;
@@ -1202,6 +1234,9 @@ TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
     for (size_t s = 0; s < 2; ++s)
       EXPECT_LT(std::hypot(body.ankles[s].x - firstAnkles[s].x, body.ankles[s].y - firstAnkles[s].y), 0.5)
           << "foot " << s << " slides in picture " << k;
+    // He stands in the middle of the picture, the cascade about him.
+    EXPECT_NEAR(body.pelvis.x, kSceneWidth / 2.0, 0.02 * kSceneWidth) << "picture " << k;
+    EXPECT_NEAR((m.hands[0].x + m.hands[1].x) / 2.0, kSceneWidth / 2.0, 0.05 * kSceneWidth) << "picture " << k;
     lowHip = std::min(lowHip, body.pelvis.y);
     highHip = std::max(highHip, body.pelvis.y);
     lowRoll = std::min(lowRoll, body.headRoll);
