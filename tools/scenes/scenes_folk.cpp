@@ -672,9 +672,12 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The neck a step darker than the face, so the jaw shows across it.
   fillCapsule(c, body.chest, body.neck, 0.026 * h, 0.026 * h, neck, 0.0);
   const double headAngle = body.sway + body.headRoll;
-  // Ears at the sides, the face over them, hair over the crown.
+  // The head tipped back to watch the balls: the ears low at its sides,
+  // the hairline high, the crown turned away from us; the face over the
+  // ears, hair over the crown.
   for (double side : {-1.0, 1.0})
-    fillEllipse(c, onBody(body.head, headAngle, h, side * 0.058, 0.0), 0.014 * h, 0.022 * h, headAngle, skin, 0.0);
+    fillEllipse(c, onBody(body.head, headAngle, h, side * 0.058, -0.016), 0.014 * h, 0.022 * h, headAngle, skin,
+                0.0);
   fillEllipse(c, body.head, body.headRadiusX, body.headRadiusY, headAngle, skin, 0.0);
   {
     // The crown's outline a pixel proud of the head's, down to the
@@ -687,14 +690,14 @@ void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
                 body.head.y + lx * std::sin(headAngle) + ly * std::cos(headAngle)};
     };
     for (int s = 0; s <= kSteps; ++s) {
-      const double a = kPi + 0.1 + (kPi - 0.2) * s / kSteps;
+      const double a = kPi + 0.3 + (kPi - 0.6) * s / kSteps;
       cap[static_cast<size_t>(s)] =
           place((body.headRadiusX + 1.0) * std::cos(a), (body.headRadiusY + 1.0) * std::sin(a));
     }
     for (int s = 0; s <= kSteps; ++s) {
-      const double x = std::cos(0.1) * (1.0 - 2.0 * s / kSteps);  // right temple to left, shares of the width
+      const double x = std::cos(0.3) * (1.0 - 2.0 * s / kSteps);  // right temple to left, shares of the width
       cap[static_cast<size_t>(kSteps + 1 + s)] =
-          place(body.headRadiusX * x, -body.headRadiusY * (0.1 + 0.42 * (1.0 - x * x)));
+          place(body.headRadiusX * x, -body.headRadiusY * (0.3 + 0.35 * (1.0 - x * x)));
     }
     fillPolygon(c, cap, hair);
   }
