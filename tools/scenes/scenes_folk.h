@@ -30,7 +30,7 @@ struct JugglerBody {
   double headRadiusX = 0, headRadiusY = 0;
   double headRoll = 0;     // radians, positive tipping the crown towards +x
   double sway = 0;         // the torso's tilt off upright, radians, positive towards +x
-  P2 gaze;                 // where the eyes look
+  P2 gaze;                 // where he looks: the head tips towards it
   double upperArmRadius = 0, forearmRadius = 0;
 };
 
@@ -38,8 +38,8 @@ struct JugglerBody {
 // height: where each hand holds a ball (the ball's centre, whether or not
 // it holds one), where each of the three balls is and whether a hand holds
 // it (else it is in flight on its arc), and the juggler's body (knees
-// giving with the throws, hands at the balls, eyes on the balls in the
-// air).
+// giving with the throws, hands at the balls, head following the balls
+// in the air).
 struct JugglerMoment {
   P2 hands[2] = {};
   P2 balls[3] = {};
