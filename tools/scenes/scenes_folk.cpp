@@ -578,13 +578,18 @@ void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
 namespace {
 
 // The juggler's three-ball cascade, in units of one throw (kThrow beats):
-// the hands throw in turn, one throw per unit, the far hand (0) at even
-// units, the near hand (1) at odd ones; each ball is caught by the other
+// the hands throw in turn, one throw per unit, the left hand (0) at even
+// units, the right hand (1) at odd ones; each ball is caught by the other
 // hand kDwell units before that hand throws it again, so a ball flies
-// 3 - kDwell units. Throws leave from a hand's inner point, catches land at
-// its outer point; the hand scoops the ball down and in between them.
-constexpr double kThrow = 0.5, kDwell = 0.7;
-constexpr double kBallRadius = 12.0;
+// 3 - kDwell units and at least two balls are always in the air. Throws
+// leave from a hand's inner point, catches land at its outer point, both
+// wide at the sides at the waist; the hand carries a caught ball down and
+// in between them. The arcs rise well over his head, so each ball climbs
+// steeply past the face at the side and crosses above the crown; slow
+// throws keep a ball's step from one picture of the clip to the next
+// under about 14 px, so the eye follows each arc instead of seeing it jump.
+constexpr double kThrow = 0.72, kDwell = 0.5;
+constexpr double kBallRadius = 11.0;  // pixels: bigger than a hand
 
 struct JuggleLayout {
   double groundY, height, x;
@@ -595,22 +600,23 @@ struct JuggleLayout {
 JuggleLayout juggleLayout(double width, double height) {
   JuggleLayout l;
   l.groundY = height * 0.95;
-  l.height = height * 0.68;
-  l.x = width * 0.38;
+  l.height = height * 0.55;
+  l.x = width * 0.5;
   const double h = l.height;
-  const double handY = l.groundY - h * 0.7;
-  // The far hand nearer the chest, the near hand further out, so the two
-  // hands' arcs cross in the picture; all within the arms' reach and well
-  // in front of the face, so no falling ball passes over it. Catches land
-  // wide of the throws (more than a ball's width and a gap), since a ball
-  // lands in one hand just as the other throws the next along the same
-  // arc, and where a rising ball meets a falling one they pass apart.
-  l.inner[0] = {l.x + 0.32 * h, handY};
-  l.outer[0] = {l.x + 0.17 * h, handY};
-  l.inner[1] = {l.x + 0.31 * h, handY};
-  l.outer[1] = {l.x + 0.47 * h, handY};
-  // High enough that every ball tops out well over the head.
-  l.apex = 0.5 * h;
+  // The hands at the waist, at the height of the elbows (the forearms
+  // reach forward and out from them); the throws leave outside the elbows
+  // and steeply enough to pass the face at its side, and each catch lands
+  // wider than the throws by more than a ball's width: where a ball going
+  // one way passes one coming back at the same height they are that far
+  // apart, so they never touch.
+  const double handY = l.groundY - h * 0.62;
+  for (int i = 0; i < 2; ++i) {
+    const double side = i == 0 ? -1.0 : 1.0;
+    const size_t k = static_cast<size_t>(i);
+    l.inner[k] = {l.x + side * 0.22 * h, handY};
+    l.outer[k] = {l.x + side * 0.38 * h, handY};
+  }
+  l.apex = 0.8 * h;
   return l;
 }
 
@@ -620,8 +626,11 @@ P2 juggleHand(const JuggleLayout& l, int i, double u) {
   const double s = std::fmod(u - i + 2.0 * cycle, cycle) / cycle;  // 0 at its throw
   const double catchAt = 1.0 - kDwell / cycle;
   const size_t k = static_cast<size_t>(i);
-  const double rise = 0.05 * l.height;
-  const double dip = rise * (1.0 - catchAt) / catchAt;  // the same vertical speed at both ends
+  // Empty, the hand follows through up and out to meet the falling ball;
+  // holding it, it sinks with the catch and scoops in and up into the
+  // next throw.
+  const double rise = 0.04 * l.height;
+  const double dip = 0.05 * l.height;
   if (s < catchAt) {
     const double v = s / catchAt;
     return {l.inner[k].x + (l.outer[k].x - l.inner[k].x) * smooth(0.0, 1.0, v),
@@ -634,7 +643,7 @@ P2 juggleHand(const JuggleLayout& l, int i, double u) {
 
 // Where ball b is at time u (in throws) while it flies, or nothing while
 // a hand holds it. Ball b is thrown at units b, b + 3, b + 6, ... by the
-// hand whose turn it is (the far hand at even units), and is caught by
+// hand whose turn it is (the left hand at even units), and is caught by
 // the other; it flies on a parabola, evenly in time along it, highest
 // halfway.
 std::optional<P2> ballInFlight(const JuggleLayout& l, double u, int b) {
@@ -649,12 +658,25 @@ std::optional<P2> ballInFlight(const JuggleLayout& l, double u, int b) {
   return P2{start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f - 4.0 * l.apex * f * (1.0 - f)};
 }
 
+// The juggler's proportions, shares of his height.
+constexpr double kJugglerThigh = 0.24, kJugglerShin = 0.23, kJugglerUpperArm = 0.165;
+constexpr double kJugglerAnkle = 0.04;  // the ankle above the sole
+
+// A point in the torso's frame: across (towards +x when upright) and up
+// from origin, shares of the height h, tilted by sway.
+P2 onBody(P2 origin, double sway, double h, double across, double up) {
+  return {origin.x + h * (across * std::cos(sway) + up * std::sin(sway)),
+          origin.y + h * (across * std::sin(sway) - up * std::cos(sway))};
+}
+
 }  // namespace
 
 JugglerMoment jugglerAt(double beats, double width, double height) {
   const JuggleLayout l = juggleLayout(width, height);
   const double u = beats / kThrow;
+  const double h = l.height;
   JugglerMoment m;
+  m.ballRadius = kBallRadius;
   for (int i = 0; i < 2; ++i) m.hands[static_cast<size_t>(i)] = juggleHand(l, i, u);
   for (int b = 0; b < 3; ++b) {
     // A ball not in flight sits in the hand that caught it: not the one
@@ -669,19 +691,41 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
       m.balls[ball] = juggleHand(l, static_cast<int>(std::lround(thrown)) % 2 == 0 ? 1 : 0, u);
     }
   }
-  // The knees give a little with every throw; the hands hold the balls
-  // (the ball sits on the hand: the wrist a ball's radius and a hand below
-  // and behind it).
-  Pose& pose = m.body;
-  pose = placed(jugglePose(beats / kThrow / 2.0), l.x, l.groundY, l.height);
-  // The head follows the balls: the eyes are on the tops of the arcs,
-  // each flying ball drawing the gaze most in the middle of its flight,
-  // so the head nods back and forth between the two apexes with each
-  // throw; the gaze averaged over a fifth of a beat either side, as a head
-  // lags what the eyes catch, so it eases from picture to picture.
-  const P2 eye = {l.x + 0.06 * l.height, l.groundY - 0.9 * l.height};
-  double look = 0.0;
+  JugglerBody& body = m.body;
+  // The knees give with every throw, deepest just after it as the legs
+  // follow the arm's drive; the body sways towards the hand that threw
+  // last (one sway each way per two throws), the hips shifting under it.
+  const double dip = 0.025 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
+  body.sway = 0.03 * std::sin(kPi * (u - 0.5));
+  body.pelvis = {l.x - 0.012 * h * std::sin(kPi * (u - 0.5)),
+                 l.groundY - (kJugglerAnkle + 0.465) * h + dip};
+  // The legs: feet planted a little apart, hips on the tilted pelvis, the
+  // knees (bending towards us) showing a little outwards as they give.
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const double side = i == 0 ? -1.0 : 1.0;
+    body.ankles[k] = {l.x + side * 0.075 * h, l.groundY - kJugglerAnkle * h};
+    body.hips[k] = onBody(body.pelvis, 0.3 * body.sway, h, side * 0.055, 0.0);
+    const P2 a = body.hips[k], b = body.ankles[k];
+    const double reach = std::hypot(b.x - a.x, b.y - a.y);
+    const double thigh = kJugglerThigh * h, shin = kJugglerShin * h;
+    const double alongLeg = (thigh * thigh - shin * shin + reach * reach) / (2.0 * reach);
+    const double forward = std::sqrt(std::max(0.0, thigh * thigh - alongLeg * alongLeg));
+    const double t = alongLeg / reach;
+    body.knees[k] = {a.x + (b.x - a.x) * t + side * 0.3 * forward, a.y + (b.y - a.y) * t};
+  }
+  body.chest = onBody(body.pelvis, body.sway, h, 0.0, 0.29);
+  body.neck = onBody(body.pelvis, body.sway, h, 0.0, 0.35);
+  body.headRadiusX = 0.06 * h;
+  body.headRadiusY = 0.074 * h;
+  body.upperArmRadius = 0.03 * h;
+  body.forearmRadius = 0.024 * h;
+  // The eyes are on the tops of the arcs, each flying ball drawing the
+  // gaze most near its peak; the gaze averaged over a fifth of a beat
+  // either side, as a head lags what the eyes catch, so it eases from
+  // picture to picture. The head tips towards the side it looks at.
   constexpr int kGlances = 9;
+  P2 gaze = {0.0, 0.0};
   for (int s = 0; s < kGlances; ++s) {
     const double at = beats + 0.4 * (s / (kGlances - 1.0) - 0.5);
     double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
@@ -694,15 +738,27 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
       gazeX += w * ball->x;
       gazeY += w * ball->y;
     }
-    look += weight > 0.0 ? std::atan2(eye.y - gazeY / weight, gazeX / weight - eye.x) : 0.9;
+    gaze.x += weight > 0.0 ? gazeX / weight : l.x;
+    gaze.y += weight > 0.0 ? gazeY / weight : l.inner[0].y - l.apex;
   }
-  look /= kGlances;
-  pose.headTilt = -0.75 * std::clamp(look, 0.0, 1.3);
-  pose.lean = -0.07 - 0.04 * std::clamp(look, 0.0, 1.3);
+  body.gaze = {gaze.x / kGlances, gaze.y / kGlances};
+  body.headRoll = 0.22 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
+  body.head = onBody(body.neck, body.sway + body.headRoll, h, 0.0, 0.06);
+  // The arms: the upper arms hang close at the sides, the elbows
+  // following the hands a little; the forearms reach out and forward to
+  // the wrists, just under the hands that cup the balls.
   for (int i = 0; i < 2; ++i) {
-    const P2 ball = m.hands[static_cast<size_t>(i)];
-    const P2 wrist = {ball.x - 0.035 * l.height, ball.y + kBallRadius + 0.01 * l.height};
-    reachWithArm(pose, i, wrist);
+    const size_t k = static_cast<size_t>(i);
+    const double side = i == 0 ? -1.0 : 1.0;
+    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.095, 0.265);
+    const P2 hand = m.hands[k];
+    body.wrists[k] = {hand.x - side * 0.015 * h, hand.y + 0.75 * kBallRadius + 0.005 * h};
+    const P2 s = body.shoulders[k];
+    // The elbow out from the shoulder a little, more as the hand reaches
+    // wide, so the forearm never looks longer than it is.
+    const double out = side * (0.03 * h + 0.55 * std::max(0.0, std::abs(body.wrists[k].x - s.x) - 0.12 * h));
+    const double upper = kJugglerUpperArm * h;
+    body.elbows[k] = {s.x + out, s.y + std::sqrt(upper * upper - out * out)};
   }
   return m;
 }
@@ -710,69 +766,208 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
 void juggler(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.15;
   const JuggleLayout l = juggleLayout(W(c), H(c));
-  ground(c, l.groundY, tone(hue, 0.35));
+  const double h = l.height;
+  ground(c, l.groundY, tone(hue, 0.18));
   const JugglerMoment m = jugglerAt(beats, W(c), H(c));
-  const Pose& pose = m.body;
-  // Back to front: the far arm, the balls the far hand holds, the body and
-  // near arm, then every other ball.
-  const auto ball = [&](size_t i) {
-    fillEllipse(c, m.balls[i], kBallRadius, kBallRadius, 0,
-                tone(hue + 0.03 * static_cast<double>(i), 1.0), 0.0);
-  };
-  const auto inFarHand = [&](size_t i) {
-    return m.held[i] && std::hypot(m.balls[i].x - m.hands[0].x, m.balls[i].y - m.hands[0].y) < 1e-6;
-  };
-  drawFigure(c, pose, tone(hue, 0.9), FigureLayer::kFar);
+  const JugglerBody& body = m.body;
+  // Tones a clear step apart, so each part in front keeps one outline:
+  // the trousers darkest, the hair, the shirt with its sleeves, the skin
+  // of face and arms, the balls brightest.
+  const Rgb legs = tone(hue - 0.03, 0.36), shirt = tone(hue, 0.56), skin = tone(hue, 0.78),
+            shoes = tone(hue - 0.05, 0.78), hair = tone(hue - 0.07, 0.3), neck = tone(hue, 0.67);
+  // Back to front: legs and shoes, the trousers' seat, the shirt and its
+  // sleeves, the neck and head, the bare arms and hands, the balls (the
+  // cascade is in front of the body, a held ball sitting in its hand's
+  // cup).
+  for (size_t k = 0; k < 2; ++k) {
+    const double side = k == 0 ? -1.0 : 1.0;
+    fillCapsule(c, body.hips[k], body.knees[k], 0.047 * h, 0.034 * h, legs, 0.0);
+    fillCapsule(c, body.knees[k], body.ankles[k], 0.034 * h, 0.026 * h, legs, 0.0);
+    fillEllipse(c, {body.ankles[k].x + side * 0.02 * h, l.groundY - 0.022 * h}, 0.045 * h, 0.024 * h,
+                side * 0.12, shoes, 0.0);
+  }
+  // The seat of the trousers: as wide as the thighs at the hips, so the
+  // legs grow out of it with no corner standing off; the crotch between
+  // them.
+  {
+    constexpr std::array<P2, 7> kSeat = {
+        {{-0.09, 0.1}, {0.09, 0.1}, {0.099, 0.02}, {0.09, -0.04}, {0.0, -0.05}, {-0.09, -0.04}, {-0.099, 0.02}}};
+    std::array<P2, kSeat.size()> seat{};
+    for (size_t k = 0; k < kSeat.size(); ++k) seat[k] = onBody(body.pelvis, 0.3 * body.sway, h, kSeat[k].x, kSeat[k].y);
+    fillPolygon(c, seat, legs);
+  }
+  // The shirt from the belt up, shoulders rounded into the sleeves (the
+  // same tone, one outline with them), so the arms hang from the body.
+  constexpr std::array<P2, 14> kTorso = {{{-0.088, 0.075}, {0.088, 0.075}, {0.094, 0.14}, {0.1, 0.21},
+                                          {0.108, 0.25}, {0.1, 0.285}, {0.07, 0.3}, {0.03, 0.305},
+                                          {-0.03, 0.305}, {-0.07, 0.3}, {-0.1, 0.285}, {-0.108, 0.25},
+                                          {-0.1, 0.21}, {-0.094, 0.14}}};
+  std::array<P2, kTorso.size()> torso{};
+  for (size_t k = 0; k < kTorso.size(); ++k) torso[k] = onBody(body.pelvis, body.sway, h, kTorso[k].x, kTorso[k].y);
+  fillPolygon(c, torso, shirt);
+  // The bare arms first, the sleeves over their tops: a short sleeve
+  // reaching a third of the way to the elbow.
+  for (size_t k = 0; k < 2; ++k) {
+    const P2 s = body.shoulders[k], e = body.elbows[k];
+    const P2 sleeveEnd = {s.x + (e.x - s.x) * 0.4, s.y + (e.y - s.y) * 0.4};
+    fillCapsule(c, sleeveEnd, e, 0.028 * h, 0.024 * h, skin, 0.0);
+    fillCapsule(c, e, body.wrists[k], 0.024 * h, body.forearmRadius * 0.8, skin, 0.0);
+    fillCapsule(c, s, sleeveEnd, body.upperArmRadius, body.upperArmRadius, shirt, 0.0);
+  }
+  // The neck a step darker than the face, so the jaw shows across it.
+  fillCapsule(c, body.chest, body.neck, 0.026 * h, 0.026 * h, neck, 0.0);
+  const double headAngle = body.sway + body.headRoll;
+  // The head tipped back to watch the balls: the ears low at its sides,
+  // the hairline high, the crown turned away from us; the face over the
+  // ears, hair over the crown.
+  for (double side : {-1.0, 1.0})
+    fillEllipse(c, onBody(body.head, headAngle, h, side * 0.058, -0.016), 0.014 * h, 0.022 * h, headAngle, skin,
+                0.0);
+  fillEllipse(c, body.head, body.headRadiusX, body.headRadiusY, headAngle, skin, 0.0);
+  {
+    // The crown's outline a pixel proud of the head's, down to the
+    // temples; back across the brow along a hairline arched up over the
+    // forehead, not a cap's straight band.
+    constexpr int kSteps = 16;
+    std::array<P2, 2 * kSteps + 2> cap{};
+    const auto place = [&](double lx, double ly) {
+      return P2{body.head.x + lx * std::cos(headAngle) - ly * std::sin(headAngle),
+                body.head.y + lx * std::sin(headAngle) + ly * std::cos(headAngle)};
+    };
+    for (int s = 0; s <= kSteps; ++s) {
+      const double a = kPi + 0.3 + (kPi - 0.6) * s / kSteps;
+      cap[static_cast<size_t>(s)] =
+          place((body.headRadiusX + 1.0) * std::cos(a), (body.headRadiusY + 1.0) * std::sin(a));
+    }
+    for (int s = 0; s <= kSteps; ++s) {
+      const double x = std::cos(0.3) * (1.0 - 2.0 * s / kSteps);  // right temple to left, shares of the width
+      cap[static_cast<size_t>(kSteps + 1 + s)] =
+          place(body.headRadiusX * x, -body.headRadiusY * (0.3 + 0.35 * (1.0 - x * x)));
+    }
+    fillPolygon(c, cap, hair);
+  }
+  // Each hand a plain cup: a mitten rounded under the ball it holds, so
+  // the ball shows whole, sitting in it.
+  for (size_t k = 0; k < 2; ++k) {
+    const double side = k == 0 ? -1.0 : 1.0;
+    const P2 hand = m.hands[k];
+    fillEllipse(c, {hand.x, hand.y + 0.7 * kBallRadius}, 0.032 * h, 0.027 * h, side * 0.2, skin, 0.0);
+  }
   for (size_t i = 0; i < 3; ++i)
-    if (inFarHand(i)) ball(i);
-  drawFigure(c, pose, tone(hue, 0.9), FigureLayer::kNear);
-  for (size_t i = 0; i < 3; ++i)
-    if (!inFarHand(i)) ball(i);
+    fillEllipse(c, m.balls[i], kBallRadius, kBallRadius, 0, tone(hue - 0.06 + 0.05 * static_cast<double>(i), 1.0),
+                0.0);
 }
 
+namespace {
+
+// The bicycle's fixed points, in canvas pixels, laid out round its rider
+// (height kRiderHeight): the crank below and ahead of the hip by a reach
+// that keeps the knee bent through the whole turn, the grips where the
+// arms reach them with the elbows a little bent, the front wheel clear of
+// the near toe at the front of the turn.
+struct Bike {
+  double groundY = 0, wheelRadius = 0, crankRadius = 0;
+  P2 crank;       // the bottom bracket, the chainring's centre
+  P2 back, front; // wheel hubs
+  P2 cluster;     // the top of the seat tube, where the top tube and the seat stays meet it
+  P2 clamp;       // the top of the seat post, under the saddle
+  P2 headTop, headBottom;
+  P2 stemTop;     // where the handlebar leaves the stem
+  P2 grip;        // the bar's end, in the near hand's palm
+  P2 hip;         // the rider's hip joint, on the saddle
+};
+
+constexpr double kRiderHeight = 240.0;  // pixels
+constexpr double kRiderLean = 0.75;     // radians forward of upright: a sporting crouch over the bars
+constexpr double kTube = 3.6;           // a tube's radius, pixels: painted no thinner than about 7
+
+P2 along(P2 from, P2 to, double share) {
+  return {from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share};
+}
+
+Bike bikeLayout(double width, double height) {
+  Bike b;
+  const double h = kRiderHeight;
+  b.groundY = height * 0.92;
+  b.wheelRadius = 60.0;
+  // A tenth of the rider's height, as a real crank is to its rider.
+  b.crankRadius = 0.1 * h;
+  b.crank = {width * 0.46, b.groundY - b.wheelRadius + 6.0};
+  // The seat tube leans back 0.35 rad from upright; the hip sits on its
+  // line 0.44 h from the crank, so the leg reaches the far pedal with the
+  // knee at about 140 degrees and the near one no tighter than 70.
+  const P2 up = {-std::sin(0.35), -std::cos(0.35)};
+  const auto onSeatTube = [&](double d) { return P2{b.crank.x + up.x * d, b.crank.y + up.y * d}; };
+  b.hip = onSeatTube(0.44 * h);
+  b.clamp = onSeatTube(0.44 * h - 16.0);
+  b.cluster = onSeatTube(0.3 * h);
+  b.back = {b.crank.x - 80.0, b.crank.y - 6.0};
+  // The grips: 0.27 h from the shoulder (the arm reaches 0.305 h), below it
+  // by 0.7 rad.
+  const P2 shoulder = {b.hip.x + 0.275 * h * std::sin(kRiderLean), b.hip.y - 0.275 * h * std::cos(kRiderLean)};
+  b.grip = {shoulder.x + 0.27 * h * std::cos(0.7), shoulder.y + 0.27 * h * std::sin(0.7)};
+  b.stemTop = {b.grip.x + 18.0, b.grip.y + 3.0};
+  // The steering axis leans back 0.3 rad; the fork runs on down it to the
+  // front hub with a little rake forward.
+  const P2 steer = {std::sin(0.3), std::cos(0.3)};
+  b.headTop = {b.stemTop.x + 8.0 * steer.x + 6.0, b.stemTop.y + 8.0 * steer.y};
+  b.headBottom = {b.headTop.x + 22.0 * steer.x, b.headTop.y + 22.0 * steer.y};
+  const double fork = (b.back.y - b.headBottom.y) / steer.y;
+  b.front = {b.headBottom.x + fork * steer.x + 5.0, b.back.y};
+  return b;
+}
+
+// The bicycle's own tone and the chainring's size, pixels.
+constexpr double kBikeLevel = 0.32;
+constexpr double kRingRadius = 13.0, kRingHole = 9.0;
+
+// One crank arm and its pedal: a block under the ball of the foot, level
+// whatever the crank's angle.
+void crankArm(Canvas& c, P2 crank, P2 pedal, Rgb colour) {
+  fillCapsule(c, crank, pedal, kTube, kTube, colour, 0.0);
+  const std::array<P2, 4> block = {P2{pedal.x - 8.0, pedal.y - 1.0}, P2{pedal.x + 8.0, pedal.y - 1.0},
+                                   P2{pedal.x + 7.0, pedal.y + 7.0}, P2{pedal.x - 7.0, pedal.y + 7.0}};
+  fillPolygon(c, block, colour);
+}
+
+}  // namespace
+
 CyclistMoment cyclistAt(double beats, double width, double height) {
+  const Bike b = bikeLayout(width, height);
   CyclistMoment m;
-  m.groundY = height * 0.92;
-  m.wheelRadius = 64.0;
+  m.groundY = b.groundY;
+  m.wheelRadius = b.wheelRadius;
   m.spin = kTau * beats * 0.5;
-  // The bicycle is laid out round its rider, so the legs reach the pedals
-  // at every turn of the crank: the hip up and back from the crank, the
-  // grips in the hands' reach.
+  m.crank = b.crank;
+  m.seat = b.clamp;
+  m.head = b.headTop;
+  m.back = b.back;
+  m.front = b.front;
   Pose& rider = m.rider;
-  rider.height = 240.0;
-  rider.lean = 0.55;
+  rider.height = kRiderHeight;
   const double h = rider.height;
-  // Long enough cranks that the far leg, on the other pedal, stands clear
-  // of the near one for most of the turn.
-  const double pedalRadius = 26.0;
-  m.crank = {width * 0.48, m.groundY - m.wheelRadius + 6};
-  rider.hip = {m.crank.x - 50.0, m.crank.y - 99.0};
-  m.seat = {rider.hip.x - 2, rider.hip.y + 10};
-  const P2 shoulder = {rider.hip.x + 0.275 * h * std::sin(rider.lean),
-                       rider.hip.y - 0.275 * h * std::cos(rider.lean)};
-  const P2 grip = {shoulder.x + 0.27 * h * std::cos(0.35), shoulder.y + 0.27 * h * std::sin(0.35)};
-  m.head = {grip.x + 24, grip.y + 24};
-  m.back = {m.crank.x - 118.0, m.groundY - m.wheelRadius};
-  m.front = {m.head.x + 0.4 * (m.groundY - m.wheelRadius - m.head.y), m.groundY - m.wheelRadius};
   // A higher gear turns the crank slower than the wheels.
   const double crankTurn = m.spin * 0.75;
-  // The body works with the pedals: the hip rocks a little on the saddle and
-  // the back dips and rises twice a turn, each push of a foot pulling the
-  // shoulders down over the bars; the hands stay on the grips.
-  rider.lean += 0.05 * std::sin(2.0 * crankTurn);
-  rider.hip.y += 1.5 * std::sin(2.0 * crankTurn + 0.5);
-  rider.headTilt = 0.08 * std::sin(2.0 * crankTurn - 0.6);
-  // The shoulders tip towards the pushing leg: the near one lowest as the
-  // near pedal passes the front of its turn, where the push is hardest.
-  rider.shoulderDrop = 0.012 * std::cos(crankTurn);
-  reachWithArm(rider, 0, {grip.x - 4, grip.y});
-  reachWithArm(rider, 1, grip);
-  // Feet on opposite pedals, the ball of each foot on its pedal, the ankle
-  // working a little through the turn.
+  // The body works with the pedals: each push of a foot (twice a turn)
+  // pulls the shoulders down over the bars and rocks the hip on the
+  // saddle; the shoulders tip and turn towards the pushing leg, the near
+  // one lowest and furthest forward as the near pedal passes the front of
+  // its turn, where the push is hardest; the head nods against the back to
+  // keep the eyes on the road. The hands stay on the grips.
+  rider.hip = {b.hip.x, b.hip.y + 1.5 * std::sin(2.0 * crankTurn + 0.5)};
+  rider.lean = kRiderLean + 0.035 * std::sin(2.0 * crankTurn);
+  rider.headTilt = -0.45 - 0.07 * std::sin(2.0 * crankTurn - 0.4);
+  rider.shoulderDrop = 0.014 * std::cos(crankTurn);
+  rider.twist = 0.06 * std::cos(crankTurn);
+  // The wrist behind the bar's end by the palm's reach, so the palm holds it.
+  reachWithArm(rider, 0, {b.grip.x - 10.0, b.grip.y - 2.0});
+  reachWithArm(rider, 1, {b.grip.x - 7.0, b.grip.y - 2.0});
+  // Feet on opposite pedals, the ball of each foot on its pedal, the heel
+  // dropping on the push and lifting on the way back up.
   for (int i = 0; i < 2; ++i) {
     const double a = crankTurn + (i == 0 ? kPi : 0.0);
     const size_t s = static_cast<size_t>(i);
-    m.pedals[s] = {m.crank.x + pedalRadius * std::cos(a), m.crank.y + pedalRadius * std::sin(a)};
+    m.pedals[s] = {b.crank.x + b.crankRadius * std::cos(a), b.crank.y + b.crankRadius * std::sin(a)};
     const double pitch = 0.25 + 0.15 * std::sin(a);
     const P2 toe = footBallFromAnkle(pitch, h);
     reachWithLeg(rider, i, {m.pedals[s].x - toe.x, m.pedals[s].y - toe.y});
@@ -783,71 +978,59 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
 
 void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.5;
+  const Bike b = bikeLayout(W(c), H(c));
   const CyclistMoment m = cyclistAt(beats, W(c), H(c));
-  const double groundY = m.groundY, wheelRadius = m.wheelRadius, spin = m.spin;
-  const P2 crank = m.crank, seat = m.seat, head = m.head, back = m.back, front = m.front;
   const Pose& rider = m.rider;
-  ground(c, groundY, tone(hue, 0.3));
+  ground(c, b.groundY, tone(hue, 0.3));
   // The wheels roll: the ground passes by their turn times their radius.
-  groundMarks(c, groundY, spin * wheelRadius, tone(hue, 0.6));
+  groundMarks(c, b.groundY, m.spin * b.wheelRadius, tone(hue, 0.6));
   const Rgb riderColour = tone(hue + 0.04, 1.0);
-  // Back to front: the bicycle's frame and wheels and the far crank (ink,
-  // a line drawing), the rider's far arm and leg over them, then the near
-  // crank and the rest of the rider. The far leg is painted over the frame
-  // (the illustrator's cheat: in outlines a tube crossing a leg reads as
-  // running through it, whichever side it is on).
-  const std::array<P2, 4> frame = {back, seat, crank, back};
-  inkPolyline(c, frame);
-  const std::array<P2, 3> topAndDown = {seat, head, crank};
-  inkPolyline(c, topAndDown);
-  inkLine(c, head, front);
-  inkLine(c, head, {head.x - 6, head.y - 22});
-  inkLine(c, {head.x - 6, head.y - 22}, {head.x - 30, head.y - 24});
-  inkLine(c, {seat.x - 20, seat.y - 4}, {seat.x + 16, seat.y - 4});
-  for (const P2& w : {back, front}) {
-    inkEllipse(c, w, wheelRadius, wheelRadius);
-    inkEllipse(c, w, wheelRadius - 7, wheelRadius - 7);
+  const Rgb bike = tone(hue + 0.08, kBikeLevel);
+  // Back to front, as the parts stand across the bicycle: the wheels (ink:
+  // tyre, rim and spokes), the far arm and leg, the far crank and pedal,
+  // the frame, the chainring on the near side, the near crank and pedal,
+  // then the rest of the rider. Each part hides what is behind it, so
+  // every edge shows once; the bicycle is one tone apart from the rider's
+  // three, so a tube crossing the far thigh shows as a tube in front of
+  // it, and the near thigh covers the tubes behind it.
+  const double rim = b.wheelRadius - 6.0;
+  for (const P2& w : {b.back, b.front}) {
+    inkEllipse(c, w, b.wheelRadius, b.wheelRadius);
+    inkEllipse(c, w, rim, rim);
     // Three spokes across: the wheel turns well under a spoke's spacing
     // from one picture to the next, so it never seems to spin backwards.
     for (int s = 0; s < 3; ++s) {
-      const double a = spin + kPi * s / 3.0;
-      inkLine(c, {w.x - (wheelRadius - 7) * std::cos(a), w.y - (wheelRadius - 7) * std::sin(a)},
-              {w.x + (wheelRadius - 7) * std::cos(a), w.y + (wheelRadius - 7) * std::sin(a)});
+      const double a = m.spin + kPi * s / 3.0;
+      inkLine(c, {w.x - rim * std::cos(a), w.y - rim * std::sin(a)},
+              {w.x + rim * std::cos(a), w.y + rim * std::sin(a)});
     }
   }
-  // The crook of each bent leg (between thigh, shin and the line from hip
-  // to ankle) hides the frame behind it, painted black as the night behind:
-  // a tube showing in that narrow gap reads as running through the leg.
-  // Round each leg a black margin hides the frame too, so a tube passing
-  // behind a leg stops a few pixels short of its outline, as a line drawing
-  // shows a thing behind another: a tube meeting the leg's edge head-on
-  // seemed to go on through the leg.
-  constexpr double kMargin = 6.0;  // pixels
-  const double h = rider.height;
-  for (int i = 0; i < 2; ++i) {
-    const LegJoints leg = legJointsOf(rider, i);
-    const std::array<P2, 3> crook = {leg.hip, leg.knee, leg.ankle};
-    fillPolygon(c, crook, Rgb{});
-    fillCapsule(c, leg.hip, leg.knee, 0.04 * h + kMargin, 0.026 * h + kMargin, Rgb{}, 0.0);
-    fillCapsule(c, leg.knee, leg.ankle, 0.026 * h + kMargin, 0.018 * h + kMargin, Rgb{}, 0.0);
-    // The heel reaches back and down from the ankle by about 0.045 h.
-    fillCapsule(c, leg.ankle, footBallOf(rider, i), 0.045 * h + kMargin, 0.016 * h + kMargin, Rgb{}, 0.0);
-  }
-  // And in the gap between the legs (every triangle of hip, knees and
-  // ankles, which together cover their hull): a stretch of seat tube
-  // showing there read as running from one calf into the other.
-  {
-    const LegJoints far = legJointsOf(rider, 0), nearLeg = legJointsOf(rider, 1);
-    const std::array<P2, 5> joints = {far.hip, far.knee, far.ankle, nearLeg.knee, nearLeg.ankle};
-    for (size_t a = 0; a < joints.size(); ++a)
-      for (size_t b = a + 1; b < joints.size(); ++b)
-        for (size_t d = b + 1; d < joints.size(); ++d)
-          fillPolygon(c, std::array<P2, 3>{joints[a], joints[b], joints[d]}, Rgb{});
-  }
-  inkLine(c, crank, m.pedals[0]);
   drawFigure(c, rider, riderColour, FigureLayer::kFar);
-  inkEllipse(c, crank, 9.0, 9.0);
-  inkLine(c, crank, m.pedals[1]);
+  crankArm(c, b.crank, m.pedals[0], bike);
+  // The diamond: chain stay, seat stay, seat tube, top tube, down tube and
+  // head tube, every joint a closed corner; the fork, seat post and stem.
+  strokePolyline(c, std::array<P2, 4>{b.crank, b.back, b.cluster, b.crank}, kTube, bike, 0.0);
+  strokePolyline(c, std::array<P2, 4>{b.cluster, b.headTop, b.headBottom, b.crank}, kTube, bike, 0.0);
+  fillCapsule(c, b.headTop, b.headBottom, kTube + 1.0, kTube + 1.0, bike, 0.0);
+  fillCapsule(c, b.cluster, b.clamp, kTube - 0.3, kTube - 0.3, bike, 0.0);
+  const P2 forkBend = along(b.headBottom, b.front, 0.7);
+  strokePolyline(c, std::array<P2, 3>{b.headBottom, {forkBend.x - 1.0, forkBend.y}, b.front}, kTube, bike, 0.0);
+  for (const P2& w : {b.back, b.front}) fillEllipse(c, w, 6.0, 6.0, 0.0, bike, 0.0);
+  // The stem up from the head tube, the bar curving back to the grips.
+  strokePolyline(c, std::array<P2, 4>{b.headTop, b.stemTop, {b.grip.x + 6.0, b.grip.y - 1.0}, {b.grip.x - 4.0, b.grip.y}},
+                 kTube, bike, 0.0);
+  // The saddle: a wedge with its nose forward on the seat post.
+  const P2 s = b.clamp;
+  // Its broad tail reaches out behind the rider's seat, so it shows.
+  const std::array<P2, 6> saddle = {P2{s.x - 24.0, s.y - 8.0}, P2{s.x + 14.0, s.y - 5.0}, P2{s.x + 13.0, s.y + 0.5},
+                                    P2{s.x - 4.0, s.y + 2.0}, P2{s.x - 20.0, s.y + 1.0}, P2{s.x - 25.0, s.y - 3.0}};
+  fillPolygon(c, saddle, bike);
+  // The chainring: a ring round the crank's spindle; the tubes meet
+  // behind it.
+  fillEllipse(c, b.crank, kRingRadius, kRingRadius, 0.0, bike, 0.0);
+  fillEllipse(c, b.crank, kRingHole, kRingHole, 0.0, Rgb{}, 0.0);
+  crankArm(c, b.crank, m.pedals[1], bike);
+  fillEllipse(c, b.crank, 4.5, 4.5, 0.0, bike, 0.0);
   drawFigure(c, rider, riderColour, FigureLayer::kNear);
 }
 

@@ -18,16 +18,34 @@ void cyclist(Canvas& c, double t, double beats);
 void circleDance(Canvas& c, double t, double beats);
 void closingWave(Canvas& c, double t, double beats);
 
+// The juggler faces the audience, so the cascade crosses the picture from
+// hand to hand. His joints in canvas pixels, index 0 on the picture's left
+// and 1 on its right; limbs are round-ended segments of the radii given
+// (pixels) at each end.
+struct JugglerBody {
+  P2 shoulders[2], elbows[2], wrists[2];
+  P2 hips[2], knees[2], ankles[2];
+  P2 pelvis, chest, neck;  // the spine: hip line, shoulder line and chin, centred
+  P2 head;                 // the head's centre
+  double headRadiusX = 0, headRadiusY = 0;
+  double headRoll = 0;     // radians, positive tipping the crown towards +x
+  double sway = 0;         // the torso's tilt off upright, radians, positive towards +x
+  P2 gaze;                 // where he looks: the head tips towards it
+  double upperArmRadius = 0, forearmRadius = 0;
+};
+
 // The juggler's cascade at a moment of its scene, for a picture width x
-// height: where each hand holds a ball, where each of the three balls is
-// and whether a hand holds it (else it is in flight on its arc), and the
-// juggler posed (placed, hands on the held balls, head following the
-// balls in the air).
+// height: where each hand holds a ball (the ball's centre, whether or not
+// it holds one), where each of the three balls is and whether a hand holds
+// it (else it is in flight on its arc), and the juggler's body (knees
+// giving with the throws, hands at the balls, head following the balls
+// in the air).
 struct JugglerMoment {
   P2 hands[2] = {};
   P2 balls[3] = {};
   bool held[3] = {};
-  Pose body;
+  double ballRadius = 0;  // pixels
+  JugglerBody body;
 };
 JugglerMoment jugglerAt(double beats, double width, double height);
 

@@ -528,15 +528,14 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
     }
   }
   ASSERT_GT(gravity.size(), 100u);
-  // No two balls in flight ever touch (they would trace as one shape): the
-  // cascade's arcs cross, but not with two balls at the crossing at once.
-  // (Held balls may: seen in profile, the hands pass one behind the other.)
+  // No two balls ever touch (they would trace as one shape), flying or
+  // held: the cascade's arcs cross, but not with two balls at the crossing
+  // at once, and a ball arriving in a hand finds it empty.
   for (double beats = 0.0; beats < 6.0; beats += dt) {
     const JugglerMoment m = jugglerAt(beats, w, h);
     for (size_t i = 0; i < 3; ++i)
       for (size_t j = i + 1; j < 3; ++j) {
-        if (m.held[i] || m.held[j]) continue;
-        EXPECT_GT(std::hypot(m.balls[i].x - m.balls[j].x, m.balls[i].y - m.balls[j].y), 28.0)
+        EXPECT_GT(std::hypot(m.balls[i].x - m.balls[j].x, m.balls[i].y - m.balls[j].y), 2.0 * m.ballRadius + 4.0)
             << "balls " << i << " and " << j << " touch at beat " << beats;
       }
   }
@@ -551,10 +550,70 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
   EXPECT_GT(flyingCount, heldCount);
 }
 
+// Scene 12, picture by picture as the show plays it: each ball moves at
+// most 15 px from one picture to the next (further, the eye sees it jump
+// instead of following its arc); at least two balls are in the air in
+// every picture, each rising well over the juggler's crown, so any one
+// picture shows a cascade above him, not balls held at his chest; and
+// every throw and catch works with the hand, at the side at the waist
+// (outside the shoulders, between hips and shoulders): the hand is rising
+// as it lets a ball go and sinking as it takes one.
+TEST(FolkMotionTest, JugglersBallsMoveInSmallStepsAndTheHandsThrowAndCatch) {
+  const double w = kSceneWidth, h = kSceneHeight;
+  const uint32_t last = sceneShape(12).frameCount;
+  double highest[3] = {1e9, 1e9, 1e9}, crown = -1e9;
+  for (uint32_t k = 1; k <= last; ++k) {
+    const JugglerMoment a = jugglerAt(beatsOfPicture(12, k - 1), w, h), b = jugglerAt(beatsOfPicture(12, k), w, h);
+    int flying = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 15.0)
+          << "ball " << i << " jumps into picture " << k;
+      flying += b.held[i] ? 0 : 1;
+      highest[i] = std::min(highest[i], b.balls[i].y);
+    }
+    EXPECT_GE(flying, 2) << "picture " << k << " has fewer than two balls in the air";
+    crown = std::max(crown, b.body.head.y - b.body.headRadiusY);
+  }
+  // Over a 2-beat clip every ball passes the top of its arc at least once.
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_LT(highest[i], crown - 4.0 * jugglerAt(0.0, w, h).ballRadius) << "ball " << i << " never rises over the head";
+  const double dt = 1.0 / 480.0;  // beats
+  int throws = 0, catches = 0;
+  for (double beats = dt; beats < 6.0; beats += dt) {
+    const JugglerMoment before = jugglerAt(beats - dt, w, h), now = jugglerAt(beats, w, h);
+    for (size_t i = 0; i < 3; ++i) {
+      if (before.held[i] == now.held[i]) continue;
+      // The hand at the ball when it changes hands.
+      const P2 ball = now.held[i] ? now.balls[i] : before.balls[i];
+      size_t hand = 0;
+      for (size_t j = 1; j < 2; ++j)
+        if (std::hypot(ball.x - now.hands[j].x, ball.y - now.hands[j].y) <
+            std::hypot(ball.x - now.hands[hand].x, ball.y - now.hands[hand].y))
+          hand = j;
+      const JugglerMoment later = jugglerAt(beats + 10.0 * dt, w, h), earlier = jugglerAt(beats - 10.0 * dt, w, h);
+      const P2 at = now.hands[hand], shoulder = now.body.shoulders[hand];
+      EXPECT_GT(std::abs(at.x - now.body.neck.x), std::abs(shoulder.x - now.body.neck.x) + now.ballRadius)
+          << "hand " << hand << " throws or catches in front of the body at beat " << beats;
+      EXPECT_GT(at.y, shoulder.y) << "hand " << hand << " above the shoulder at beat " << beats;
+      EXPECT_LT(at.y, now.body.pelvis.y) << "hand " << hand << " below the hips at beat " << beats;
+      if (now.held[i]) {
+        ++catches;
+        EXPECT_GT(later.hands[hand].y, now.hands[hand].y) << "hand " << hand << " not sinking with the catch at beat " << beats;
+      } else {
+        ++throws;
+        EXPECT_LT(now.hands[hand].y, earlier.hands[hand].y) << "hand " << hand << " not rising into the throw at beat " << beats;
+      }
+    }
+  }
+  EXPECT_GE(throws, 6);
+  EXPECT_GE(catches, 6);
+}
+
 // Scene 33: at every moment of the clip each foot's ball is on its pedal,
 // the pedals opposite each other across the crank at the crank's length,
-// and the rider's limbs keep their lengths (hip to foot and shoulder to
-// hand never longer than the leg and arm).
+// and each knee bent through the whole turn as a rider's is: never locked
+// straight at the bottom (a bend of at least 30 degrees) nor folded
+// tighter than a right angle and a half at the top.
 TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
   const double beats = 3.5;  // the scene's length
   double crankLength = -1.0;
@@ -564,6 +623,9 @@ TEST(FolkMotionTest, CyclistsFeetStayOnOppositePedals) {
       const P2 ball = footBallOf(m.rider, i), pedal = m.pedals[i];
       EXPECT_LT(std::hypot(ball.x - pedal.x, ball.y - pedal.y), 1.0)
           << "foot " << i << " off its pedal at beat " << b;
+      const double bend = m.rider.knee[static_cast<size_t>(i)];
+      EXPECT_GT(bend, 30.0 * 3.141592653589793 / 180.0) << "knee " << i << " locked at beat " << b;
+      EXPECT_LT(bend, 135.0 * 3.141592653589793 / 180.0) << "knee " << i << " folded at beat " << b;
     }
     // Opposite: the crank's centre halfway between the pedals.
     const P2 mid = {(m.pedals[0].x + m.pedals[1].x) / 2.0, (m.pedals[0].y + m.pedals[1].y) / 2.0};
@@ -609,111 +671,107 @@ TEST(FolkMotionTest, CyclistsShouldersMoveWithThePedals) {
   }
 }
 
-// Scene 33: the bicycle is drawn in ink only, so every painted pixel above
-// the ground is the rider. No visible ink (frame tube, chain stay, spoke)
-// may run inside the rider's painted shape, nor in the crook of either leg
-// (between thigh, shin and the line from hip to ankle): seen as outlines, a
-// line crossing a leg, or showing in the narrow gap it bends round, reads
-// as running through it. Only the near crank and its chainring, in front of
-// the far leg, may cross that leg. The shapes are shrunk by two pixels so
-// ink ending at their borders does not count.
-TEST(FolkMotionTest, NoBicycleLineCrossesTheRider) {
-  const int groundRow = static_cast<int>(std::floor(kSceneHeight * 0.92)) - 2;
+// Scene 33: the frame is a closed diamond. The gaps it encloses (the
+// front triangle of seat tube, top tube and down tube, and the rear one of
+// stays and seat tube) are walled in by the frame and whatever stands in
+// front of it: the background pixels inside each, flood-filled through the
+// background, stay inside the bicycle's wheelbase and height. A tube ending
+// in mid-air, or one drawn as a line the size of a hair, lets the fill out
+// into the night around the bicycle.
+TEST(FolkMotionTest, BicycleFrameIsClosed) {
   const uint32_t pictures = sceneShape(33).frameCount + 1;
-  for (uint32_t k = 0; k < pictures; k += 2) {
+  for (uint32_t k = 0; k < pictures; k += 3) {
     const ScenePicture picture = paintScenePicture(33, k);
     const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
-    cv::Mat rider;
-    cv::compare(picture.tone, 24, rider, cv::CMP_GT);
-    rider.rowRange(groundRow, rider.rows).setTo(0);
-    ASSERT_GT(cv::countNonZero(rider), 2000) << "no rider painted in picture " << k;
-    // Halfway between the far limbs' tone (0.55 of the rider's brightest)
-    // and the body's and near leg's (0.78).
-    double full = 0.0;
-    cv::minMaxLoc(picture.tone.rowRange(0, groundRow), nullptr, &full);
-    const double farLimit = 0.665 * full;
-    for (int i = 0; i < 2; ++i) {
-      const LegJoints leg = legJointsOf(m.rider, i);
-      const std::vector<cv::Point> crook = {
-          {static_cast<int>(std::lround(leg.hip.x)), static_cast<int>(std::lround(leg.hip.y))},
-          {static_cast<int>(std::lround(leg.knee.x)), static_cast<int>(std::lround(leg.knee.y))},
-          {static_cast<int>(std::lround(leg.ankle.x)), static_cast<int>(std::lround(leg.ankle.y))}};
-      cv::fillConvexPoly(rider, crook, 255);
+    cv::Mat open;
+    cv::compare(picture.tone, 24, open, cv::CMP_LT);
+    const cv::Rect bicycle(static_cast<int>(m.back.x), static_cast<int>(m.head.y) - 10,
+                           static_cast<int>(m.front.x - m.back.x), static_cast<int>(m.groundY - m.head.y));
+    struct Gap {
+      const char* name;
+      P2 a, b, c;  // the triangle's corners
+    };
+    const Gap gaps[] = {{"front", m.crank, m.seat, m.head}, {"rear", m.back, m.seat, m.crank}};
+    for (const Gap& gap : gaps) {
+      // Seeds well inside the triangle: its corners drawn halfway in to
+      // its centre, so no seed lies on a tube.
+      const P2 centre = {(gap.a.x + gap.b.x + gap.c.x) / 3.0, (gap.a.y + gap.b.y + gap.c.y) / 3.0};
+      std::vector<cv::Point> inner;
+      for (const P2& p : {gap.a, gap.b, gap.c})
+        inner.push_back({static_cast<int>(std::lround((p.x + centre.x) / 2.0)),
+                         static_cast<int>(std::lround((p.y + centre.y) / 2.0))});
+      cv::Mat seeds = cv::Mat::zeros(open.size(), CV_8U);
+      cv::fillConvexPoly(seeds, inner, 255);
+      cv::bitwise_and(seeds, open, seeds);
+      ASSERT_GT(cv::countNonZero(seeds), 20) << gap.name << " triangle hidden in picture " << k;
+      cv::Mat filled = open.clone();
+      for (int y = 0; y < seeds.rows; ++y)
+        for (int x = 0; x < seeds.cols; ++x)
+          if (seeds.at<uint8_t>(y, x) != 0 && filled.at<uint8_t>(y, x) == 255)
+            cv::floodFill(filled, {x, y}, 128, nullptr, 0, 0, 4);
+      cv::Mat reached;
+      cv::compare(filled, 128, reached, cv::CMP_EQ);
+      const cv::Rect spread = cv::boundingRect(reached);
+      EXPECT_EQ(spread & bicycle, spread) << "the " << gap.name << " triangle is open in picture " << k;
     }
-    cv::erode(rider, rider, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
-    // The near crank's reach: its arm to the pedal and the chainring round it.
-    const double crankReach = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y) + 11.0;
-    int inside = 0;
-    for (const std::vector<P2>& line : picture.ink)
-      for (size_t i = 1; i < line.size(); ++i) {
-        const P2 a = line[i - 1], b = line[i];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
-        for (int s = 0; s <= steps; ++s) {
-          const double f = static_cast<double>(s) / steps;
-          const P2 p = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-          const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
-          if (x < 0 || y < 0 || x >= rider.cols || y >= rider.rows || rider.at<uint8_t>(y, x) == 0) continue;
-          const bool nearCrank = std::hypot(p.x - m.crank.x, p.y - m.crank.y) < crankReach;
-          // In front of the far leg but behind the near one: the crank may
-          // cross only the far limbs' darker tone, never the near leg's.
-          if (nearCrank && picture.tone.at<uint8_t>(y, x) < farLimit) continue;
-          ++inside;
-        }
-      }
-    EXPECT_EQ(inside, 0) << "ink runs inside the rider in picture " << k;
   }
 }
 
-// Scene 33: a tube behind a leg stops short of it, as a line drawing shows
-// one thing behind another; a tube that met the leg's edge, or showed in
-// the gap between the legs, read as running through them. In every picture
-// no visible ink but the cranks and the saddle comes within 3 px of the
-// painted legs (the far limbs' and the body's tones from the hip down to
-// the ankles) or into the hull of hip, knees and ankles.
-TEST(FolkMotionTest, BicycleTubesStopShortOfTheLegs) {
+// Scene 33: the rider sits astride the frame, painted in depth: the near
+// leg (the body's tone) is in front of every tube, so along its bones it
+// shows its own tone (or the near arm or shoe in front of it), never a
+// tube's or the background's; the far leg is behind the frame, so in some
+// pictures a tube crosses its bones, and no background shows on them;
+// and the tubes run right up to the
+// near leg's edge, one outline between them, where a black margin round
+// the leg left their ends hanging in mid-air.
+TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
   const uint32_t pictures = sceneShape(33).frameCount + 1;
+  int farCrossed = 0, nearMet = 0, looked = 0;
   for (uint32_t k = 0; k < pictures; k += 2) {
     const ScenePicture picture = paintScenePicture(33, k);
     const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
-    const LegJoints far = legJointsOf(m.rider, 0), nearLeg = legJointsOf(m.rider, 1);
+    ++looked;
     double full = 0.0;
     cv::minMaxLoc(picture.tone.rowRange(0, static_cast<int>(m.groundY) - 2), nullptr, &full);
-    // The legs' tones: far limbs at 0.55 of the brightest, body and near
-    // leg at 0.78; the near shoe and arm at full tone are left out.
-    cv::Mat legs;
-    cv::inRange(picture.tone, 0.45 * full, 0.88 * full, legs);
-    const int hipRow = static_cast<int>(std::lround(m.rider.hip.y));
-    const int ankleRow = static_cast<int>(std::lround(std::max(far.ankle.y, nearLeg.ankle.y)));
-    legs.rowRange(0, hipRow).setTo(0);
-    legs.rowRange(ankleRow, legs.rows).setTo(0);
-    ASSERT_GT(cv::countNonZero(legs), 800) << "no legs in picture " << k;
-    std::vector<cv::Point> joints;
-    for (const P2& p : {far.hip, far.knee, far.ankle, nearLeg.knee, nearLeg.ankle})
-      joints.push_back({static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))});
-    std::vector<cv::Point> hull;
-    cv::convexHull(joints, hull);
-    cv::fillConvexPoly(legs, hull, 255);
-    cv::dilate(legs, legs, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)));
-    const double crankReach = std::hypot(m.pedals[1].x - m.crank.x, m.pedals[1].y - m.crank.y) + 11.0;
-    // The saddle and the stays holding it meet the rider where he sits.
-    constexpr double kSaddleReach = 24.0;
-    int close = 0;
-    for (const std::vector<P2>& line : picture.ink)
-      for (size_t i = 1; i < line.size(); ++i) {
-        const P2 a = line[i - 1], b = line[i];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y))));
-        for (int s = 0; s <= steps; ++s) {
-          const double f = static_cast<double>(s) / steps;
-          const P2 p = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-          const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
-          if (x < 0 || y < 0 || x >= legs.cols || y >= legs.rows || legs.at<uint8_t>(y, x) == 0) continue;
-          if (std::hypot(p.x - m.crank.x, p.y - m.crank.y) < crankReach) continue;
-          if (std::hypot(p.x - m.seat.x, p.y - m.seat.y) < kSaddleReach) continue;
-          ++close;
-        }
-      }
-    EXPECT_EQ(close, 0) << "a tube runs up to a leg in picture " << k;
+    // Tones, shares of the brightest: the far limbs at 0.55, the body and
+    // near leg at 0.78, the frame at about a third.
+    const auto isFrame = [&](int value) { return value > 0.2 * full && value < 0.43 * full; };
+    const auto isNearLeg = [&](int value) { return value > 0.68 * full; };
+    const auto bones = [](const LegJoints& leg, double skip) {
+      // Points along thigh and shin, clear of the round joints at the ends.
+      std::vector<P2> points;
+      for (const auto& [a, b] : {std::pair{leg.hip, leg.knee}, std::pair{leg.knee, leg.ankle}})
+        for (double f = skip; f <= 1.0 - skip; f += 0.05) points.push_back({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f});
+      return points;
+    };
+    const auto at = [&](P2 p) {
+      return int{picture.tone.at<uint8_t>(static_cast<int>(std::lround(p.y)), static_cast<int>(std::lround(p.x)))};
+    };
+    for (const P2& p : bones(legJointsOf(m.rider, 1), 0.1))
+      EXPECT_TRUE(isNearLeg(at(p))) << "picture " << k << ": the near leg shows tone " << at(p) << " at (" << p.x
+                                    << ", " << p.y << ")";
+    bool crossed = false;
+    for (const P2& p : bones(legJointsOf(m.rider, 0), 0.1)) {
+      const int value = at(p);
+      crossed = crossed || isFrame(value);
+      // Never the background (a black margin, or a hole), but behind the
+      // chainring's open middle.
+      EXPECT_TRUE(value > 0.15 * full || std::hypot(p.x - m.crank.x, p.y - m.crank.y) < 16.0)
+          << "picture " << k << ": the far leg shows the background at (" << p.x << ", " << p.y << ")";
+    }
+    farCrossed += crossed ? 1 : 0;
+    // A frame pixel with a near-leg pixel beside it.
+    bool met = false;
+    for (int y = 1; y + 1 < picture.tone.rows && !met; ++y)
+      for (int x = 1; x + 1 < picture.tone.cols && !met; ++x)
+        if (isFrame(picture.tone.at<uint8_t>(y, x)))
+          for (int d = -1; d <= 1 && !met; d += 2)
+            met = isNearLeg(picture.tone.at<uint8_t>(y + d, x)) || isNearLeg(picture.tone.at<uint8_t>(y, x + d));
+    nearMet += met ? 1 : 0;
   }
+  EXPECT_GT(farCrossed, looked / 3) << "the frame hardly ever passes in front of the far leg";
+  EXPECT_EQ(nearMet, looked) << "a margin keeps the tubes off the near leg";
 }
 
 // The dances (scenes 4, 10 and 34: one cycle every four beats, at the
@@ -1410,33 +1468,101 @@ TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
   }
 }
 
-// Scene 12: in every picture, no ball in flight above the hands (by more
-// than a ball's width) touches the juggler (a ball 24 px across, its
-// centre at least 14 px from the painted body): it never passes over the
-// face or the arms. And the head follows the balls:
-// over the scene it nods through a clear angle, easing from picture to
-// picture.
-TEST(FolkMotionTest, JugglersBallsFlyClearOfTheBodyAndTheHeadFollowsThem) {
-  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {29, 29});
-  double lowest = 1e9, highest = -1e9, previous = 0.0;
-  for (uint32_t k = 0; k <= sceneShape(12).frameCount; ++k) {
+// Scene 12: the juggler faces us, in the middle of the picture, and the
+// cascade is in front of him. In every picture no ball in flight comes
+// within 4 px of his head or neck (his face stays clear) or touches an
+// arm away from the hands, and nothing is painted over a flying ball: its
+// disc shows whole, in the balls' brightest tone. His body answers the
+// throws: the hips sink and rise by a few pixels with the knees while the
+// feet stay planted, and the head follows the balls: over the clip it tips
+// through a clear angle, towards the side the eyes look to, easing from
+// picture to picture.
+TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
+  const uint32_t last = sceneShape(12).frameCount;
+  double lowRoll = 1e9, highRoll = -1e9, previousRoll = 0.0, lowHip = 1e9, highHip = -1e9;
+  int agreeing = 0, turned = 0;
+  P2 firstAnkles[2] = {};
+  for (uint32_t k = 0; k <= last; ++k) {
     const JugglerMoment m = jugglerAt(beatsOfPicture(12, k), kSceneWidth, kSceneHeight);
-    cv::Mat body = figureMask(m.body);
-    cv::dilate(body, body, reach);
+    const JugglerBody& body = m.body;
+    const ScenePicture picture = paintScenePicture(12, k);
+    double full = 0.0;
+    cv::minMaxLoc(picture.tone, nullptr, &full);
     for (size_t i = 0; i < 3; ++i) {
-      if (m.held[i] || m.balls[i].y > std::min(m.hands[0].y, m.hands[1].y) - 24.0) continue;
-      const int x = static_cast<int>(std::lround(m.balls[i].x)), y = static_cast<int>(std::lround(m.balls[i].y));
-      ASSERT_TRUE(x >= 0 && y >= 0 && x < body.cols && y < body.rows) << "picture " << k << " ball " << i;
-      EXPECT_EQ(body.at<uint8_t>(y, x), 0) << "picture " << k << ": ball " << i << " touches the juggler";
+      // Balls in flight, clear of the hands (one leaving or reaching a
+      // hand sits in its palm).
+      const P2 b = m.balls[i];
+      if (m.held[i] || std::min(std::hypot(b.x - m.hands[0].x, b.y - m.hands[0].y),
+                                std::hypot(b.x - m.hands[1].x, b.y - m.hands[1].y)) < 3.0 * m.ballRadius)
+        continue;
+      // The head as an ellipse, tilted: the ball's centre outside it grown
+      // by the ball's radius and the gap.
+      const double angle = body.sway + body.headRoll;
+      const double dx = b.x - body.head.x, dy = b.y - body.head.y;
+      const double u = dx * std::cos(angle) + dy * std::sin(angle), v = -dx * std::sin(angle) + dy * std::cos(angle);
+      const double grow = m.ballRadius + 4.0;
+      EXPECT_GT(std::hypot(u / (body.headRadiusX + grow), v / (body.headRadiusY + grow)), 1.0)
+          << "picture " << k << ": ball " << i << " over the face";
+      // The neck from the shirt's collar (about a third of the way from
+      // the shoulder line to the chin) up.
+      const double along = std::clamp(((b.x - body.chest.x) * (body.neck.x - body.chest.x) +
+                                       (b.y - body.chest.y) * (body.neck.y - body.chest.y)) /
+                                          std::pow(std::hypot(body.neck.x - body.chest.x, body.neck.y - body.chest.y), 2),
+                                      0.3, 1.0);
+      const P2 onNeck = {body.chest.x + (body.neck.x - body.chest.x) * along,
+                         body.chest.y + (body.neck.y - body.chest.y) * along};
+      // The neck is about 12 px across.
+      EXPECT_GT(std::hypot(b.x - onNeck.x, b.y - onNeck.y), grow + 6.0)
+          << "picture " << k << ": ball " << i << " over the neck";
+      // Nor over an arm: the ball's disc clear of each upper arm and
+      // forearm, limbs of the radii the body gives.
+      const auto toSegment = [](P2 p, P2 a, P2 e) {
+        const double len2 = std::max(1e-9, (e.x - a.x) * (e.x - a.x) + (e.y - a.y) * (e.y - a.y));
+        const double s = std::clamp(((p.x - a.x) * (e.x - a.x) + (p.y - a.y) * (e.y - a.y)) / len2, 0.0, 1.0);
+        return std::hypot(p.x - (a.x + (e.x - a.x) * s), p.y - (a.y + (e.y - a.y) * s));
+      };
+      for (size_t s = 0; s < 2; ++s) {
+        EXPECT_GT(toSegment(b, body.shoulders[s], body.elbows[s]), m.ballRadius + body.upperArmRadius)
+            << "picture " << k << ": ball " << i << " over upper arm " << s;
+        EXPECT_GT(toSegment(b, body.elbows[s], body.wrists[s]), m.ballRadius + body.forearmRadius)
+            << "picture " << k << ": ball " << i << " over forearm " << s;
+      }
+      for (int y = -static_cast<int>(m.ballRadius) + 2; y <= static_cast<int>(m.ballRadius) - 2; ++y)
+        for (int x = -static_cast<int>(m.ballRadius) + 2; x <= static_cast<int>(m.ballRadius) - 2; ++x) {
+          if (std::hypot(x, y) > m.ballRadius - 2.0) continue;
+          const int px = static_cast<int>(std::lround(b.x)) + x, py = static_cast<int>(std::lround(b.y)) + y;
+          ASSERT_GT(picture.tone.at<uint8_t>(py, px), 0.9 * full) << "picture " << k << ": ball " << i << " covered";
+        }
     }
-    lowest = std::min(lowest, m.body.headTilt);
-    highest = std::max(highest, m.body.headTilt);
+    if (k == 0)
+      for (size_t s = 0; s < 2; ++s) firstAnkles[s] = body.ankles[s];
+    for (size_t s = 0; s < 2; ++s)
+      EXPECT_LT(std::hypot(body.ankles[s].x - firstAnkles[s].x, body.ankles[s].y - firstAnkles[s].y), 0.5)
+          << "foot " << s << " slides in picture " << k;
+    // He stands in the middle of the picture, the cascade about him.
+    EXPECT_NEAR(body.pelvis.x, kSceneWidth / 2.0, 0.02 * kSceneWidth) << "picture " << k;
+    EXPECT_NEAR((m.hands[0].x + m.hands[1].x) / 2.0, kSceneWidth / 2.0, 0.05 * kSceneWidth) << "picture " << k;
+    lowHip = std::min(lowHip, body.pelvis.y);
+    highHip = std::max(highHip, body.pelvis.y);
+    lowRoll = std::min(lowRoll, body.headRoll);
+    highRoll = std::max(highRoll, body.headRoll);
     if (k > 0) {
-      EXPECT_LT(std::abs(m.body.headTilt - previous), 0.15) << "picture " << k;
+      EXPECT_LT(std::abs(body.headRoll - previousRoll), 0.12) << "picture " << k;
     }
-    previous = m.body.headTilt;
+    previousRoll = body.headRoll;
+    // The crown tips towards the side looked at: the head's own tilt, the
+    // body's sway and the roll on it together, positive towards +x.
+    const double look = body.gaze.x - body.neck.x;
+    if (std::abs(look) > 10.0) {
+      ++turned;
+      agreeing += (look > 0.0) == (body.sway + body.headRoll > 0.0) ? 1 : 0;
+    }
   }
-  EXPECT_GT(highest - lowest, 0.15) << "the head keeps still";
+  EXPECT_GT(highRoll - lowRoll, 0.15) << "the head keeps still";
+  EXPECT_GT(turned, 0);
+  EXPECT_EQ(agreeing, turned) << "the head tips away from where the eyes look";
+  EXPECT_GT(highHip - lowHip, 2.0) << "the knees never give";
+  EXPECT_LT(highHip - lowHip, 10.0) << "the juggler bobs";
 }
 
 // Scenes 10, 11 and 34: the ground's back edge never crosses a figure's

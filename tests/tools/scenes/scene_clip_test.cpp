@@ -144,7 +144,8 @@ TEST(SceneFramingTest, SkyKeepsClearOfTheTop) {
 }
 
 // Ink drawn in the gaps of a solid subject (the rungs between the helix's
-// strands, the wheel's spokes and hangers behind the frame's legs) is
+// strands, the wheel's spokes and hangers behind the frame's legs, the
+// bicycle's tyres and spokes behind its frame and rider) is
 // hidden wherever a part passes in front: no visible ink lies deep inside a
 // painted part, where it reads as a line showing through it. "Deep" is a
 // 5 x 5 block of painted pixels round the ink point, so ink ending at a
@@ -152,7 +153,7 @@ TEST(SceneFramingTest, SkyKeepsClearOfTheTop) {
 TEST(SceneFramingTest, GapInkNeverShowsThroughAPart) {
   constexpr int kReach = 2;     // pixels each side of an ink point
   constexpr uint8_t kLit = 24;  // tone above the black background
-  for (uint32_t n : {19u, 23u, 31u}) {
+  for (uint32_t n : {19u, 23u, 31u, 33u}) {
     for (uint32_t k : quarters(n)) {
       const ScenePicture picture = paintScenePicture(n, k);
       int buried = 0;
