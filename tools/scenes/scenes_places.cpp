@@ -621,12 +621,8 @@ void sailingBoat(Canvas& c, double t, double beats) {
   };
   fillPolygon(c, hullPart(0.0, false), wood);
   fillPolygon(c, hullPart(-10.0, true), tone(hue, 0.8, 0.35));
-  // The boom: a spar from the mast aft, 13 pixels over the deck, so that
-  // it never runs along the deck line as a second line.
-  const Rgb spar = tone(hue, 0.32, 0.6);
-  fillPolygon(c, f.map({{3, -40}, {-104, -40}, {-104, -33}, {3, -33}}), spar);
-  // The mainsail, its luff on the mast, its foot on the boom, its leech
-  // bowing out a little between the head and the clew.
+  // The mainsail, its luff on the mast, its foot along the boom, its
+  // leech bowing out a little between the head and the clew.
   Outline main = {f.at(0, -192), f.at(0, -40)};
   for (int i = 0; i <= 10; ++i) {
     const double u = i / 10.0;
@@ -634,13 +630,18 @@ void sailingBoat(Canvas& c, double t, double beats) {
   }
   fillPolygon(c, main, cloth);
   // The jib from high on the mast down to its tack on the bow's deck, its
-  // foot rising aft to the clew, clear of the deck except at the tack.
-  fillPolygon(c, f.map({{0, -182}, {116, deckY(116) - 1}, {20, -48}}), cloth);
-  // The mast in ink from the deck to the boom and from the sail's head to
-  // the masthead; between them the mainsail's luff is the mast's line (ink
-  // along it traced as a second, broken line beside it). The pennant flies
+  // clew well forward of the mast so that its leech opens away from the
+  // mast instead of running beside it as a second mast line.
+  fillPolygon(c, f.map({{0, -180}, {116, deckY(116) - 1}, {54, -50}}), cloth);
+  // The mast in ink from the deck to the gooseneck and from the sail's head
+  // to the masthead; between them the mainsail's luff is the mast's line
+  // (ink along it traced as a second, broken line beside it). The boom is
+  // the sail's foot, one line from the gooseneck on the mast, running 10
+  // pixels on past the clew in ink: a painted spar under the foot traced as
+  // a box of its own that seemed to float over the deck. The pennant flies
   // from the masthead, its luff on the mast's top, its tail rippling.
   inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -40));
+  inkLine(c, f.at(-100, -40), f.at(-110, -40));
   inkLine(c, f.at(0, -192), f.at(0, -202));
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
