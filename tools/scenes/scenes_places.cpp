@@ -819,35 +819,38 @@ void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double turn = kTau * beats / 14.0;
   inkEllipse(c, hub, r, r);
   inkEllipse(c, hub, r - 14, r - 14);
-  inkSpokes(c, hub, 12, r, 16, turn);
-  // Platform and the A-frame legs with a cross brace, in front of the
-  // wheel's rims and spokes, so that they hide what passes behind them.
+  // Eight spokes, each to a gondola's pivot: sixteen crowded the frame.
+  inkSpokes(c, hub, 12, r, 8, turn + kTau / 32);
+  // Platform and the A-frame legs in front of the wheel's rims and spokes,
+  // which stop at the legs' edges. No cross brace: between the legs it cut
+  // the spokes into a muddle of short pieces.
   fillRect(c, hub.x - 150, platformY, hub.x + 150, groundY, tone(hue, 0.4, 0.6));
   for (int side = -1; side <= 1; side += 2) {
     const std::array<P2, 4> leg = {P2{hub.x - 5.0 * side, hub.y}, P2{hub.x + 5.0 * side, hub.y - 6},
                                    P2{hub.x + side * 120.0, platformY}, P2{hub.x + side * 100.0, platformY}};
     fillPolygon(c, leg, frame);
   }
-  // The brace well inside the rim: level with the rim's foot, it hid the
-  // lowest gondolas' pivots and they seemed to hang from the brace.
-  const double braceY = hub.y + 0.55 * r;
-  const double braceHalf = 5.0 + 115.0 * (braceY - hub.y) / (platformY - hub.y);  // the legs' middle there
-  fillRect(c, hub.x - braceHalf, braceY - 5, hub.x + braceHalf, braceY + 5, frame);
-  // Gondolas hang level from the rim whatever the wheel's angle, each from
-  // a painted hanger of its own tone (one silhouette with it), and in front
-  // of the frame: behind it, the brace hid the lowest ones' hangers and
-  // they seemed to float.
+  // Gondolas hang level from the rim whatever the wheel's angle, in front
+  // of the frame: each a rounded cabin (32 x 24 pixels, corners of radius
+  // 7) on a short hanger of its own tone, with a darker window.
+  const Rgb cabTone = tone(hue, 1.0, 0.5), windowTone = tone(hue, 0.45, 0.5);
   for (int i = 0; i < 8; ++i) {
     const double a = turn + kTau * i / 8 + kTau / 32;
     const P2 pivot = {hub.x + r * std::cos(a), hub.y + r * std::sin(a)};
-    fillCapsule(c, pivot, {pivot.x, pivot.y + 14}, 4.0, 4.0, tone(hue, 1.0, 0.5), 0.0);
+    fillCapsule(c, pivot, {pivot.x, pivot.y + 10}, 3.0, 3.0, cabTone, 0.0);
+    const double top = pivot.y + 8, bottom = top + 24, halfW = 16, corner = 7;
     Outline cab;
-    for (int k = 0; k <= 10; ++k)
-      cab.push_back({pivot.x - 20 * std::cos(kPi * k / 10), pivot.y + 20 - 10 * std::sin(kPi * k / 10)});
-    cab.push_back({pivot.x + 18, pivot.y + 38});
-    for (int k = 0; k <= 6; ++k)
-      cab.push_back({pivot.x + 18 - 36 * k / 6.0, pivot.y + 38 + 5 * std::sin(kPi * k / 6)});
-    fillPolygon(c, cab, tone(hue, 1.0, 0.5));
+    const std::array<P2, 4> centres = {P2{pivot.x + halfW - corner, top + corner},
+                                       P2{pivot.x + halfW - corner, bottom - corner},
+                                       P2{pivot.x - halfW + corner, bottom - corner},
+                                       P2{pivot.x - halfW + corner, top + corner}};
+    for (size_t q = 0; q < centres.size(); ++q)
+      for (int k = 0; k <= 4; ++k) {
+        const double ang = -kPi / 2 + kPi / 2 * (static_cast<double>(q) + k / 4.0);
+        cab.push_back({centres[q].x + corner * std::cos(ang), centres[q].y + corner * std::sin(ang)});
+      }
+    fillPolygon(c, cab, cabTone);
+    fillRect(c, pivot.x - 10, top + 5, pivot.x + 10, top + 14, windowTone);
   }
   fillDisc(c, hub, 13, tone(hue, 0.95, 0.4));
 }
