@@ -491,22 +491,26 @@ void citySkyline(Canvas& c, double t, double beats) {
 void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.13;
   const double cx = W(c) * 0.5;
-  // The hill, then the tower, its cap, door and window.
+  // The hill, then the tower, its cap and door. No window: the sails
+  // sweep over the tower's middle and left only slivers of one.
   // A broad hill running off both sides, its top under the tower's foot.
   fillBelow(c, [&](double x) { return 290.0 + 44.0 * ((x - cx) / cx) * ((x - cx) / cx); },
             tone(hue, 0.3, 0.6));
   const std::array<P2, 4> tower = {P2{cx - 30, 150}, P2{cx + 30, 150}, P2{cx + 52, 300}, P2{cx - 52, 300}};
   fillPolygon(c, tower, tone(hue, 0.65, 0.6));
-  // The cap: a dome wider than the tower's top.
+  // The cap: a dome wider than the tower's top, tall enough that between
+  // the sails whole arcs of it show and read as the cap behind them rather
+  // than as stray roof strokes.
   Outline cap;
-  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 50 * std::cos(kPi * i / 24), 150 - 46 * std::sin(kPi * i / 24)});
+  for (int i = 0; i <= 24; ++i) cap.push_back({cx - 56 * std::cos(kPi * i / 24), 150 - 54 * std::sin(kPi * i / 24)});
   fillPolygon(c, cap, tone(hue, 0.38, 0.7));
   Outline door;
-  for (int i = 0; i <= 12; ++i) door.push_back({cx - 12 * std::cos(kPi * i / 12), 274 - 12 * std::sin(kPi * i / 12)});
-  door.push_back({cx + 12, 300});
-  door.push_back({cx - 12, 300});
+  // The door's arch tops out at y = 269, 17 pixels under the lowest reach
+  // of a sail's tip (the hub's 148 plus the sails' 104).
+  for (int i = 0; i <= 12; ++i) door.push_back({cx - 11 * std::cos(kPi * i / 12), 280 - 11 * std::sin(kPi * i / 12)});
+  door.push_back({cx + 11, 300});
+  door.push_back({cx - 11, 300});
   fillPolygon(c, door, tone(hue, 0.25, 0.7));
-  fillRect(c, cx - 9, 200, cx + 9, 220, tone(hue, 0.25, 0.7));
   // Four sails turning about a round hub in front of the cap. Each sail is
   // a painted stock (a dark bar along its leading edge, from the hub's
   // centre to the tip) with a lattice frame of cloth beside it: a rail
@@ -522,7 +526,7 @@ void windmill(Canvas& c, [[maybe_unused]] double t, double beats) {
     // A sail's outer corner, pointing up, stays a clear band below the top.
     // The cloth starts at the hub's rim (its corner by the stock under the
     // hub), so each stock's edge by the cloth is one line from hub to tip.
-    const double r0 = 15, r1 = 116, width = 32;
+    const double r0 = 15, r1 = 104, width = 32;
     fillPolygon(c, s.map({{0, -4}, {r1, -4}, {r1, 4}, {0, 4}}), stock);
     fillPolygon(c, s.map({{r0, 4}, {r1, 4}, {r1, width}, {r0, width}}), sailcloth);
     inkLine(c, s.at(r0, 0.5 * (4 + width)), s.at(r1, 0.5 * (4 + width)));
