@@ -162,25 +162,23 @@ void paintTree(Canvas& c, P2 root, double size, double grown, double lean, Rgb w
                 k.r * (k.appear == 0.0 ? 0.8 + 0.2 * grown : 0.35 + 0.65 * out)};
   }
 
-  // Boughs: from the fork out to the crown, each forking again further
-  // out. Each grows only as far as reaches well inside the nearest clump
-  // to its end as that clump is now, and shows only once it does: ahead of
-  // their leaves boughs stuck out of the crown as bare, blunt sticks.
+  // Boughs: the trunk's leader up into the crown's heart, and the boughs
+  // forking out from it well inside the crown. Each grows only as far as
+  // reaches well inside the nearest clump to its end as that clump is now,
+  // and shows only once it does: ahead of their leaves boughs stuck out of
+  // the crown as bare, blunt sticks. Boughs forking off below the crown
+  // crossed its scalloped bottom and seemed to poke through it, so the only
+  // wood under the leaves is the trunk and its leader.
   struct Bough {
     P2 from, to;
     double r0, r1;
   };
-  const std::array<Bough, 10> boughs = {{
+  const std::array<Bough, 5> boughs = {{
       {{0, 140}, {-2, 260}, 12, 7},
-      {{-4, 135}, {-85, 215}, 11, 6},
-      {{4, 135}, {90, 225}, 11, 6},
-      {{-50, 180}, {-112, 194}, 7, 5},
-      {{55, 185}, {118, 208}, 7, 5},
-      {{-2, 210}, {-50, 275}, 7, 5},
-      {{0, 228}, {46, 282}, 7, 5},
-      {{-85, 215}, {-148, 204}, 6, 5},
-      {{90, 225}, {152, 214}, 6, 5},
+      {{-2, 235}, {-50, 275}, 7, 5},
+      {{0, 240}, {46, 282}, 7, 5},
       {{-2, 250}, {-8, 300}, 6, 5},
+      {{2, 245}, {60, 250}, 6, 5},
   }};
   for (const Bough& b : boughs) {
     size_t end = 0;
@@ -227,26 +225,13 @@ void treeGrowing(Canvas& c, double t, double beats) {
     paintTree(c, {x, hillTop(x) + 6.0}, (0.22 + 0.3 * grown) * scale / 0.52, grown, 0.8 * lean, farWood,
               farLeaves);
   }
-  // The hill in front of the grove's feet, its grass in ink tufts.
+  // The hill in front of the grove's feet, bare: a band of tufted grass
+  // along the bottom traced as a zigzag that read as the picture's border.
   std::vector<P2> hill;
   for (double x = -6; x <= W(c) + 6; x += 4) hill.push_back({x, hillTop(x)});
   hill.push_back({W(c) + 6, H(c) + 6});
   hill.push_back({-6, H(c) + 6});
   fillPolygon(c, hill, hsv(hue, 0.6, 0.3));
-  // Grass in front along the bottom: a lighter band whose top is a row of
-  // rounded tufts, 24 pixels apart, of uneven heights; smooth, so its edge
-  // traces as one long line rather than as sharp blades that break apart.
-  std::vector<P2> grass;
-  const double grassY = H(c) - 16.0;
-  for (double x = -6.0; x <= W(c) + 6.0; x += 2.0) {
-    const double tuft = std::floor((x + 6.0) / 24.0);
-    const double height = 6.0 + 5.0 * hash01(static_cast<uint32_t>(tuft) * 5u + 2u);
-    const double bump = 0.5 + 0.5 * std::cos(kTau * (x + 6.0) / 24.0 + kPi);
-    grass.push_back({x, grassY - height * bump * bump});
-  }
-  grass.push_back({W(c) + 6, H(c) + 6});
-  grass.push_back({-6, H(c) + 6});
-  fillPolygon(c, grass, hsv(hue, 0.65, 0.55));
   const Rgb wood = hsv(0.1, 0.6, 0.55);
   const Rgb leaves = hsv(hue, 0.8, 0.95);
   paintTree(c, {W(c) * 0.5, crestY + 3.0}, 0.36 + 0.41 * grown, grown, lean, wood, leaves);

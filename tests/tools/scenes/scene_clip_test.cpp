@@ -470,10 +470,14 @@ TEST(SceneClipTest, WhaleIsOneSolidBodyInFrontOfTheSea) {
 }
 
 // A growing tree's boughs stay under its leaves: a bough that outgrows
-// the clump at its end pokes out of the crown as a bare, blunt stick. In
-// every picture no wood (reddish brown, red well over green) lies left or
-// right of the leaves (green well over red), give or take an edge pixel.
+// the clump at its end pokes out of the crown as a bare, blunt stick, and
+// one forking off below the crown crosses its scalloped bottom. In every
+// picture no wood (reddish brown, red well over green) lies left or right
+// of the leaves (green well over red), give or take an edge pixel; and no
+// row shows more runs of wood than there are trees, so all that shows of
+// each tree's wood is its one trunk.
 TEST(SceneClipTest, TreeBoughsNeverPokeOutOfTheCrown) {
+  constexpr int kTrees = 3;
   constexpr int kEdge = 2;  // pixels of anti-aliased rim
   const uint32_t last = sceneShape(16).frameCount;
   for (uint32_t k = 0; k <= last; k += 3) {
@@ -493,6 +497,17 @@ TEST(SceneClipTest, TreeBoughsNeverPokeOutOfTheCrown) {
       for (int x = 0; x < picture.colour.cols; ++x)
         if ((x < left - kEdge || x > right + kEdge) && isWood(picture.colour.at<cv::Vec3b>(y, x))) ++poking;
     EXPECT_EQ(poking, 0) << "picture " << k;
+    for (int y = 0; y < picture.colour.rows; ++y) {
+      // Runs a few pixels apart are one: a clump's rim dipping over a
+      // trunk's top splits it with a pixel or two of leaf.
+      int runs = 0, lastWood = -100;
+      for (int x = 0; x < picture.colour.cols; ++x)
+        if (isWood(picture.colour.at<cv::Vec3b>(y, x))) {
+          if (x - lastWood > 2 * kEdge + 1) ++runs;
+          lastWood = x;
+        }
+      EXPECT_LE(runs, kTrees) << "picture " << k << " row " << y;
+    }
   }
 }
 
