@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -165,14 +166,23 @@ void crescent(Canvas& c, P2 centre, double r, Rgb colour) {
   fillDisc(c, {centre.x + 0.45 * r, centre.y - 0.25 * r}, 0.85 * r, {0, 0, 0});
 }
 
-// A pine: three stacked tiers of one tone on a trunk, base at (x, groundY).
-void pine(Canvas& c, double x, double groundY, double h, Rgb colour) {
-  fillRect(c, x - 4.5, groundY - 0.25 * h, x + 4.5, groundY + 4, colour);
+// A pine of height h (pixels) standing at x on a hill whose top is top(x):
+// three stacked tiers of the hill's tone on a trunk sunk into the hill.
+// The lowest tier sits 3 pixels above the hill's highest point under it,
+// so the hill's line meets only the trunk's sides: a tier sunk into the
+// slope cut a notch into the hill line at every tree. slim narrows the
+// tiers (1 the full width), so that no two pines look stamped alike.
+template <typename Top>
+void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+  const double half0 = 0.34 * h * slim;
+  double highest = top(x);
+  for (int i = -6; i <= 6; ++i) highest = std::min(highest, top(x + half0 * i / 6.0));
+  const double base = highest - 3.0;
+  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, colour);
   for (int i = 0; i < 3; ++i) {
-    const double bottom = groundY - 0.04 * h - i * 0.26 * h;
-    const double half = (0.34 - 0.07 * i) * h;
-    const std::array<P2, 3> tier = {P2{x - half, bottom}, P2{x + half, bottom},
-                                    P2{x, bottom - 0.42 * h}};
+    const double bottom = base - i * 0.26 * h;
+    const double half = (0.34 - 0.07 * i) * h * slim;
+    const std::array<P2, 3> tier = {P2{x - half, bottom}, P2{x + half, bottom}, P2{x, bottom - 0.42 * h}};
     fillPolygon(c, tier, colour);
   }
 }
@@ -287,8 +297,11 @@ void aeroplane(Canvas& c, double t, double beats) {
   // each other, which a viewer reads as ranges crossing.
   // The far range's seed and start chosen so that, over the whole clip, no
   // steep flank climbs into either side of the picture.
-  Range far{150, 100, 150, 79, H(c) * 0.84, 0.22 * scroll + 20.0};
-  far.valleyLow = 0.5;
+  // Its base sits low enough, and the plane flies high enough, that the
+  // tallest peak stays a few pixels under the wing's tip: a tip passing
+  // just over a peak seemed to rest on it.
+  Range far{150, 100, 150, 79, H(c) * 0.84 + 10.0, 0.22 * scroll + 20.0};
+  far.valleyLow = 0.58;
   far.valleySpread = 0.12;
   paintRange(c, far, tone(hue, 0.25), 0, 24, tone(hue, 0.72, 0.35));
   // Below them rounded wooded hills: a second zigzag under the first read
@@ -306,7 +319,7 @@ void aeroplane(Canvas& c, double t, double beats) {
   for (double k = std::floor((nearShift - 40.0) / kPineStep); k * kPineStep - nearShift < W(c) + 40.0; k += 1.0) {
     const uint32_t key = static_cast<uint32_t>(static_cast<int64_t>(k) + 4096);
     const double x = k * kPineStep + 30.0 * hash01(key * 7u) - nearShift;
-    pine(c, x, nearTop(x) + 4.0, 26.0 + 12.0 * hash01(key * 11u), wood);
+    pine(c, x, nearTop, 24.0 + 16.0 * hash01(key * 11u), 0.8 + 0.25 * hash01(key * 13u), wood);
   }
   fillBelow(c, [&](double x) {
     const double u = x + scroll;
@@ -316,10 +329,14 @@ void aeroplane(Canvas& c, double t, double beats) {
   // A light propeller plane, nose to the right, bobbing on the beat and
   // banking gently: a short body, a windscreen and two cabin windows, a
   // low wing whose root lies on the lower body, below the windows.
-  const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.29 + 7.0 * std::sin(kPi * beats / 2.0)},
-                 -0.07 * std::sin(kTau * t + 0.6), 1.2};
+  const Frame2 f{{W(c) * 0.5 + 12.0 * std::sin(kTau * t), H(c) * 0.26 + 5.0 * std::sin(kPi * beats / 2.0)},
+                 -0.07 * std::sin(kTau * t + 0.6), 1.1};
   const Rgb body = tone(hue, 1.0, 0.5);
   const Rgb wing = tone(hue, 0.6);
+  // The tail plane, behind the body: its root lies inside the body, which
+  // hides it, so the body's underside runs on as one line. Painted over
+  // the body it ran in a second line just under the body's tail.
+  fillPolygon(c, f.map({{-84, -10}, {-112, -10}, {-134, 6}, {-122, 6}}), wing);
   // The far wing, reaching up and back behind the body.
   fillPolygon(c, f.map({{22, -10}, {-6, -10}, {-34, -44}, {-18, -44}}), wing);
   // Body: straight back, the belly sweeping up to the tail, round nose.
@@ -331,12 +348,13 @@ void aeroplane(Canvas& c, double t, double beats) {
   }
   for (double x = 70; x >= -112; x -= 3) hull.push_back(f.at(x, 19.0 - 26.0 * smooth(-20, -112, x)));
   fillPolygon(c, hull, body);
-  // Tail fin in the body's tone: one silhouette with it.
-  fillPolygon(c, f.map({{-74, -16}, {-102, -52}, {-120, -52}, {-114, -14}}), body);
-  // Tail plane and the near wing, a tone down; the wing's root runs along
-  // the lower body, 10 pixels under the windows.
-  fillPolygon(c, f.map({{-88, -4}, {-108, -4}, {-132, 8}, {-120, 8}}), wing);
-  fillPolygon(c, f.map({{34, 8}, {-14, 8}, {-52, 50}, {-30, 50}}), wing);
+  // Tail fin in the body's tone: one silhouette with it, its trailing edge
+  // running down over the body's blunt end to its underside, so the end
+  // shows no stub of its own beside the fin.
+  fillPolygon(c, f.map({{-74, -16}, {-102, -52}, {-120, -52}, {-114, -6}, {-100, -6}}), body);
+  // The near wing, a tone down; its root runs along the lower body, 10
+  // pixels under the windows.
+  fillPolygon(c, f.map({{34, 8}, {-14, 8}, {-50, 44}, {-28, 44}}), wing);
   // The windscreen sloping down to the nose, and two cabin windows, all
   // with a band of the body's tone above them, so the body's top edge runs
   // on unbroken.
@@ -557,10 +575,9 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   };
   const Rgb farTone = tone(0.3, 0.3, 0.5);
   fillBelow(c, farTop, farTone);
-  for (double share : {0.3, 0.58, 0.66, 0.78}) {
-    const double x = W(c) * share;
-    pine(c, x, farTop(x) + 3, 20 + 6 * hash01(static_cast<uint32_t>(share * 100)), farTone);
-  }
+  for (const auto& [share, height, slim] : {std::tuple{0.3, 24.0, 0.9}, std::tuple{0.58, 17.0, 1.05},
+                                            std::tuple{0.66, 26.0, 0.8}, std::tuple{0.78, 20.0, 1.0}})
+    pine(c, W(c) * share, farTop, height, slim, farTone);
   // The near ridge stays 20 pixels and more below the far one and over 7
   // pixels tall along the bottom all through the clip.
   const auto nearTop = [&](double x) {
@@ -568,10 +585,9 @@ void balloon(Canvas& c, double t, [[maybe_unused]] double beats) {
   };
   const Rgb field = tone(0.3, 0.6, 0.55);
   fillBelow(c, nearTop, field);
-  for (const auto& [share, height] : {std::pair{0.07, 92.0}, std::pair{0.18, 66.0}, std::pair{0.92, 84.0}}) {
-    const double x = W(c) * share;
-    pine(c, x, nearTop(x) + 8, height, field);
-  }
+  for (const auto& [share, height, slim] :
+       {std::tuple{0.07, 92.0, 0.95}, std::tuple{0.18, 62.0, 0.82}, std::tuple{0.92, 80.0, 1.05}})
+    pine(c, W(c) * share, nearTop, height, slim, field);
   // The near balloon rises 22 pixels, the far one 12.
   hotAirBalloon(c, {W(c) * 0.45 + 7 * std::sin(kTau * t), 102 - 22 * t}, 66, tone(hue, 1.0, 0.6),
                 tone(hue, 0.6, 0.7), tone(0.08, 0.6, 0.7));
@@ -699,12 +715,13 @@ void nightHills(Canvas& c, double t, double beats) {
   fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
   fillBelow(c, farTop, far);
-  for (double x : {0.06, 0.14, 0.86}) pine(c, W(c) * x, farTop(W(c) * x) + 3, 34, far);
+  for (const auto& [x, height, slim] : {std::tuple{0.06, 34.0, 0.9}, std::tuple{0.14, 25.0, 1.1},
+                                       std::tuple{0.86, 30.0, 0.8}})
+    pine(c, W(c) * x, farTop, height, slim, far);
   fillBelow(c, nearTop, near);
-  for (double x : {0.52, 0.6, 0.67, 0.92}) {
-    const double px = W(c) * x;
-    pine(c, px, nearTop(px) + 14, 58 + 18 * hash01(static_cast<uint32_t>(x * 100)), near);
-  }
+  for (const auto& [x, height, slim] : {std::tuple{0.52, 70.0, 0.95}, std::tuple{0.6, 50.0, 0.85},
+                                       std::tuple{0.68, 76.0, 0.9}, std::tuple{0.92, 60.0, 1.1}})
+    pine(c, W(c) * x, nearTop, height, slim, near);
   // The cottage: walls, a lit window, a door, the roof with its chimney.
   const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
   fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);
