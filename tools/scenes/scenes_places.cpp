@@ -818,12 +818,17 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
     fillDisc(c, wheel, 29, mid);
     inkSpokes(c, wheel, 0, 24, 6, roll);
     inkEllipse(c, wheel, 24, 24);
-    fillDisc(c, wheel, 7, light);
+    fillDisc(c, wheel, 7, dark);
     pins[static_cast<size_t>(w)] = {wheel.x + 15 * std::cos(roll), wheel.y + 15 * std::sin(roll)};
   }
-  inkLine(c, pins[1], pins[0]);
-  inkLine(c, pins[0], {lx(-70), ly(-47)});
-  inkLine(c, {lx(-70), ly(-47)}, {lx(-44), ly(-47)});
+  // The coupling rod, a painted bar over both drivers between their crank
+  // pins (its round ends the pins), and the connecting rod from the front
+  // pin into the cylinder, which is painted again over the rod's far end so
+  // the rod runs into it. As ink lines they cut across the spokes and
+  // stopped short on the cylinder's face.
+  fillCapsule(c, pins[1], pins[0], 4.5, 4.5, light, 0.0);
+  fillCapsule(c, pins[0], {lx(-66), ly(-47)}, 4.0, 3.0, light, 0.0);
+  fillRect(c, lx(-78), ly(-62), lx(-44), ly(-32), dark);
 }
 
 void ferrisWheel(Canvas& c, [[maybe_unused]] double t, double beats) {
