@@ -392,10 +392,15 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
                                     P2{lamp.x + reach, lamp.y + spread}};
     fillPolygon(c, beam, tone(hue, 0.35));
   }
-  // The rock, then the tower standing on it.
-  const std::array<P2, 9> rock = {P2{cx - 110, 320}, P2{cx - 92, 282}, P2{cx - 60, 262},
-                                  P2{cx - 20, 255},  P2{cx + 30, 256}, P2{cx + 68, 266},
-                                  P2{cx + 96, 290},  P2{cx + 112, 320}, P2{cx, 330}};
+  // The sea rolling in along the bottom, behind the rock.
+  waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
+  waveBand(c, 326, 8, 120, kTau * beats * 0.5 + 2.0, tone(hue, 0.85));
+  // The rock in front of the waves, down to the picture's bottom, so no
+  // wave line crosses it; then the tower standing on it.
+  const std::array<P2, 10> rock = {P2{cx - 116, H(c) + 6}, P2{cx - 110, 320}, P2{cx - 92, 282},
+                                   P2{cx - 60, 262},       P2{cx - 20, 255},  P2{cx + 30, 256},
+                                   P2{cx + 68, 266},       P2{cx + 96, 290},  P2{cx + 112, 320},
+                                   P2{cx + 118, H(c) + 6}};
   fillPolygon(c, rock, tone(hue, 0.22));
   const double baseY = 262, topY = 106, baseHalf = 40, topHalf = 27;
   const auto halfAt = [&](double y) { return topHalf + (baseHalf - topHalf) * (y - topY) / (baseY - topY); };
@@ -422,9 +427,6 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 3> roof = {P2{cx - 29, 61}, P2{cx + 29, 61}, P2{cx, 34}};
   fillPolygon(c, roof, tone(hue, 0.5));
   inkLine(c, {cx, 34}, {cx, 24});
-  // The sea rolling in along the bottom, over the rock's foot.
-  waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
-  waveBand(c, 326, 8, 120, kTau * beats * 0.5 + 2.0, tone(hue, 0.85));
 }
 
 void citySkyline(Canvas& c, double t, double beats) {
