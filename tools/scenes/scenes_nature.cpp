@@ -749,22 +749,25 @@ void whale(Canvas& c, [[maybe_unused]] double t, double beats) {
   };
   // The mouth curving up from the snout's front towards under the eye.
   inkInside(std::array<P2, 4>{at(-172, 4), at(-146, 12), at(-118, 8), at(-100, -2)});
+  // The grooves lie under the mouth, from behind the chin back to about
+  // the mouth's corner: run on towards the flipper they reached back past
+  // the jaw and read as loose strokes.
   for (int g = 0; g < 3; ++g) {
-    const double dy = 20.0 + 9.0 * g;
-    inkInside(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-100, dy + 6), at(-50 + 10 * g, dy + 4)});
+    const double dy = 16.0 + 8.0 * g;
+    inkInside(std::array<P2, 3>{at(-150 + 8 * g, dy), at(-122 + 4 * g, dy + 5), at(-92 + 2 * g, dy + 3)});
   }
   const double paddle = 0.12 * std::sin(kTau * beats - 0.8);
   const P2 shoulder = at(-40, 30);
-  const std::array<P2, 5> flipperKeys = {shoulder, at(-8, 40), at(38, 76), at(22, 88), at(-34, 54)};
+  const std::array<P2, 5> flipperKeys = {shoulder, at(-8, 40), at(32, 68), at(18, 78), at(-34, 52)};
   const std::vector<P2> flipper = turned(spline(flipperKeys, 8, true), shoulder, paddle);
   fillPolygon(c, flipper, under);
   inkPolyline(c, flipper, true);
-  // The swell in front along the bottom, over the belly's lowest part and
-  // the flipper's tip, so the whale lies in the water between it and the
-  // sea behind.
+  // The swell in front along the bottom, 14 pixels and more under the
+  // flipper's tip at the bob's lowest: run over the belly's lowest part
+  // and the flipper's tip, its line merged with theirs.
   std::vector<P2> front;
   for (double x = -6; x <= W(c) + 6; x += 4)
-    front.push_back({x, H(c) * 0.8 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
+    front.push_back({x, H(c) * 0.92 + 6 * std::sin(x / 52.0 + kPi * beats) + 3 * std::sin(x / 23.0)});
   front.push_back({W(c) + 6, H(c) + 6});
   front.push_back({-6, H(c) + 6});
   fillPolygon(c, front, swell);
