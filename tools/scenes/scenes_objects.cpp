@@ -535,26 +535,19 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Rgb floorTone = hsv(hue, 0.6, 0.4);
   floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread, floorTone,
                   mix(hsv(hue, 0.7, 0.14), floorTone, kShadowFade * height / bounce));
-  // The court: a boundary line along the floor, and a hoop up at the
-  // right on a pole standing behind the floor's back edge: a backboard
-  // with its target square, the rim and its net.
+  // The court: a boundary line along the floor, and the seams between its
+  // boards running back to a point far above the picture's middle, so the
+  // floor reads as a court seen from just above it. Seams stop short of
+  // the shadow so its outline stays whole.
   inkLine(c, {0.0, floorY + 14.0}, {W(c), floorY + 14.0});
-  const Rgb board = hsv(hue, 0.25, 0.5);
-  fillCapsule(c, {W(c) - 30.0, 70.0}, {W(c) - 30.0, floorY - kFloorDepth}, 6.0, 6.0, hsv(hue, 0.3, 0.35), 0.0);
-  fill(c, {{W(c) - 112.0, 28.0}, {W(c) - 18.0, 28.0}, {W(c) - 18.0, 92.0}, {W(c) - 112.0, 92.0}}, board);
-  const double hoopX = W(c) - 65.0, rimY = 100.0;
-  ink(c, {{hoopX - 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 34.0},
-          {hoopX - 18.0, rimY - 34.0}}, true);
-  // The net: strands from the rim down to a narrower mouth, swaying a
-  // little with each bounce.
-  const double sway = 2.0 * std::sin(kTau * beats);
-  for (int i = 0; i < 5; ++i) {
-    const double u = -1.0 + 0.5 * i;
-    inkLine(c, {hoopX + 26.0 * u, rimY + 2.0}, {hoopX + 15.0 * u + sway, rimY + 38.0});
+  const double farY = floorY - kFloorDepth, nearY = H(c);
+  const double vanishX = W(c) * 0.5, vanishY = farY - 900.0;
+  for (int k = -9; k <= 9; ++k) {
+    const double nearX = vanishX + k * 72.0;
+    const double farX = vanishX + (nearX - vanishX) * (farY - vanishY) / (nearY - vanishY);
+    if (std::abs(nearX - centre.x) < 106.0 + 24.0) continue;
+    inkLine(c, {farX, farY}, {nearX, nearY});
   }
-  inkLine(c, {hoopX - 21.0 + sway * 0.5, rimY + 20.0}, {hoopX + 21.0 + sway * 0.5, rimY + 20.0});
-  fillEllipse(c, {hoopX, rimY}, 30.0, 7.0, 0.0, hsv(0.0, 0.85, 0.8), 0.0);
-  fillEllipse(c, {hoopX, rimY - 1.0}, 22.0, 3.5, 0.0, Rgb{}, 0.0);
 
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 

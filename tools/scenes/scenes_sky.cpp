@@ -217,9 +217,14 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) - 18.0;
   const double cx = W(c) * 0.5;
   const double rock = 0.05 * std::sin(kPi * beats);
-  const P2 grip = {cx, 244.0};
-  const double tipRise = 190.0, rimRise = 76.0;  // above the grip, pixels
-  const double rx = 170.0;
+  // An adult-sized holder (most of the picture's height) under an umbrella
+  // sized to a person: the canopy spans about two shoulder widths and its
+  // rim clears the head.
+  const double figureHeight = 250.0;
+  const P2 grip = {cx, groundY - 0.62 * figureHeight};
+  const double rimRise = grip.y - (groundY - figureHeight - 8.0);  // above the grip, pixels
+  const double tipRise = rimRise + 44.0;
+  const double rx = 76.0;
   // Canopy points are laid out upright about the grip, then turned by rock.
   const auto tilted = [&](P2 p) {
     const double cs = std::cos(rock), sn = std::sin(rock);
@@ -281,7 +286,7 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
 
   // The holder, facing right, the near hand round the shaft; the shaft runs
   // down from the canopy behind the hand to the hooked handle.
-  Pose holder = placed(Pose{}, cx - 32.0, groundY, 160.0);
+  Pose holder = placed(Pose{}, cx - 0.13 * figureHeight, groundY, figureHeight);
   holder.upperLeg[0] = -0.08;
   holder.upperLeg[1] = 0.1;
   // Braced against the wind, the holder sways a little after the umbrella,
@@ -293,14 +298,14 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   reachWithArm(holder, 1, {grip.x - 5.0, grip.y + 4.0});
   const Rgb figureTone = hsv(hue, 0.55, 0.8);
   drawFigure(c, holder, figureTone, FigureLayer::kFar);
-  const P2 handleEnd = tilted({cx, grip.y + 30.0});
+  const P2 handleEnd = tilted({cx, grip.y + 26.0});
   inkLine(c, tilted({cx, tipY}), handleEnd);
   std::vector<P2> hook;
   for (int i = 0; i <= 16; ++i) {
     const double a = kPi * i / 16.0;
-    hook.push_back(tilted({cx + 12.0 * std::cos(a), grip.y + 30.0 + 12.0 * std::sin(a)}));
+    hook.push_back(tilted({cx + 9.0 * std::cos(a), grip.y + 26.0 + 9.0 * std::sin(a)}));
   }
-  for (P2& p : hook) p.x -= 12.0 * std::cos(rock);
+  for (P2& p : hook) p.x -= 9.0 * std::cos(rock);
   inkPolyline(c, hook);
   // The near hand in front of the shaft, closed round it.
   drawFigure(c, holder, figureTone, FigureLayer::kNear);
@@ -320,7 +325,7 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
     const P2 left = rib(u0, 1.0), right = rib(u1, 1.0);
     for (int i = 1; i < 12; ++i) {
       const double s = i / 12.0;
-      panel.push_back({left.x + (right.x - left.x) * s, left.y + (right.y - left.y) * s - 14.0 * std::sin(kPi * s)});
+      panel.push_back({left.x + (right.x - left.x) * s, left.y + (right.y - left.y) * s - 8.0 * std::sin(kPi * s)});
     }
     for (int i = 12; i >= 1; --i) panel.push_back(rib(u1, i / 12.0));
     fillPolygon(c, panel, p % 2 == 0 ? hsv(hue, 0.7, 0.95) : hsv(hue, 0.75, 0.6));
