@@ -338,12 +338,7 @@ void kite(Canvas& c, double t, double beats) {
   const double hue = 0.99;
   // The kite dips and swings on the wind, once a beat.
   const double swing = std::sin(kPi * beats);
-  const P2 centre = {W(c) * 0.5 + 20.0 * swing, 128.0 + 8.0 * std::cos(kTau * beats * 0.5)};
-  const double tilt = 0.12 * swing;
-  auto at = [&](double x, double y) {
-    const double cs = std::cos(tilt), sn = std::sin(tilt);
-    return P2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs};
-  };
+  const P2 centre = {W(c) * 0.42 + 20.0 * swing, 112.0 + 8.0 * std::cos(kTau * beats * 0.5)};
   // A few clouds drifting past behind, for the wind.
   for (int k = 0; k < 2; ++k) {
     const double x = W(c) * (0.16 + 0.66 * k) - 24.0 * t;
@@ -365,13 +360,23 @@ void kite(Canvas& c, double t, double beats) {
   hill.push_back({W(c) + 2.0, H(c) + 2.0});
   hill.push_back({W(c) * 0.58, H(c) + 2.0});
   fillPolygon(c, hill, hsv(hue, 0.55, 0.3));
-  Pose flyer = placed(Pose{}, W(c) * 0.86, hillTop + 2.0, 100.0);
+  Pose flyer = placed(Pose{}, W(c) * 0.86, hillTop + 2.0, 170.0);
   flyer.facingLeft = true;
   flyer.lean = -0.08;
   flyer.upperLeg[0] = -0.18;
   flyer.upperLeg[1] = 0.2;
-  const P2 cross = at(0, -28);  // where the spars cross and the line is tied
   const P2 shoulder = shoulderOf(flyer, 1);
+  // The kite leans into the line: its cross spar points down the line
+  // towards the flyer, so the line, tied where the spars cross, runs out
+  // along the spar's right arm and leaves the sail at its right tip
+  // instead of crossing the sail's face.
+  const double tilt = std::atan2(shoulder.y - centre.y, shoulder.x - centre.x) + 0.06 + 0.05 * swing;
+  auto at = [&](double x, double y) {
+    const double cs = std::cos(tilt), sn = std::sin(tilt);
+    return P2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs};
+  };
+  const P2 cross = at(0, 0);  // where the spars cross and the line is tied
+  const P2 tip = at(84, 0);
   const P2 toKite = {cross.x - shoulder.x, cross.y - shoulder.y};
   const double reach = 0.36 * flyer.height / std::hypot(toKite.x, toKite.y);
   reachWithArm(flyer, 1, {shoulder.x + toKite.x * reach, shoulder.y + toKite.y * reach});
@@ -385,7 +390,7 @@ void kite(Canvas& c, double t, double beats) {
   // three bows well apart, each two flat wings square across the tail
   // pinched at a knot, painted over the line so it stops at their edges.
   std::vector<P2> tail;
-  const P2 foot = at(0, 112);
+  const P2 foot = at(0, 140);
   for (int i = 0; i <= 40; ++i) {
     const double s = i / 40.0;
     tail.push_back({foot.x - 30.0 * s + 8.0 * s * std::sin(kTau * (1.0 * s - 0.5 * beats)),
@@ -409,17 +414,20 @@ void kite(Canvas& c, double t, double beats) {
   }
   // The sail in two halves of different tone, the spine where they meet,
   // and the cross spar in ink.
-  const std::array<P2, 3> leftHalf = {at(0, -112), at(0, 112), at(-84, -28)};
-  const std::array<P2, 3> rightHalf = {at(0, -112), at(84, -28), at(0, 112)};
+  const std::array<P2, 3> leftHalf = {at(0, -84), at(0, 140), at(-84, 0)};
+  const std::array<P2, 3> rightHalf = {at(0, -84), at(84, 0), at(0, 140)};
   fillPolygon(c, leftHalf, hsv(hue, 0.85, 0.95));
   fillPolygon(c, rightHalf, hsv(hue, 0.85, 0.6));
-  inkLine(c, at(-84, -28), at(84, -28));
-  // The line from the crossing of the spars, over the sail, sagging a
-  // little on its way down to the flyer's hand.
-  std::vector<P2> line;
+  inkLine(c, at(-84, 0), tip);
+  // The line from the crossing of the spars out along the spar's arm to
+  // its tip, then on to the flyer's hand, leaving the tip in the spar's
+  // direction and sagging a little on its way down.
+  std::vector<P2> line = {cross};
+  const P2 ahead = {tip.x + (tip.x - cross.x) * 0.6, tip.y + (tip.y - cross.y) * 0.6};
   for (int i = 0; i <= 24; ++i) {
-    const double s = i / 24.0;
-    line.push_back({cross.x + (hand.x - cross.x) * s, cross.y + (hand.y - cross.y) * s + 40.0 * s * (1.0 - s)});
+    const double s = i / 24.0, r = 1.0 - s;
+    line.push_back({r * r * tip.x + 2.0 * r * s * ahead.x + s * s * hand.x,
+                    r * r * tip.y + 2.0 * r * s * ahead.y + s * s * hand.y});
   }
   inkPolyline(c, line);
 }
