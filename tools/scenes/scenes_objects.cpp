@@ -471,13 +471,17 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
                                       {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 5},
                                       {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 3},
                                       {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 4}}};
+  // Pips in the face's own plane on a grid a little over half a half side
+  // out, small enough to leave clear face between neighbours even where
+  // the face is foreshortened to a third.
+  constexpr double kPipGrid = 0.55, kPipRadius = 0.17;  // half sides
   static const std::array<std::vector<P2>, 6> layouts = {{
       {{0, 0}},
-      {{-0.5, -0.5}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0, 0}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0.5}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0.5, -0.5}, {0, 0}, {-0.5, 0.5}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0}, {0.5, 0}, {-0.5, 0.5}, {0.5, 0.5}},
+      {{-1, -1}, {1, 1}},
+      {{-1, -1}, {0, 0}, {1, 1}},
+      {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
+      {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}},
+      {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}},
   }};
   const auto faceQuad = [&](const Face& f) {
     const V3 n = pose * f.normal, u = pose * f.u, v = pose * f.v;
@@ -509,10 +513,28 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
       Outline pip;
       for (int i = 0; i < 40; ++i) {
         const double a = kTau * i / 40;
-        const double r = 0.21;
-        pip.push_back(project(n + u * (at.x + r * std::cos(a)) + v * (at.y + r * std::sin(a)), centre, scale));
+        pip.push_back(project(n + u * (kPipGrid * at.x + kPipRadius * std::cos(a)) +
+                                  v * (kPipGrid * at.y + kPipRadius * std::sin(a)),
+                              centre, scale));
       }
       fill(c, pip, Rgb{});
+    }
+  }
+  // A sliver painted in its broad neighbour's tone leaves no tone edge
+  // between them, so the broad face lost the edge along that side (the
+  // front face ran on into a barely turned top). Ink that shared edge: the
+  // two faces' normals meet it at their sum, and it runs along their cross
+  // product.
+  for (const Face& f : faces) {
+    if ((pose * f.normal).z < kSliver) continue;
+    for (const Face& g : faces) {
+      const double gz = (pose * g.normal).z;
+      if (gz <= 0.0 || gz >= kSliver) continue;
+      const V3 a = f.normal, b = g.normal;
+      if (std::abs(dot(a, b)) > 0.5) continue;  // the opposite face
+      const V3 along = cross(a, b);
+      const V3 mid = a + b;
+      ink(c, {project(pose * (mid + along), centre, scale), project(pose * (mid - along), centre, scale)});
     }
   }
 }
