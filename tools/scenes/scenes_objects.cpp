@@ -746,39 +746,39 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
       }
     }
   }
-  // A hand as a blade out from the centre: a short stub behind it (under
-  // the hub, whose 13-pixel radius covers its corners), widest at `belly`
-  // of its length, narrowing to a point; width in pixels.
-  auto hand = [&](double angle, double length, double width, double belly) {
+  // A hand as a straight tapered bar out from the centre: a short stub
+  // behind it (under the hub, whose 13-pixel radius covers its corners),
+  // narrowing evenly from `base` to `tip` wide and ending in a short point;
+  // widths in pixels. Straight sides trace as two clean lines (a swelling
+  // leaf traced lumpy at this size).
+  auto hand = [&](double angle, double length, double base, double tip) {
     const P2 dir = {std::sin(angle), -std::cos(angle)};
     const P2 side = {-dir.y, dir.x};
     auto pt = [&](double along, double across) {
       return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
     };
-    const Outline blade = {pt(-9.0, -width * 0.3),        pt(0.0, -width * 0.42),
-                           pt(belly * length, -width * 0.5), pt(0.9 * length, -width * 0.18),
-                           pt(length, 0.0),                pt(0.9 * length, width * 0.18),
-                           pt(belly * length, width * 0.5),  pt(0.0, width * 0.42),
-                           pt(-9.0, width * 0.3)};
-    fill(c, blade, dark);
+    const double shoulder = length - 0.6 * tip;
+    const Outline bar = {pt(-9.0, -base * 0.5),   pt(shoulder, -tip * 0.5), pt(length, 0.0),
+                         pt(shoulder, tip * 0.5), pt(-9.0, base * 0.5)};
+    fill(c, bar, dark);
   };
   // The minute hand sweeps a quarter turn per beat from twelve; the hour
   // hand moves a twelfth as fast from ten, so the two always tell one time
   // (ten o'clock to a quarter to eleven over the clip) and never cross.
   const double minute = kTau * beats / 4.0;
   const double hour = kTau * 10.0 / 12.0 + minute / 12.0;
-  // The hour hand short and broad, swelling to a leaf; the minute hand long
-  // and slim, stopping just short of the numerals (a hand over a numeral
-  // hid half its strokes and left the rest as loose ticks).
-  hand(hour, r * 0.42, 24.0, 0.55);
-  hand(minute, r * 0.64, 11.0, 0.3);
-  // The seconds hand ticks, jumping twice per beat: a thin ink line with a
-  // tail behind the hub ending in a round counterweight.
+  // The hour hand short and broad; the minute hand long and slim,
+  // stopping just short of the numerals (a hand over a numeral hid half
+  // its strokes and left the rest as loose ticks).
+  hand(hour, r * 0.42, 20.0, 11.0);
+  hand(minute, r * 0.64, 9.0, 4.0);
+  // The seconds hand ticks, jumping twice per beat: a thin ink line out
+  // from under the hub, with no tail (a tail's counterweight traced as a
+  // stray small circle beside the hub, and a bare tail as a loose tick
+  // across the hour hand).
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
   const P2 secondDir = {std::sin(second), -std::cos(second)};
-  const P2 weight = {centre.x - secondDir.x * r * 0.2, centre.y - secondDir.y * r * 0.2};
-  inkLine(c, weight, {centre.x + secondDir.x * r * 0.88, centre.y + secondDir.y * r * 0.88});
-  disc(c, weight, 6.0, hsv(hue, 0.8, 0.62));
+  inkLine(c, centre, {centre.x + secondDir.x * r * 0.88, centre.y + secondDir.y * r * 0.88});
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 
