@@ -340,21 +340,48 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   // A pulse trace across the picture behind the heart, as on a monitor,
   // scrolling left, with a spike (a small rise, the sharp peak, a dip and
-  // a slow swell) passing under the heart on every beat; it stops a
-  // margin short of the sides, the whole heart and trace framed alike.
+  // a slow swell) on every beat; it stops a margin short of the sides, the
+  // whole heart and trace framed alike. The trace breaks a clear gap short
+  // of the heart's outline on either side, and the spikes die down to a
+  // flat line as they near the heart (at its fullest swell), so no spike
+  // is ever cut off at or fused onto the outline.
   constexpr double kTracePeriod = 150.0;  // pixels between spikes: one scrolls past per beat
+  constexpr double kGap = 12.0, kCalm = 24.0, kRamp = 56.0;  // pixels
   const double traceY = centre.y + 36.0;
-  Outline trace;
-  for (double x = 14.0; x <= W(c) - 14.0; x += 2.0) {
-    const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
-    const auto bump = [u](double at, double widthShare) {
-      const double d = (u - at) / widthShare;
-      return std::exp(-d * d);
-    };
-    trace.push_back({x, traceY - 9.0 * bump(0.3, 0.04) - 58.0 * bump(0.42, 0.018) + 20.0 * bump(0.455, 0.015) -
-                            12.0 * bump(0.62, 0.06)});
+  // Half the heart's width along the trace's row, at scale k: the widest
+  // crossing of the outline with that row.
+  const auto halfWidthAt = [&](double scale) {
+    double half = 0.0;
+    for (int i = 0; i < steps; ++i) {
+      const auto point = [&](int j) {
+        const double a = kTau * j / steps;
+        const double sn = std::sin(a);
+        const double y = 13.0 * std::cos(a) - 5.0 * std::cos(2 * a) - 2.0 * std::cos(3 * a) - std::cos(4 * a);
+        return P2{scale * 16.0 * sn * sn * sn, centre.y - scale * (y + 2.0)};
+      };
+      const P2 a = point(i), b = point(i + 1);
+      if ((a.y - traceY) * (b.y - traceY) > 0.0 || a.y == b.y) continue;
+      half = std::max(half, std::abs(a.x + (b.x - a.x) * (traceY - a.y) / (b.y - a.y)));
+    }
+    return half;
+  };
+  const double half = halfWidthAt(k), widest = halfWidthAt(9.0 * 1.15);
+  for (int side = -1; side <= 1; side += 2) {
+    Outline trace;
+    for (double d = half + kGap; d <= W(c) * 0.5 - 14.0; d += 2.0) {
+      const double x = centre.x + side * d;
+      const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
+      const auto bump = [u](double at, double widthShare) {
+        const double e = (u - at) / widthShare;
+        return std::exp(-e * e);
+      };
+      const double calm = smooth(widest + kCalm, widest + kCalm + kRamp, d);
+      trace.push_back({x, traceY - calm * (9.0 * bump(0.3, 0.04) + 58.0 * bump(0.42, 0.018) -
+                                           20.0 * bump(0.455, 0.015) + 12.0 * bump(0.62, 0.06))});
+    }
+    if (side < 0) std::reverse(trace.begin(), trace.end());
+    ink(c, trace);
   }
-  ink(c, trace);
   fill(c, heart, hsv(hue, 0.75, 0.72));
   // A gloss on the left lobe: a crescent following the lobe's round top,
   // its ends rounded.
