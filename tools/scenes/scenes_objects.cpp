@@ -246,6 +246,11 @@ void teapot(Canvas& c, double t, double beats) {
   const double yaw = 0.5 * std::sin(kTau * t);
   const PotView view{{W(c) * 0.5 - 6.0, H(c) * 0.56}, yaw};
   const P2 centre = view.centre;
+  // The table it stands on: a floor band from behind the pot's flat foot
+  // down to the bottom, the pot's shadow on it.
+  const double footY = centre.y + 96.0;
+  const Rgb tableTone = hsv(hue, 0.5, 0.3);
+  floorWithShadow(c, footY, kFloorDepth, {centre.x, footY}, 150.0, 14.0, tableTone, hsv(hue, 0.6, 0.12));
 
   // Spout: a centreline from inside the belly up and out to the lip, the
   // spout a body-toned shape round it that flares where it leaves the
@@ -256,11 +261,15 @@ void teapot(Canvas& c, double t, double beats) {
     const double s = i / 20.0;
     spout.push_back({84.0 + 119.0 * s, 34.0 - 116.0 * std::pow(s, 1.5) + 18.0 * s * (1.0 - s)});
   }
-  // Handle: a loop out from the shoulder round to the lower belly.
+  // Handle: a loop out from the shoulder round to the lower belly, its
+  // ends sunk a few pixels into the belly and painted in the body's tone,
+  // so handle and body share one outline where they join (a darker tube
+  // laid over the belly showed its ends as stuck on), and its eye wide
+  // enough to stay an open hole when the turn foreshortens it.
   Outline handle;
   for (int i = 0; i <= 24; ++i) {
-    const double a = -1.95 + 3.9 * i / 24.0;
-    handle.push_back({-118.0 - 64.0 * std::cos(a), 4.0 + 58.0 * std::sin(a)});
+    const double a = -2.3 + 4.6 * i / 24.0;
+    handle.push_back({-150.0 - 52.0 * std::cos(a), 4.0 + 56.0 * std::sin(a)});
   }
   const bool spoutInFront = view.depth(1.0) >= 0.0;
   auto paintSpout = [&] {
@@ -283,7 +292,7 @@ void teapot(Canvas& c, double t, double beats) {
     const P2 lip = view.at(spout.back().x, spout.back().y);
     fillEllipse(c, lip, 11.0 * std::max(0.6, std::cos(yaw)), 7.0, -0.5, partTone, 0.0);
   };
-  auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, partTone); };
+  auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, bodyTone); };
   if (!spoutInFront) paintSpout();
   if (spoutInFront) paintHandle();
 
@@ -291,7 +300,7 @@ void teapot(Canvas& c, double t, double beats) {
   Outline body;
   const P2 belly = {centre.x, centre.y + 14.0};
   for (const P2& p : ellipseOutline(belly, 132.0, 98.0))
-    body.push_back({p.x, std::clamp(p.y, centre.y - 68.0, centre.y + 96.0)});
+    body.push_back({p.x, std::clamp(p.y, centre.y - 68.0, footY)});
   fill(c, body, bodyTone);
   // Lid: a rim and a dome in one tone, the knob on top brighter.
   const double lidY = centre.y - 68.0;
