@@ -993,15 +993,15 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   fill(c, rounded({{cx - 38, top - 3}, {cx - 20, top + 5}, {cx - 34, top + 30}, {cx - 38, top + 70},
                    {cx - 46, top + 78}, {cx - 49, top + 64}, {cx - 47, top + 14}, {cx - 44, top + 2}}, 3),
        melt);
-  // The wick: a dark stub standing up out of the wax into the foot of the
-  // flame, which covers its burning end.
   const double sway = 7.0 * std::sin(kTau * 0.75 * beats) + 3.0 * std::sin(kTau * 1.9 * beats);
   const double tall = 100.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
-  fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
   // The flame: a teardrop, round at its foot just above the wax and drawn
   // up to a point that sways and stretches to an uneven flicker; inside it
-  // a dimmer core of the same shape from the wick's tip.
-  const double footY = top - 14.0;
+  // a dimmer core of the same shape. The wick, a dark stub, stands up out
+  // of the wax through the flame's foot into the core, which covers its
+  // burning end, so the flame is seen to sit on the wick (a flame whose
+  // foot only met the wick's rounded tip read as floating off it).
+  const double footY = top - 8.0;
   auto flame = [&](double width, double height, double bottom) {
     Outline shape;
     for (int i = 0; i < 72; ++i) {
@@ -1014,7 +1014,8 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   };
   const P2 root = {cx, footY};
   fill(c, flame(30.0, tall, footY), hsv(hue + 0.02, 0.85, 1.0));
-  fill(c, flame(14.0, 0.45 * tall, footY - 10.0), hsv(hue + 0.06, 0.45, 0.7));
+  fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
+  fill(c, flame(14.0, 0.45 * tall, footY - 12.0), hsv(hue + 0.06, 0.45, 0.7));
   // Rays of light round the flame, their length pulsing with the flicker.
   for (int i = 0; i < 6; ++i) {
     const double a = -kPi / 2 + (i - 2.5) * 0.5;
