@@ -355,7 +355,7 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
   // flat line as they near the heart (at its fullest swell), so no spike
   // is ever cut off at or fused onto the outline.
   constexpr double kTracePeriod = 150.0;  // pixels between spikes: one scrolls past per beat
-  constexpr double kGap = 12.0, kCalm = 24.0, kRamp = 56.0;  // pixels
+  constexpr double kGap = 16.0, kCalm = 24.0, kRamp = 56.0;  // pixels
   const double traceY = centre.y + 36.0;
   // Half the heart's width along the trace's row, at scale k: the widest
   // crossing of the outline with that row.

@@ -145,10 +145,10 @@ void rocket(Canvas& c, double t, double beats) {
     }
     return outline;
   };
-  // On the pad the flame is squashed to end just inside the ground, where
-  // the smoke hides its foot: a flame running off the picture's bottom
-  // reads as cut.
-  const double room = groundY + 8.0 - nozzle;
+  // On the pad the flame is squashed to end a little above the ground,
+  // inside the smoke's mound, which hides its foot: a flame running off the
+  // picture's bottom reads as cut.
+  const double room = groundY - 6.0 - nozzle;
   const double flameLength = std::min(62.0 + 22.0 * flicker, room);
   fillPolygon(c, tongue(20.0, flameLength), hsv(0.07, 0.9, 0.75));
   fillPolygon(c, tongue(10.0, flameLength * (32.0 + 12.0 * flicker) / (62.0 + 22.0 * flicker)),
@@ -159,6 +159,7 @@ void rocket(Canvas& c, double t, double beats) {
   // swallows the flame's end (a flame tip painted over the puffs poked
   // through them). The cloud spreads and swells as the rocket climbs.
   const Rgb smoke = hsv(hue, 0.15, 0.45);
+  double reach = 0.0;  // how far out the puffs' feet reach, either side
   for (int side = -1; side <= 1; side += 2) {
     for (int k = 0; k < 6; ++k) {
       const uint32_t key = static_cast<uint32_t>(k * 2 + (side > 0 ? 1 : 0));
@@ -169,15 +170,26 @@ void rocket(Canvas& c, double t, double beats) {
       // Resting on the ground: each puff's foot a few pixels into it.
       const double ry = r * (0.72 + 0.2 * hash01(key * 5u + 14u));
       fillEllipse(c, {x + side * out, groundY - ry + 4.0 - up}, r, ry, 0, smoke, 0);
+      reach = std::max(reach, out + 0.6 * r);
     }
   }
+  // A low bank of smoke under the puffs, ending round at either end, fills
+  // the notches between their feet down to the ground: the cloud rests on
+  // the ground along one flat line.
+  fillCapsule(c, {x - reach + 12.0, groundY - 8.0}, {x + reach - 12.0, groundY - 8.0}, 12.0, 12.0, smoke, 0.0);
   const double moundRy = 15.0 + 15.0 * t;
   fillEllipse(c, {x, groundY - moundRy + 5.0}, 34.0 + 14.0 * t, moundRy, 0, smoke, 0);
+  // The ground painted again over the puffs' feet: the cloud sits flat on
+  // the ground line (the round feet of the puffs dipping into it traced as
+  // a wobbling line along the ground).
+  ground(c, groundY, hsv(hue, 0.4, 0.25));
 
   // Nozzle, fins, body, nose cone, window.
   const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},
                                   P2{x - 20, nozzle}};
-  fillPolygon(c, bell, hsv(hue, 0.3, 0.45));
+  // Darker than the smoke round it, so its edges trace whole (in the
+  // smoke's tone it broke up into stray pieces).
+  fillPolygon(c, bell, hsv(hue, 0.25, 0.2));
   const Rgb red = hsv(hue, 0.85, 0.65);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
