@@ -246,6 +246,11 @@ void teapot(Canvas& c, double t, double beats) {
   const double yaw = 0.5 * std::sin(kTau * t);
   const PotView view{{W(c) * 0.5 - 6.0, H(c) * 0.56}, yaw};
   const P2 centre = view.centre;
+  // The table it stands on: a floor band from behind the pot's flat foot
+  // down to the bottom, the pot's shadow on it.
+  const double footY = centre.y + 96.0;
+  const Rgb tableTone = hsv(hue, 0.5, 0.3);
+  floorWithShadow(c, footY, kFloorDepth, {centre.x, footY}, 150.0, 14.0, tableTone, hsv(hue, 0.6, 0.12));
 
   // Spout: a centreline from inside the belly up and out to the lip, the
   // spout a body-toned shape round it that flares where it leaves the
@@ -256,11 +261,15 @@ void teapot(Canvas& c, double t, double beats) {
     const double s = i / 20.0;
     spout.push_back({84.0 + 119.0 * s, 34.0 - 116.0 * std::pow(s, 1.5) + 18.0 * s * (1.0 - s)});
   }
-  // Handle: a loop out from the shoulder round to the lower belly.
+  // Handle: a loop out from the shoulder round to the lower belly, its
+  // ends sunk a few pixels into the belly and painted in the body's tone,
+  // so handle and body share one outline where they join (a darker tube
+  // laid over the belly showed its ends as stuck on), and its eye wide
+  // enough to stay an open hole when the turn foreshortens it.
   Outline handle;
   for (int i = 0; i <= 24; ++i) {
-    const double a = -1.95 + 3.9 * i / 24.0;
-    handle.push_back({-118.0 - 64.0 * std::cos(a), 4.0 + 58.0 * std::sin(a)});
+    const double a = -2.3 + 4.6 * i / 24.0;
+    handle.push_back({-150.0 - 52.0 * std::cos(a), 4.0 + 56.0 * std::sin(a)});
   }
   const bool spoutInFront = view.depth(1.0) >= 0.0;
   auto paintSpout = [&] {
@@ -283,7 +292,7 @@ void teapot(Canvas& c, double t, double beats) {
     const P2 lip = view.at(spout.back().x, spout.back().y);
     fillEllipse(c, lip, 11.0 * std::max(0.6, std::cos(yaw)), 7.0, -0.5, partTone, 0.0);
   };
-  auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, partTone); };
+  auto paintHandle = [&] { potTube(c, view, handle, 9.0, 9.0, bodyTone); };
   if (!spoutInFront) paintSpout();
   if (spoutInFront) paintHandle();
 
@@ -291,7 +300,7 @@ void teapot(Canvas& c, double t, double beats) {
   Outline body;
   const P2 belly = {centre.x, centre.y + 14.0};
   for (const P2& p : ellipseOutline(belly, 132.0, 98.0))
-    body.push_back({p.x, std::clamp(p.y, centre.y - 68.0, centre.y + 96.0)});
+    body.push_back({p.x, std::clamp(p.y, centre.y - 68.0, footY)});
   fill(c, body, bodyTone);
   // Lid: a rim and a dome in one tone, the knob on top brighter.
   const double lidY = centre.y - 68.0;
@@ -340,21 +349,48 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   // A pulse trace across the picture behind the heart, as on a monitor,
   // scrolling left, with a spike (a small rise, the sharp peak, a dip and
-  // a slow swell) passing under the heart on every beat; it stops a
-  // margin short of the sides, the whole heart and trace framed alike.
+  // a slow swell) on every beat; it stops a margin short of the sides, the
+  // whole heart and trace framed alike. The trace breaks a clear gap short
+  // of the heart's outline on either side, and the spikes die down to a
+  // flat line as they near the heart (at its fullest swell), so no spike
+  // is ever cut off at or fused onto the outline.
   constexpr double kTracePeriod = 150.0;  // pixels between spikes: one scrolls past per beat
+  constexpr double kGap = 16.0, kCalm = 24.0, kRamp = 56.0;  // pixels
   const double traceY = centre.y + 36.0;
-  Outline trace;
-  for (double x = 14.0; x <= W(c) - 14.0; x += 2.0) {
-    const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
-    const auto bump = [u](double at, double widthShare) {
-      const double d = (u - at) / widthShare;
-      return std::exp(-d * d);
-    };
-    trace.push_back({x, traceY - 9.0 * bump(0.3, 0.04) - 58.0 * bump(0.42, 0.018) + 20.0 * bump(0.455, 0.015) -
-                            12.0 * bump(0.62, 0.06)});
+  // Half the heart's width along the trace's row, at scale k: the widest
+  // crossing of the outline with that row.
+  const auto halfWidthAt = [&](double scale) {
+    double half = 0.0;
+    for (int i = 0; i < steps; ++i) {
+      const auto point = [&](int j) {
+        const double a = kTau * j / steps;
+        const double sn = std::sin(a);
+        const double y = 13.0 * std::cos(a) - 5.0 * std::cos(2 * a) - 2.0 * std::cos(3 * a) - std::cos(4 * a);
+        return P2{scale * 16.0 * sn * sn * sn, centre.y - scale * (y + 2.0)};
+      };
+      const P2 a = point(i), b = point(i + 1);
+      if ((a.y - traceY) * (b.y - traceY) > 0.0 || a.y == b.y) continue;
+      half = std::max(half, std::abs(a.x + (b.x - a.x) * (traceY - a.y) / (b.y - a.y)));
+    }
+    return half;
+  };
+  const double half = halfWidthAt(k), widest = halfWidthAt(9.0 * 1.15);
+  for (int side = -1; side <= 1; side += 2) {
+    Outline trace;
+    for (double d = half + kGap; d <= W(c) * 0.5 - 14.0; d += 2.0) {
+      const double x = centre.x + side * d;
+      const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
+      const auto bump = [u](double at, double widthShare) {
+        const double e = (u - at) / widthShare;
+        return std::exp(-e * e);
+      };
+      const double calm = smooth(widest + kCalm, widest + kCalm + kRamp, d);
+      trace.push_back({x, traceY - calm * (9.0 * bump(0.3, 0.04) + 58.0 * bump(0.42, 0.018) -
+                                           20.0 * bump(0.455, 0.015) + 12.0 * bump(0.62, 0.06))});
+    }
+    if (side < 0) std::reverse(trace.begin(), trace.end());
+    ink(c, trace);
   }
-  ink(c, trace);
   fill(c, heart, hsv(hue, 0.75, 0.72));
   // A gloss on the left lobe: a crescent following the lobe's round top,
   // its ends rounded.
@@ -471,13 +507,17 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
                                       {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 5},
                                       {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 3},
                                       {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 4}}};
+  // Pips in the face's own plane on a grid a little over half a half side
+  // out, small enough to leave clear face between neighbours even where
+  // the face is foreshortened to a third.
+  constexpr double kPipGrid = 0.55, kPipRadius = 0.17;  // half sides
   static const std::array<std::vector<P2>, 6> layouts = {{
       {{0, 0}},
-      {{-0.5, -0.5}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0, 0}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0.5}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0.5, -0.5}, {0, 0}, {-0.5, 0.5}, {0.5, 0.5}},
-      {{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0}, {0.5, 0}, {-0.5, 0.5}, {0.5, 0.5}},
+      {{-1, -1}, {1, 1}},
+      {{-1, -1}, {0, 0}, {1, 1}},
+      {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
+      {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}},
+      {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}},
   }};
   const auto faceQuad = [&](const Face& f) {
     const V3 n = pose * f.normal, u = pose * f.u, v = pose * f.v;
@@ -509,10 +549,28 @@ void dice(Canvas& c, [[maybe_unused]] double t, double beats) {
       Outline pip;
       for (int i = 0; i < 40; ++i) {
         const double a = kTau * i / 40;
-        const double r = 0.21;
-        pip.push_back(project(n + u * (at.x + r * std::cos(a)) + v * (at.y + r * std::sin(a)), centre, scale));
+        pip.push_back(project(n + u * (kPipGrid * at.x + kPipRadius * std::cos(a)) +
+                                  v * (kPipGrid * at.y + kPipRadius * std::sin(a)),
+                              centre, scale));
       }
       fill(c, pip, Rgb{});
+    }
+  }
+  // A sliver painted in its broad neighbour's tone leaves no tone edge
+  // between them, so the broad face lost the edge along that side (the
+  // front face ran on into a barely turned top). Ink that shared edge: the
+  // two faces' normals meet it at their sum, and it runs along their cross
+  // product.
+  for (const Face& f : faces) {
+    if ((pose * f.normal).z < kSliver) continue;
+    for (const Face& g : faces) {
+      const double gz = (pose * g.normal).z;
+      if (gz <= 0.0 || gz >= kSliver) continue;
+      const V3 a = f.normal, b = g.normal;
+      if (std::abs(dot(a, b)) > 0.5) continue;  // the opposite face
+      const V3 along = cross(a, b);
+      const V3 mid = a + b;
+      ink(c, {project(pose * (mid + along), centre, scale), project(pose * (mid - along), centre, scale)});
     }
   }
 }
@@ -535,26 +593,19 @@ void basketball(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Rgb floorTone = hsv(hue, 0.6, 0.4);
   floorWithShadow(c, floorY, kFloorDepth, {centre.x, floorY}, 106.0 * spread, 14.0 * spread, floorTone,
                   mix(hsv(hue, 0.7, 0.14), floorTone, kShadowFade * height / bounce));
-  // The court: a boundary line along the floor, and a hoop up at the
-  // right on a pole standing behind the floor's back edge: a backboard
-  // with its target square, the rim and its net.
+  // The court: a boundary line along the floor, and the seams between its
+  // boards running back to a point far above the picture's middle, so the
+  // floor reads as a court seen from just above it. Seams stop short of
+  // the shadow so its outline stays whole.
   inkLine(c, {0.0, floorY + 14.0}, {W(c), floorY + 14.0});
-  const Rgb board = hsv(hue, 0.25, 0.5);
-  fillCapsule(c, {W(c) - 30.0, 70.0}, {W(c) - 30.0, floorY - kFloorDepth}, 6.0, 6.0, hsv(hue, 0.3, 0.35), 0.0);
-  fill(c, {{W(c) - 112.0, 28.0}, {W(c) - 18.0, 28.0}, {W(c) - 18.0, 92.0}, {W(c) - 112.0, 92.0}}, board);
-  const double hoopX = W(c) - 65.0, rimY = 100.0;
-  ink(c, {{hoopX - 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 8.0}, {hoopX + 18.0, rimY - 34.0},
-          {hoopX - 18.0, rimY - 34.0}}, true);
-  // The net: strands from the rim down to a narrower mouth, swaying a
-  // little with each bounce.
-  const double sway = 2.0 * std::sin(kTau * beats);
-  for (int i = 0; i < 5; ++i) {
-    const double u = -1.0 + 0.5 * i;
-    inkLine(c, {hoopX + 26.0 * u, rimY + 2.0}, {hoopX + 15.0 * u + sway, rimY + 38.0});
+  const double farY = floorY - kFloorDepth, nearY = H(c);
+  const double vanishX = W(c) * 0.5, vanishY = farY - 900.0;
+  for (int k = -9; k <= 9; ++k) {
+    const double nearX = vanishX + k * 72.0;
+    const double farX = vanishX + (nearX - vanishX) * (farY - vanishY) / (nearY - vanishY);
+    if (std::abs(nearX - centre.x) < 106.0 + 24.0) continue;
+    inkLine(c, {farX, farY}, {nearX, nearY});
   }
-  inkLine(c, {hoopX - 21.0 + sway * 0.5, rimY + 20.0}, {hoopX + 21.0 + sway * 0.5, rimY + 20.0});
-  fillEllipse(c, {hoopX, rimY}, 30.0, 7.0, 0.0, hsv(0.0, 0.85, 0.8), 0.0);
-  fillEllipse(c, {hoopX, rimY - 1.0}, 22.0, 3.5, 0.0, Rgb{}, 0.0);
 
   fillEllipse(c, centre, rx, ry, 0.0, hsv(hue, 0.85, 0.95), 0.0);
 
@@ -731,39 +782,39 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
       }
     }
   }
-  // A hand as a blade out from the centre: a short stub behind it (under
-  // the hub, whose 13-pixel radius covers its corners), widest at `belly`
-  // of its length, narrowing to a point; width in pixels.
-  auto hand = [&](double angle, double length, double width, double belly) {
+  // A hand as a straight tapered bar out from the centre: a short stub
+  // behind it (under the hub, whose 13-pixel radius covers its corners),
+  // narrowing evenly from `base` to `tip` wide and ending in a short point;
+  // widths in pixels. Straight sides trace as two clean lines (a swelling
+  // leaf traced lumpy at this size).
+  auto hand = [&](double angle, double length, double base, double tip) {
     const P2 dir = {std::sin(angle), -std::cos(angle)};
     const P2 side = {-dir.y, dir.x};
     auto pt = [&](double along, double across) {
       return P2{centre.x + dir.x * along + side.x * across, centre.y + dir.y * along + side.y * across};
     };
-    const Outline blade = {pt(-9.0, -width * 0.3),        pt(0.0, -width * 0.42),
-                           pt(belly * length, -width * 0.5), pt(0.9 * length, -width * 0.18),
-                           pt(length, 0.0),                pt(0.9 * length, width * 0.18),
-                           pt(belly * length, width * 0.5),  pt(0.0, width * 0.42),
-                           pt(-9.0, width * 0.3)};
-    fill(c, blade, dark);
+    const double shoulder = length - 0.6 * tip;
+    const Outline bar = {pt(-9.0, -base * 0.5),   pt(shoulder, -tip * 0.5), pt(length, 0.0),
+                         pt(shoulder, tip * 0.5), pt(-9.0, base * 0.5)};
+    fill(c, bar, dark);
   };
   // The minute hand sweeps a quarter turn per beat from twelve; the hour
   // hand moves a twelfth as fast from ten, so the two always tell one time
   // (ten o'clock to a quarter to eleven over the clip) and never cross.
   const double minute = kTau * beats / 4.0;
   const double hour = kTau * 10.0 / 12.0 + minute / 12.0;
-  // The hour hand short and broad, swelling to a leaf; the minute hand long
-  // and slim, stopping just short of the numerals (a hand over a numeral
-  // hid half its strokes and left the rest as loose ticks).
-  hand(hour, r * 0.42, 24.0, 0.55);
-  hand(minute, r * 0.64, 11.0, 0.3);
-  // The seconds hand ticks, jumping twice per beat: a thin ink line with a
-  // tail behind the hub ending in a round counterweight.
+  // The hour hand short and broad; the minute hand long and slim,
+  // stopping just short of the numerals (a hand over a numeral hid half
+  // its strokes and left the rest as loose ticks).
+  hand(hour, r * 0.42, 20.0, 11.0);
+  hand(minute, r * 0.64, 9.0, 4.0);
+  // The seconds hand ticks, jumping twice per beat: a thin ink line out
+  // from under the hub, with no tail (a tail's counterweight traced as a
+  // stray small circle beside the hub, and a bare tail as a loose tick
+  // across the hour hand).
   const double second = kTau * std::floor(beats * 2.0) / 12.0 + 0.3;
   const P2 secondDir = {std::sin(second), -std::cos(second)};
-  const P2 weight = {centre.x - secondDir.x * r * 0.2, centre.y - secondDir.y * r * 0.2};
-  inkLine(c, weight, {centre.x + secondDir.x * r * 0.88, centre.y + secondDir.y * r * 0.88});
-  disc(c, weight, 6.0, hsv(hue, 0.8, 0.62));
+  inkLine(c, centre, {centre.x + secondDir.x * r * 0.88, centre.y + secondDir.y * r * 0.88});
   disc(c, centre, 13.0, hsv(hue, 0.8, 0.62));
 }
 
@@ -942,15 +993,15 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   fill(c, rounded({{cx - 38, top - 3}, {cx - 20, top + 5}, {cx - 34, top + 30}, {cx - 38, top + 70},
                    {cx - 46, top + 78}, {cx - 49, top + 64}, {cx - 47, top + 14}, {cx - 44, top + 2}}, 3),
        melt);
-  // The wick: a dark stub standing up out of the wax into the foot of the
-  // flame, which covers its burning end.
   const double sway = 7.0 * std::sin(kTau * 0.75 * beats) + 3.0 * std::sin(kTau * 1.9 * beats);
   const double tall = 100.0 + 12.0 * std::sin(kTau * 1.3 * beats + 0.7);
-  fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
   // The flame: a teardrop, round at its foot just above the wax and drawn
   // up to a point that sways and stretches to an uneven flicker; inside it
-  // a dimmer core of the same shape from the wick's tip.
-  const double footY = top - 14.0;
+  // a dimmer core of the same shape. The wick, a dark stub, stands up out
+  // of the wax through the flame's foot into the core, which covers its
+  // burning end, so the flame is seen to sit on the wick (a flame whose
+  // foot only met the wick's rounded tip read as floating off it).
+  const double footY = top - 8.0;
   auto flame = [&](double width, double height, double bottom) {
     Outline shape;
     for (int i = 0; i < 72; ++i) {
@@ -963,7 +1014,8 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   };
   const P2 root = {cx, footY};
   fill(c, flame(30.0, tall, footY), hsv(hue + 0.02, 0.85, 1.0));
-  fill(c, flame(14.0, 0.45 * tall, footY - 10.0), hsv(hue + 0.06, 0.45, 0.7));
+  fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
+  fill(c, flame(14.0, 0.45 * tall, footY - 12.0), hsv(hue + 0.06, 0.45, 0.7));
   // Rays of light round the flame, their length pulsing with the flicker.
   for (int i = 0; i < 6; ++i) {
     const double a = -kPi / 2 + (i - 2.5) * 0.5;

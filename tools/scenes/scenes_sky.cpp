@@ -145,10 +145,10 @@ void rocket(Canvas& c, double t, double beats) {
     }
     return outline;
   };
-  // On the pad the flame is squashed to end just inside the ground, where
-  // the smoke hides its foot: a flame running off the picture's bottom
-  // reads as cut.
-  const double room = groundY + 8.0 - nozzle;
+  // On the pad the flame is squashed to end a little above the ground,
+  // inside the smoke's mound, which hides its foot: a flame running off the
+  // picture's bottom reads as cut.
+  const double room = groundY - 6.0 - nozzle;
   const double flameLength = std::min(62.0 + 22.0 * flicker, room);
   fillPolygon(c, tongue(20.0, flameLength), hsv(0.07, 0.9, 0.75));
   fillPolygon(c, tongue(10.0, flameLength * (32.0 + 12.0 * flicker) / (62.0 + 22.0 * flicker)),
@@ -159,6 +159,7 @@ void rocket(Canvas& c, double t, double beats) {
   // swallows the flame's end (a flame tip painted over the puffs poked
   // through them). The cloud spreads and swells as the rocket climbs.
   const Rgb smoke = hsv(hue, 0.15, 0.45);
+  double reach = 0.0;  // how far out the puffs' feet reach, either side
   for (int side = -1; side <= 1; side += 2) {
     for (int k = 0; k < 6; ++k) {
       const uint32_t key = static_cast<uint32_t>(k * 2 + (side > 0 ? 1 : 0));
@@ -169,15 +170,26 @@ void rocket(Canvas& c, double t, double beats) {
       // Resting on the ground: each puff's foot a few pixels into it.
       const double ry = r * (0.72 + 0.2 * hash01(key * 5u + 14u));
       fillEllipse(c, {x + side * out, groundY - ry + 4.0 - up}, r, ry, 0, smoke, 0);
+      reach = std::max(reach, out + 0.6 * r);
     }
   }
+  // A low bank of smoke under the puffs, ending round at either end, fills
+  // the notches between their feet down to the ground: the cloud rests on
+  // the ground along one flat line.
+  fillCapsule(c, {x - reach + 12.0, groundY - 8.0}, {x + reach - 12.0, groundY - 8.0}, 12.0, 12.0, smoke, 0.0);
   const double moundRy = 15.0 + 15.0 * t;
   fillEllipse(c, {x, groundY - moundRy + 5.0}, 34.0 + 14.0 * t, moundRy, 0, smoke, 0);
+  // The ground painted again over the puffs' feet: the cloud sits flat on
+  // the ground line (the round feet of the puffs dipping into it traced as
+  // a wobbling line along the ground).
+  ground(c, groundY, hsv(hue, 0.4, 0.25));
 
   // Nozzle, fins, body, nose cone, window.
   const std::array<P2, 4> bell = {P2{x - 15, base - 2}, P2{x + 15, base - 2}, P2{x + 20, nozzle},
                                   P2{x - 20, nozzle}};
-  fillPolygon(c, bell, hsv(hue, 0.3, 0.45));
+  // Darker than the smoke round it, so its edges trace whole (in the
+  // smoke's tone it broke up into stray pieces).
+  fillPolygon(c, bell, hsv(hue, 0.25, 0.2));
   const Rgb red = hsv(hue, 0.85, 0.65);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
@@ -217,9 +229,14 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) - 18.0;
   const double cx = W(c) * 0.5;
   const double rock = 0.05 * std::sin(kPi * beats);
-  const P2 grip = {cx, 244.0};
-  const double tipRise = 190.0, rimRise = 76.0;  // above the grip, pixels
-  const double rx = 170.0;
+  // An adult-sized holder (most of the picture's height) under an umbrella
+  // sized to a person: the canopy spans about two shoulder widths and its
+  // rim clears the head.
+  const double figureHeight = 250.0;
+  const P2 grip = {cx, groundY - 0.62 * figureHeight};
+  const double rimRise = grip.y - (groundY - figureHeight - 8.0);  // above the grip, pixels
+  const double tipRise = rimRise + 44.0;
+  const double rx = 76.0;
   // Canopy points are laid out upright about the grip, then turned by rock.
   const auto tilted = [&](P2 p) {
     const double cs = std::cos(rock), sn = std::sin(rock);
@@ -281,7 +298,7 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
 
   // The holder, facing right, the near hand round the shaft; the shaft runs
   // down from the canopy behind the hand to the hooked handle.
-  Pose holder = placed(Pose{}, cx - 32.0, groundY, 160.0);
+  Pose holder = placed(Pose{}, cx - 0.13 * figureHeight, groundY, figureHeight);
   holder.upperLeg[0] = -0.08;
   holder.upperLeg[1] = 0.1;
   // Braced against the wind, the holder sways a little after the umbrella,
@@ -293,14 +310,14 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   reachWithArm(holder, 1, {grip.x - 5.0, grip.y + 4.0});
   const Rgb figureTone = hsv(hue, 0.55, 0.8);
   drawFigure(c, holder, figureTone, FigureLayer::kFar);
-  const P2 handleEnd = tilted({cx, grip.y + 30.0});
+  const P2 handleEnd = tilted({cx, grip.y + 26.0});
   inkLine(c, tilted({cx, tipY}), handleEnd);
   std::vector<P2> hook;
   for (int i = 0; i <= 16; ++i) {
     const double a = kPi * i / 16.0;
-    hook.push_back(tilted({cx + 12.0 * std::cos(a), grip.y + 30.0 + 12.0 * std::sin(a)}));
+    hook.push_back(tilted({cx + 9.0 * std::cos(a), grip.y + 26.0 + 9.0 * std::sin(a)}));
   }
-  for (P2& p : hook) p.x -= 12.0 * std::cos(rock);
+  for (P2& p : hook) p.x -= 9.0 * std::cos(rock);
   inkPolyline(c, hook);
   // The near hand in front of the shaft, closed round it.
   drawFigure(c, holder, figureTone, FigureLayer::kNear);
@@ -320,7 +337,7 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
     const P2 left = rib(u0, 1.0), right = rib(u1, 1.0);
     for (int i = 1; i < 12; ++i) {
       const double s = i / 12.0;
-      panel.push_back({left.x + (right.x - left.x) * s, left.y + (right.y - left.y) * s - 14.0 * std::sin(kPi * s)});
+      panel.push_back({left.x + (right.x - left.x) * s, left.y + (right.y - left.y) * s - 8.0 * std::sin(kPi * s)});
     }
     for (int i = 12; i >= 1; --i) panel.push_back(rib(u1, i / 12.0));
     fillPolygon(c, panel, p % 2 == 0 ? hsv(hue, 0.7, 0.95) : hsv(hue, 0.75, 0.6));
@@ -333,12 +350,7 @@ void kite(Canvas& c, double t, double beats) {
   const double hue = 0.99;
   // The kite dips and swings on the wind, once a beat.
   const double swing = std::sin(kPi * beats);
-  const P2 centre = {W(c) * 0.5 + 20.0 * swing, 128.0 + 8.0 * std::cos(kTau * beats * 0.5)};
-  const double tilt = 0.12 * swing;
-  auto at = [&](double x, double y) {
-    const double cs = std::cos(tilt), sn = std::sin(tilt);
-    return P2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs};
-  };
+  const P2 centre = {W(c) * 0.42 + 20.0 * swing, 112.0 + 8.0 * std::cos(kTau * beats * 0.5)};
   // A few clouds drifting past behind, for the wind.
   for (int k = 0; k < 2; ++k) {
     const double x = W(c) * (0.16 + 0.66 * k) - 24.0 * t;
@@ -360,13 +372,23 @@ void kite(Canvas& c, double t, double beats) {
   hill.push_back({W(c) + 2.0, H(c) + 2.0});
   hill.push_back({W(c) * 0.58, H(c) + 2.0});
   fillPolygon(c, hill, hsv(hue, 0.55, 0.3));
-  Pose flyer = placed(Pose{}, W(c) * 0.86, hillTop + 2.0, 100.0);
+  Pose flyer = placed(Pose{}, W(c) * 0.86, hillTop + 2.0, 170.0);
   flyer.facingLeft = true;
   flyer.lean = -0.08;
   flyer.upperLeg[0] = -0.18;
   flyer.upperLeg[1] = 0.2;
-  const P2 cross = at(0, -28);  // where the spars cross and the line is tied
   const P2 shoulder = shoulderOf(flyer, 1);
+  // The kite leans into the line: its cross spar points down the line
+  // towards the flyer, so the line, tied where the spars cross, runs out
+  // along the spar's right arm and leaves the sail at its right tip
+  // instead of crossing the sail's face.
+  const double tilt = std::atan2(shoulder.y - centre.y, shoulder.x - centre.x) + 0.06 + 0.05 * swing;
+  auto at = [&](double x, double y) {
+    const double cs = std::cos(tilt), sn = std::sin(tilt);
+    return P2{centre.x + x * cs - y * sn, centre.y + x * sn + y * cs};
+  };
+  const P2 cross = at(0, 0);  // where the spars cross and the line is tied
+  const P2 tip = at(84, 0);
   const P2 toKite = {cross.x - shoulder.x, cross.y - shoulder.y};
   const double reach = 0.36 * flyer.height / std::hypot(toKite.x, toKite.y);
   reachWithArm(flyer, 1, {shoulder.x + toKite.x * reach, shoulder.y + toKite.y * reach});
@@ -380,7 +402,7 @@ void kite(Canvas& c, double t, double beats) {
   // three bows well apart, each two flat wings square across the tail
   // pinched at a knot, painted over the line so it stops at their edges.
   std::vector<P2> tail;
-  const P2 foot = at(0, 112);
+  const P2 foot = at(0, 140);
   for (int i = 0; i <= 40; ++i) {
     const double s = i / 40.0;
     tail.push_back({foot.x - 30.0 * s + 8.0 * s * std::sin(kTau * (1.0 * s - 0.5 * beats)),
@@ -404,17 +426,20 @@ void kite(Canvas& c, double t, double beats) {
   }
   // The sail in two halves of different tone, the spine where they meet,
   // and the cross spar in ink.
-  const std::array<P2, 3> leftHalf = {at(0, -112), at(0, 112), at(-84, -28)};
-  const std::array<P2, 3> rightHalf = {at(0, -112), at(84, -28), at(0, 112)};
+  const std::array<P2, 3> leftHalf = {at(0, -84), at(0, 140), at(-84, 0)};
+  const std::array<P2, 3> rightHalf = {at(0, -84), at(84, 0), at(0, 140)};
   fillPolygon(c, leftHalf, hsv(hue, 0.85, 0.95));
   fillPolygon(c, rightHalf, hsv(hue, 0.85, 0.6));
-  inkLine(c, at(-84, -28), at(84, -28));
-  // The line from the crossing of the spars, over the sail, sagging a
-  // little on its way down to the flyer's hand.
-  std::vector<P2> line;
+  inkLine(c, at(-84, 0), tip);
+  // The line from the crossing of the spars out along the spar's arm to
+  // its tip, then on to the flyer's hand, leaving the tip in the spar's
+  // direction and sagging a little on its way down.
+  std::vector<P2> line = {cross};
+  const P2 ahead = {tip.x + (tip.x - cross.x) * 0.6, tip.y + (tip.y - cross.y) * 0.6};
   for (int i = 0; i <= 24; ++i) {
-    const double s = i / 24.0;
-    line.push_back({cross.x + (hand.x - cross.x) * s, cross.y + (hand.y - cross.y) * s + 40.0 * s * (1.0 - s)});
+    const double s = i / 24.0, r = 1.0 - s;
+    line.push_back({r * r * tip.x + 2.0 * r * s * ahead.x + s * s * hand.x,
+                    r * r * tip.y + 2.0 * r * s * ahead.y + s * s * hand.y});
   }
   inkPolyline(c, line);
 }

@@ -81,7 +81,7 @@ std::vector<uint32_t> firstMiddleLast(uint32_t scene) {
 // the picture in its bottom band: a band that stops short of a side reads
 // as a stage flat cut off inside the picture.
 TEST(SceneFramingTest, SceneryRunsToBothSides) {
-  for (uint32_t n : {9u, 13u, 14u, 15u, 16u, 17u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 30u, 31u, 32u,
+  for (uint32_t n : {6u, 9u, 13u, 14u, 15u, 16u, 17u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 30u, 31u, 32u,
                      36u}) {
     for (uint32_t k : firstMiddleLast(n)) {
       const ScenePicture picture = paintScenePicture(n, k);
@@ -101,7 +101,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     uint32_t scene;
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
-  const Case cases[] = {{6, 0},  {7, 0},  {8, 0},   {19, 0},  {22, 53}, {23, 0},
+  const Case cases[] = {{6, 84}, {7, 0},  {8, 0},   {19, 0},  {22, 53}, {23, 0},
                         {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
@@ -918,6 +918,60 @@ TEST(SceneObjectsTest, RocketFlameEndsInsideTheSmoke) {
     const cv::Vec3d below = hsvOf(colour.at<cv::Vec3b>(lowestFlame + 3, x));
     EXPECT_LT(below[1], 0.3) << "picture " << k << ": not smoke under the flame's end";
     EXPECT_GT(below[2], 0.3) << "picture " << k << ": not smoke under the flame's end";
+  }
+}
+
+// The heart's pulse trace and the strokes flying from it keep a clear gap
+// from the heart: no ink comes within a few pixels of the heart's paint
+// (everything lit in the tone picture; ink leaves no paint there) in any
+// picture. A trace running on to the outline fused with it, and a spike
+// passing under the heart showed cut off at its edge.
+TEST(SceneObjectsTest, HeartTraceStaysClearOfTheHeart) {
+  constexpr uint32_t kHeart = 7;
+  constexpr int kClear = 8;  // pixels
+  const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kClear + 1, 2 * kClear + 1});
+  for (uint32_t k = 0; k <= sceneShape(kHeart).frameCount; ++k) {
+    const ScenePicture picture = paintScenePicture(kHeart, k);
+    cv::Mat heart, near;
+    cv::compare(picture.tone, 24, heart, cv::CMP_GT);
+    cv::dilate(heart, near, reach);
+    int touching = 0;
+    for (const auto& piece : picture.ink)
+      for (const P2& p : piece) {
+        const int x = std::clamp(static_cast<int>(p.x), 0, near.cols - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, near.rows - 1);
+        if (near.at<uint8_t>(y, x) != 0) ++touching;
+      }
+    EXPECT_EQ(touching, 0) << "picture " << k;
+  }
+}
+
+// The rocket's smoke rests flat on the ground: along the row just above
+// the ground (the topmost row lit all the way across, found from the
+// bottom up), the smoke is one unbroken run from its left end to its
+// right. Round puffs standing side by side left dark notches between their
+// feet, which traced as a line wobbling along the ground.
+TEST(SceneObjectsTest, RocketSmokeRestsFlatOnTheGround) {
+  constexpr uint32_t kRocket = 30;
+  for (uint32_t k : firstMiddleLast(kRocket)) {
+    const cv::Mat tone = paintScenePicture(kRocket, k).tone;
+    int groundTop = tone.rows;
+    while (groundTop > 0 && cv::countNonZero(tone.row(groundTop - 1) > 10) == tone.cols) --groundTop;
+    const std::string where = "picture " + std::to_string(k);
+    ASSERT_LT(groundTop, tone.rows) << where;
+    ASSERT_GT(groundTop, tone.rows / 2) << where;
+    const cv::Mat row = tone.row(groundTop - 2);
+    int left = -1, right = -1;
+    for (int x = 0; x < row.cols; ++x)
+      if (row.at<uint8_t>(0, x) > 10) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    ASSERT_GE(left, 0) << where << ": no smoke on the ground";
+    EXPECT_GT(right - left, tone.cols / 3) << where << ": the smoke spreads along the ground";
+    int gaps = 0;
+    for (int x = left; x <= right; ++x) gaps += row.at<uint8_t>(0, x) <= 10 ? 1 : 0;
+    EXPECT_EQ(gaps, 0) << where;
   }
 }
 
