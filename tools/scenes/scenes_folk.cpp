@@ -145,7 +145,9 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
     // The far heel kicks up behind, the near knee rises in front; the
     // foot points as it rises (with the square of the lift, so its toe
     // never dips under the floor as the foot leaves).
-    const double thigh = i == 1 ? 1.15 : -0.3, knee = i == 1 ? 1.3 : 1.55;
+    // The kick folds the knee well past square, so the shin rises behind
+    // towards the seat instead of lying out level near the floor.
+    const double thigh = i == 1 ? 1.15 : -0.2, knee = i == 1 ? 1.3 : 2.1;
     const P2 planted = legJointsOf(p, i).ankle;
     p.upperLeg[k] += thigh * lifting;
     p.knee[k] += knee * lifting;
@@ -165,20 +167,24 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
     }
   }
   // Arms: near from behind the back to shoulder height in front over the
-  // first beat of each pair and back over the second, far from overhead to
-  // behind and back; each turns a third of a beat after the beat, so on the
-  // beat itself, while the feet stand, the arms are still sweeping and no
-  // two pictures round it look alike. The forearm trails the upper arm by
-  // a share of a beat, so the elbow opens on the way up and folds on the
-  // way down.
+  // first beat of each pair and back over the second, far the other way
+  // round, from low behind the back up behind the head and down again (it
+  // rises behind the body, so seen from the side its hand never stands out
+  // of the crown nor crosses the face); each turns a third of a beat after
+  // the beat, so on the beat itself, while the feet stand, the arms are
+  // still sweeping and no two pictures round it look alike. The forearm
+  // trails the upper arm by a share of a beat, so the near elbow opens on
+  // the way up and folds on the way down; the far one stays nearly open,
+  // its forearm pointing back behind the head at the top.
   constexpr double kTrail = 0.15, kArmTurn = 0.3;  // beats
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
       const double c = std::cos(kPi * (b - kArmTurn));
-      return k == 1 ? 0.55 - 1.35 * c : 1.0 + 1.5 * c;
+      return k == 1 ? 0.55 - 1.35 * c : -1.4 - 0.9 * c;
     };
+    const double trail = swing(beats - kTrail) - swing(beats);
     p.upperArm[k] = swing(beats);
-    p.elbow[k] = 0.7 + 0.5 * (swing(beats - kTrail) - swing(beats));
+    p.elbow[k] = k == 1 ? 0.7 + 0.5 * trail : std::max(0.1, 0.35 - 0.4 * trail);
     p.openHand[k] = 0.8;
   }
   // The body rocks with the weight, forward over the kick and back over
@@ -280,8 +286,10 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
-  // One step a beat, the stage's beat (144 a minute): lively, on the music.
-  drawFigure(c, stageDancer(beats, x, groundY, H(c) * 0.68), tone(hue, 1.0));
+  // One step every two beats (144 beats a minute, a step every 0.83 s),
+  // still landing on the beat: at a step a beat the 15-fps strips showed a
+  // new key pose in every picture, with nothing between.
+  drawFigure(c, stageDancer(beats * 0.5, x, groundY, H(c) * 0.68), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
