@@ -517,10 +517,12 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // Running: each foot stands 0.28 of the cycle, both are off the ground
 // for the 0.22 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
-// 0.08 of the height from bottom to top. The heel folds up high behind
-// early in the swing, so the swinging foot passes the standing leg tucked
-// up at knee height rather than tangled with its shin.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.22, 0.49, 0.04, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
+// 0.06 of the height from bottom to top, riding high enough that the
+// standing leg never folds into a sitting crouch. The heel folds up high
+// behind early in the swing, so the swinging foot passes the standing leg
+// tucked up well above its knee rather than resting on it or tangled with
+// its shin.
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.25, 0.505, 0.03, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
 
 }  // namespace
 
@@ -567,9 +569,9 @@ Pose runPose(double phase) {
     p.upperArm[s] = -0.2 - 0.7 * std::cos(kTau * q);
     p.elbow[s] = 1.55 - 0.2 * std::cos(kTau * q);
   }
-  // One steady lean into the run; the chest gives a little over each
-  // landing, the head held on the road ahead.
-  p.lean = 0.24;
+  // One steady lean into the run, clearly forward from the hips; the chest
+  // gives a little over each landing, the head held on the road ahead.
+  p.lean = 0.3;
   p.bend = 0.05 + 0.025 * std::cos(kTau * 2.0 * (phase - 0.12));
   p.headTilt = -0.24 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.2));
   p.shoulderDrop = 0.016 * std::cos(kTau * (phase - 0.15));

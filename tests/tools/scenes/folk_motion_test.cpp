@@ -505,6 +505,40 @@ TEST(FolkMotionTest, StageDancerStepsOnTheBeat) {
       << "the body does not rock forward over the near foot and back over the far one";
 }
 
+// Scene 4: the pictures a viewer keeps at 15 a second (every 4th)
+// run through in-betweens: the figure's painted shape in one overlaps most
+// of its shape in the next, with no leap from one key pose to another
+// (a step a beat left the stage dancer's limbs somewhere new in every
+// such picture, two of its silhouettes in a row sharing barely more than
+// half their pixels).
+TEST(FolkMotionTest, StageDancerMovesBySmallStepsAtFifteenPicturesASecond) {
+  struct Case {
+    uint32_t scene;
+    double floorShare;  // the floor line, share of the picture's height
+    double width;       // the band round the figure searched, share of the picture's width
+    double centre;      // its middle, share of the picture's width
+  };
+  for (const Case& c : {Case{4, 0.9, 0.3, 0.5}}) {
+    const int floorRow = static_cast<int>(std::ceil(kSceneHeight * c.floorShare));
+    const double full = fullTone(c.scene, floorRow);
+    const int left = static_cast<int>(kSceneWidth * (c.centre - c.width / 2));
+    const int right = static_cast<int>(kSceneWidth * (c.centre + c.width / 2));
+    const auto shape = [&](uint32_t k) {
+      const cv::Mat tone = tonePicture(c.scene, k);
+      cv::Mat mask = cv::Mat::zeros(tone.size(), CV_8U);
+      for (int y = 0; y < floorRow - 1; ++y)
+        for (int x = left; x < right; ++x) mask.at<uint8_t>(y, x) = tone.at<uint8_t>(y, x) > 0.45 * full ? 1 : 0;
+      return mask;
+    };
+    for (uint32_t k = 0; k + 4 <= sceneShape(c.scene).frameCount; k += 4) {
+      const cv::Mat a = shape(k), b = shape(k + 4);
+      const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
+      ASSERT_GT(either, 500.0) << "scene " << c.scene << " picture " << k << ": no figure found";
+      EXPECT_GT(both / either, 0.6) << "scene " << c.scene << ": pictures " << k << " and " << k + 4;
+    }
+  }
+}
+
 // Scene 12: each ball flies on one parabola from the hand that throws it to
 // the other (its acceleration straight down and the same in every flight)
 // and otherwise sits in a hand; no ball jumps anywhere.
