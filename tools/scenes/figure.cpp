@@ -676,8 +676,11 @@ namespace {
 // The jump as timed keys (phase in turns, each pose's near-side angles and
 // the body's lean and head nod), the far leg and arm set off from the
 // near ones: stand, dip, the deep crouch held a moment (the arms, swung
-// back, already coming through to lead the drive), the drive up to the
-// stretch of the take-off (toes pointed, the near arm flung out forward
+// back, already coming through to lead the drive), the push-off still on
+// the ground (legs half straightened, heels lifting, arms swinging
+// through: at 15 pictures a second the eye sees it twice, so the jump
+// does not pop from the crouch to a stretch already airborne), the drive
+// up to the stretch of the take-off (toes pointed, the near arm flung out forward
 // under the chin, the far one up past the head), a tuck at the top, the
 // legs reaching down, the touch-down on bent knees that give deep into a
 // squash and recover to the stand. On the ground the ankle turns the foot back by
@@ -685,19 +688,20 @@ namespace {
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
 };
-constexpr std::array<JumpKey, 10> kJumpKeys = {{
+constexpr std::array<JumpKey, 11> kJumpKeys = {{
     {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.0, 0.2},
     {0.10, 0.20, -0.05, 0.45, 0.80, -0.35, 0.55, 0.3},
     {0.22, 0.62, -0.30, 1.20, 2.05, -0.85, -0.95, 0.2},
-    {0.30, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
-    {0.42, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
-    {0.60, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
+    {0.29, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
+    {0.365, 0.40, -0.14, 0.80, 1.30, -0.35, 0.85, 0.25},
+    {0.45, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
+    {0.61, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
     {0.72, 0.08, 0.0, 0.22, 0.40, 0.30, 1.60, 0.35},
     {0.78, 0.12, 0.0, 0.30, 0.50, -0.20, 1.35, 0.35},
     {0.86, 0.52, -0.15, 1.05, 1.80, -0.75, 0.85, 0.45},
     {0.94, 0.16, -0.02, 0.30, 0.55, -0.25, 0.15, 0.25},
 }};
-constexpr double kTakeOff = kJumpKeys[4].at, kTouchDown = kJumpKeys[7].at;
+constexpr double kTakeOff = kJumpKeys[5].at, kTouchDown = kJumpKeys[8].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
 constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
 // The far arm's turn ahead of the near one, radians: a little with the arms

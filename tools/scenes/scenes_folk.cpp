@@ -203,25 +203,26 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   // Two steps per walk cycle, one step per beat; the ground passes at the
   // stride's pace, so the standing foot stays put on it.
-  const double height = H(c) * 0.8;
+  const double height = H(c) * 0.72;
   const double cycles = beats * 0.5;
   const double travel = cycles * kWalkStride * height;
   // The walker stands on a ground plane whose far edge (low hills, slow
-  // with distance) runs behind his chest, well above the hips: an edge at
-  // knee or shin height would cut the legs as if he waded. The road's
-  // near edge is the line the soles stand on (dashes alone, a few pixels
-  // below the soles, left the feet hovering over them), its dashes along
-  // its middle.
-  scrollingHills(c, travel * 0.08, H(c) * 0.44, 26.0, 70.0, tone(hue, 0.22));
+  // with distance) runs well above his head: an edge at knee or shin
+  // height would cut the legs as if he waded, and one across the chest
+  // lay along the swinging arms. The road's near edge is the line the
+  // soles stand on (dashes alone, a few pixels below the soles, left the
+  // feet hovering over them), its dashes along its middle.
+  scrollingHills(c, travel * 0.08, H(c) * 0.14, 22.0, 70.0, tone(hue, 0.22));
   ground(c, groundY, tone(hue, 0.42));
   groundMarks(c, groundY, travel, tone(hue, 0.7));
   // Alone in the middle of the picture, the walker swings a little more
-  // freely than the crowd's: the arms further out each way, the forward
-  // elbow bending more, and the head nodding a touch deeper with each step.
+  // freely than the crowd's: the arms a touch further out each way (the
+  // forward hand still below the chest), the forward elbow bending a
+  // little more, and the head nodding a touch deeper with each step.
   Pose pose = walkPose(cycles);
   for (size_t i = 0; i < 2; ++i) {
-    pose.upperArm[i] *= 1.3;
-    pose.elbow[i] += 0.2 * std::max(0.0, pose.upperArm[i]);
+    pose.upperArm[i] *= 1.1;
+    pose.elbow[i] += 0.15 * std::max(0.0, pose.upperArm[i]);
   }
   pose.headTilt *= 1.4;
   drawFigure(c, placed(pose, W(c) * 0.5, groundY, height), tone(hue, 1.0));
@@ -269,6 +270,11 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   floorWithShadow(c, groundY, groundY - H(c) * 0.42, {x + standing - 0.03 * height, groundY},
                   52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.32),
                   tone(hue, 0.12 + 0.1 * ease));
+  // The floor's front edge, a darker step just in front of the soles (below
+  // the shadow's whole depth, so it never cuts the shadow), so the jumper
+  // has a ground line to leave and land on: the shadow alone left the feet
+  // standing on nothing.
+  ground(c, groundY + 9.0, tone(hue, 0.2));
   drawFigure(c, pose, tone(hue, 1.0));
 }
 
