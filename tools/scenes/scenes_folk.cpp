@@ -101,28 +101,29 @@ double plantedShift(const PoseAt& poseAt, double beats) {
   return shift;
 }
 
-// The stage dancer's step, one side a beat (beats counts from the clip's
-// start, which falls on a beat), as a pose h tall with its feet on groundY
-// at two fixed spots either side of x: on the first beat of each pair the
+// The stage dancer's step, one side each time steps passes a whole number
+// (it counts from the clip's start, which falls on a beat; the scene feeds
+// it half its beats, a side every two), as a pose h tall with its feet on groundY
+// at two fixed spots either side of x: on the first step of each pair the
 // weight rocks forward over the near foot while the far heel kicks up
 // behind, on the second back over the far foot while the near knee lifts
-// in front. The free foot leaves its spot after the beat and comes back
-// to it just before the next, so both feet stand through each beat while
+// in front. The free foot leaves its spot after the step and comes back
+// to it just before the next, so both feet stand through each step while
 // the weight passes over; a standing foot is reached by the leg from the
 // hip (two-bone IK), so it neither slides nor lifts. The knees give on
-// each beat and straighten as the other leg lifts; the arms sweep through
+// each step and straighten as the other leg lifts; the arms sweep through
 // big arcs against each other, the near one from behind the back up to
 // shoulder height in front, the far one overhead (behind the head, so no
 // arm crosses the face), each elbow straightening as the arm rises and
 // folding as it falls.
-Pose stageDancer(double beats, double x, double groundY, double h) {
+Pose stageDancer(double steps, double x, double groundY, double h) {
   constexpr double kSpot = 0.09;      // each foot's spot ahead of or behind x, share of h
   constexpr double kSway = 0.05;      // the hip's rock over the standing foot, share of h
-  constexpr double kHipTall = 0.49;   // hip above the floor between beats, share of h
-  constexpr double kGive = 0.03;      // its drop on each beat
-  constexpr double kFree = 0.08;      // share of its beat the free foot waits before it leaves
-  const double rock = std::sin(kPi * beats);  // 1 over the near foot, -1 over the far
-  // 1 on each beat (just after it: the weight lands), 0 between.
+  constexpr double kHipTall = 0.49;   // hip above the floor between steps, share of h
+  constexpr double kGive = 0.03;      // its drop on each step
+  constexpr double kFree = 0.08;      // share of its step the free foot waits before it leaves
+  const double rock = std::sin(kPi * steps);  // 1 over the near foot, -1 over the far
+  // 1 on each step (just after it: the weight lands), 0 between.
   const auto onBeat = [](double b) { return 0.5 + 0.5 * std::cos(kTau * (b - 0.08)); };
   Pose p;
   p.height = 1.0;
@@ -130,9 +131,9 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
   p.shoulderDrop = 0.02 * rock;
   const double hipX = kSway * rock;
   const double ankleUp = footBallFromAnkle(0.0, 1.0).y;  // a flat foot's ankle above its sole
-  const double hip = kHipTall - kGive * onBeat(beats);
-  const double side = std::floor(beats) - 2.0 * std::floor(beats / 2.0);  // 0 near stands, 1 far stands
-  const double within = beats - std::floor(beats);
+  const double hip = kHipTall - kGive * onBeat(steps);
+  const double side = std::floor(steps) - 2.0 * std::floor(steps / 2.0);  // 0 near stands, 1 far stands
+  const double within = steps - std::floor(steps);
   const double lifting = within <= kFree || within >= 1.0 - kFree
                              ? 0.0
                              : std::pow(std::sin(kPi * (within - kFree) / (1.0 - 2.0 * kFree)), 2.0);
@@ -167,32 +168,32 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
     }
   }
   // Arms: near from behind the back to shoulder height in front over the
-  // first beat of each pair and back over the second, far the other way
+  // first step of each pair and back over the second, far the other way
   // round, from low behind the back up behind the head and down again (it
   // rises behind the body, so seen from the side its hand never stands out
-  // of the crown nor crosses the face); each turns a third of a beat after
-  // the beat, so on the beat itself, while the feet stand, the arms are
+  // of the crown nor crosses the face); each turns a third of a step after
+  // the step, so on the step itself, while the feet stand, the arms are
   // still sweeping and no two pictures round it look alike. The forearm
-  // trails the upper arm by a share of a beat, so the near elbow opens on
+  // trails the upper arm by a share of a step, so the near elbow opens on
   // the way up and folds on the way down; the far one stays nearly open,
   // its forearm pointing back behind the head at the top.
-  constexpr double kTrail = 0.15, kArmTurn = 0.3;  // beats
+  constexpr double kTrail = 0.15, kArmTurn = 0.3;  // steps
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
       const double c = std::cos(kPi * (b - kArmTurn));
       return k == 1 ? 0.55 - 1.35 * c : -1.4 - 0.9 * c;
     };
-    const double trail = swing(beats - kTrail) - swing(beats);
-    p.upperArm[k] = swing(beats);
+    const double trail = swing(steps - kTrail) - swing(steps);
+    p.upperArm[k] = swing(steps);
     p.elbow[k] = k == 1 ? 0.7 + 0.5 * trail : std::max(0.1, 0.35 - 0.4 * trail);
     p.openHand[k] = 0.8;
   }
   // The body rocks with the weight, forward over the kick and back over
   // the raised knee, the chest a little after the hips; the head nods on
-  // each beat after the chest.
+  // each step after the chest.
   p.lean = 0.02 + 0.1 * rock;
-  p.bend = 0.04 * std::sin(kPi * (beats - 0.1)) + 0.05 * onBeat(beats - 0.05);
-  p.headTilt = -0.12 + 0.1 * onBeat(beats - 0.12);
+  p.bend = 0.04 * std::sin(kPi * (steps - 0.1)) + 0.05 * onBeat(steps - 0.05);
+  p.headTilt = -0.12 + 0.1 * onBeat(steps - 0.12);
   return placed(p, x + hipX * h, groundY, h);
 }
 
