@@ -517,10 +517,12 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // Running: each foot stands 0.28 of the cycle, both are off the ground
 // for the 0.22 between; the hip is lowest at mid-stance (the knee gives
 // under the weight) and highest in the middle of the flight, a bounce of
-// 0.08 of the height from bottom to top. The heel folds up high behind
-// early in the swing, so the swinging foot passes the standing leg tucked
-// up at knee height rather than tangled with its shin.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.22, 0.49, 0.04, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
+// 0.06 of the height from bottom to top, riding high enough that the
+// standing leg never folds into a sitting crouch. The heel folds up high
+// behind early in the swing, so the swinging foot passes the standing leg
+// tucked up well above its knee rather than resting on it or tangled with
+// its shin.
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.25, 0.505, 0.03, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
 
 }  // namespace
 
@@ -567,9 +569,9 @@ Pose runPose(double phase) {
     p.upperArm[s] = -0.2 - 0.7 * std::cos(kTau * q);
     p.elbow[s] = 1.55 - 0.2 * std::cos(kTau * q);
   }
-  // One steady lean into the run; the chest gives a little over each
-  // landing, the head held on the road ahead.
-  p.lean = 0.24;
+  // One steady lean into the run, clearly forward from the hips; the chest
+  // gives a little over each landing, the head held on the road ahead.
+  p.lean = 0.3;
   p.bend = 0.05 + 0.025 * std::cos(kTau * 2.0 * (phase - 0.12));
   p.headTilt = -0.24 + 0.03 * std::cos(kTau * 2.0 * (phase - 0.2));
   p.shoulderDrop = 0.016 * std::cos(kTau * (phase - 0.15));
@@ -674,8 +676,11 @@ namespace {
 // The jump as timed keys (phase in turns, each pose's near-side angles and
 // the body's lean and head nod), the far leg and arm set off from the
 // near ones: stand, dip, the deep crouch held a moment (the arms, swung
-// back, already coming through to lead the drive), the drive up to the
-// stretch of the take-off (toes pointed, the near arm flung out forward
+// back, already coming through to lead the drive), the push-off still on
+// the ground (legs half straightened, heels lifting, arms swinging
+// through: at 15 pictures a second the eye sees it twice, so the jump
+// does not pop from the crouch to a stretch already airborne), the drive
+// up to the stretch of the take-off (toes pointed, the near arm flung out forward
 // under the chin, the far one up past the head), a tuck at the top, the
 // legs reaching down, the touch-down on bent knees that give deep into a
 // squash and recover to the stand. On the ground the ankle turns the foot back by
@@ -683,19 +688,20 @@ namespace {
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
 };
-constexpr std::array<JumpKey, 10> kJumpKeys = {{
+constexpr std::array<JumpKey, 11> kJumpKeys = {{
     {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.0, 0.2},
     {0.10, 0.20, -0.05, 0.45, 0.80, -0.35, 0.55, 0.3},
     {0.22, 0.62, -0.30, 1.20, 2.05, -0.85, -0.95, 0.2},
-    {0.30, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
-    {0.42, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
-    {0.60, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
+    {0.29, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
+    {0.365, 0.40, -0.14, 0.80, 1.30, -0.35, 0.85, 0.25},
+    {0.45, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
+    {0.61, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
     {0.72, 0.08, 0.0, 0.22, 0.40, 0.30, 1.60, 0.35},
     {0.78, 0.12, 0.0, 0.30, 0.50, -0.20, 1.35, 0.35},
     {0.86, 0.52, -0.15, 1.05, 1.80, -0.75, 0.85, 0.45},
     {0.94, 0.16, -0.02, 0.30, 0.55, -0.25, 0.15, 0.25},
 }};
-constexpr double kTakeOff = kJumpKeys[4].at, kTouchDown = kJumpKeys[7].at;
+constexpr double kTakeOff = kJumpKeys[5].at, kTouchDown = kJumpKeys[8].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
 constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
 // The far arm's turn ahead of the near one, radians: a little with the arms

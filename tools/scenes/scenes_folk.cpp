@@ -101,28 +101,29 @@ double plantedShift(const PoseAt& poseAt, double beats) {
   return shift;
 }
 
-// The stage dancer's step, one side a beat (beats counts from the clip's
-// start, which falls on a beat), as a pose h tall with its feet on groundY
-// at two fixed spots either side of x: on the first beat of each pair the
+// The stage dancer's step, one side each time steps passes a whole number
+// (it counts from the clip's start, which falls on a beat; the scene feeds
+// it half its beats, a side every two), as a pose h tall with its feet on groundY
+// at two fixed spots either side of x: on the first step of each pair the
 // weight rocks forward over the near foot while the far heel kicks up
 // behind, on the second back over the far foot while the near knee lifts
-// in front. The free foot leaves its spot after the beat and comes back
-// to it just before the next, so both feet stand through each beat while
+// in front. The free foot leaves its spot after the step and comes back
+// to it just before the next, so both feet stand through each step while
 // the weight passes over; a standing foot is reached by the leg from the
 // hip (two-bone IK), so it neither slides nor lifts. The knees give on
-// each beat and straighten as the other leg lifts; the arms sweep through
+// each step and straighten as the other leg lifts; the arms sweep through
 // big arcs against each other, the near one from behind the back up to
 // shoulder height in front, the far one overhead (behind the head, so no
 // arm crosses the face), each elbow straightening as the arm rises and
 // folding as it falls.
-Pose stageDancer(double beats, double x, double groundY, double h) {
+Pose stageDancer(double steps, double x, double groundY, double h) {
   constexpr double kSpot = 0.09;      // each foot's spot ahead of or behind x, share of h
   constexpr double kSway = 0.05;      // the hip's rock over the standing foot, share of h
-  constexpr double kHipTall = 0.49;   // hip above the floor between beats, share of h
-  constexpr double kGive = 0.03;      // its drop on each beat
-  constexpr double kFree = 0.08;      // share of its beat the free foot waits before it leaves
-  const double rock = std::sin(kPi * beats);  // 1 over the near foot, -1 over the far
-  // 1 on each beat (just after it: the weight lands), 0 between.
+  constexpr double kHipTall = 0.49;   // hip above the floor between steps, share of h
+  constexpr double kGive = 0.03;      // its drop on each step
+  constexpr double kFree = 0.08;      // share of its step the free foot waits before it leaves
+  const double rock = std::sin(kPi * steps);  // 1 over the near foot, -1 over the far
+  // 1 on each step (just after it: the weight lands), 0 between.
   const auto onBeat = [](double b) { return 0.5 + 0.5 * std::cos(kTau * (b - 0.08)); };
   Pose p;
   p.height = 1.0;
@@ -130,9 +131,9 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
   p.shoulderDrop = 0.02 * rock;
   const double hipX = kSway * rock;
   const double ankleUp = footBallFromAnkle(0.0, 1.0).y;  // a flat foot's ankle above its sole
-  const double hip = kHipTall - kGive * onBeat(beats);
-  const double side = std::floor(beats) - 2.0 * std::floor(beats / 2.0);  // 0 near stands, 1 far stands
-  const double within = beats - std::floor(beats);
+  const double hip = kHipTall - kGive * onBeat(steps);
+  const double side = std::floor(steps) - 2.0 * std::floor(steps / 2.0);  // 0 near stands, 1 far stands
+  const double within = steps - std::floor(steps);
   const double lifting = within <= kFree || within >= 1.0 - kFree
                              ? 0.0
                              : std::pow(std::sin(kPi * (within - kFree) / (1.0 - 2.0 * kFree)), 2.0);
@@ -145,7 +146,9 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
     // The far heel kicks up behind, the near knee rises in front; the
     // foot points as it rises (with the square of the lift, so its toe
     // never dips under the floor as the foot leaves).
-    const double thigh = i == 1 ? 1.15 : -0.3, knee = i == 1 ? 1.3 : 1.55;
+    // The kick folds the knee well past square, so the shin rises behind
+    // towards the seat instead of lying out level near the floor.
+    const double thigh = i == 1 ? 1.15 : -0.2, knee = i == 1 ? 1.3 : 2.1;
     const P2 planted = legJointsOf(p, i).ankle;
     p.upperLeg[k] += thigh * lifting;
     p.knee[k] += knee * lifting;
@@ -165,28 +168,32 @@ Pose stageDancer(double beats, double x, double groundY, double h) {
     }
   }
   // Arms: near from behind the back to shoulder height in front over the
-  // first beat of each pair and back over the second, far from overhead to
-  // behind and back; each turns a third of a beat after the beat, so on the
-  // beat itself, while the feet stand, the arms are still sweeping and no
-  // two pictures round it look alike. The forearm trails the upper arm by
-  // a share of a beat, so the elbow opens on the way up and folds on the
-  // way down.
-  constexpr double kTrail = 0.15, kArmTurn = 0.3;  // beats
+  // first step of each pair and back over the second, far the other way
+  // round, from low behind the back up behind the head and down again (it
+  // rises behind the body, so seen from the side its hand never stands out
+  // of the crown nor crosses the face); each turns a third of a step after
+  // the step, so on the step itself, while the feet stand, the arms are
+  // still sweeping and no two pictures round it look alike. The forearm
+  // trails the upper arm by a share of a step, so the near elbow opens on
+  // the way up and folds on the way down; the far one stays nearly open,
+  // its forearm pointing back behind the head at the top.
+  constexpr double kTrail = 0.15, kArmTurn = 0.3;  // steps
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
       const double c = std::cos(kPi * (b - kArmTurn));
-      return k == 1 ? 0.55 - 1.35 * c : 1.0 + 1.5 * c;
+      return k == 1 ? 0.55 - 1.35 * c : -1.4 - 0.9 * c;
     };
-    p.upperArm[k] = swing(beats);
-    p.elbow[k] = 0.7 + 0.5 * (swing(beats - kTrail) - swing(beats));
+    const double trail = swing(steps - kTrail) - swing(steps);
+    p.upperArm[k] = swing(steps);
+    p.elbow[k] = k == 1 ? 0.7 + 0.5 * trail : std::max(0.1, 0.35 - 0.4 * trail);
     p.openHand[k] = 0.8;
   }
   // The body rocks with the weight, forward over the kick and back over
   // the raised knee, the chest a little after the hips; the head nods on
-  // each beat after the chest.
+  // each step after the chest.
   p.lean = 0.02 + 0.1 * rock;
-  p.bend = 0.04 * std::sin(kPi * (beats - 0.1)) + 0.05 * onBeat(beats - 0.05);
-  p.headTilt = -0.12 + 0.1 * onBeat(beats - 0.12);
+  p.bend = 0.04 * std::sin(kPi * (steps - 0.1)) + 0.05 * onBeat(steps - 0.05);
+  p.headTilt = -0.12 + 0.1 * onBeat(steps - 0.12);
   return placed(p, x + hipX * h, groundY, h);
 }
 
@@ -197,25 +204,26 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double groundY = H(c) * 0.9;
   // Two steps per walk cycle, one step per beat; the ground passes at the
   // stride's pace, so the standing foot stays put on it.
-  const double height = H(c) * 0.8;
+  const double height = H(c) * 0.72;
   const double cycles = beats * 0.5;
   const double travel = cycles * kWalkStride * height;
   // The walker stands on a ground plane whose far edge (low hills, slow
-  // with distance) runs behind his chest, well above the hips: an edge at
-  // knee or shin height would cut the legs as if he waded. The road's
-  // near edge is the line the soles stand on (dashes alone, a few pixels
-  // below the soles, left the feet hovering over them), its dashes along
-  // its middle.
-  scrollingHills(c, travel * 0.08, H(c) * 0.44, 26.0, 70.0, tone(hue, 0.22));
+  // with distance) runs well above his head: an edge at knee or shin
+  // height would cut the legs as if he waded, and one across the chest
+  // lay along the swinging arms. The road's near edge is the line the
+  // soles stand on (dashes alone, a few pixels below the soles, left the
+  // feet hovering over them), its dashes along its middle.
+  scrollingHills(c, travel * 0.08, H(c) * 0.14, 22.0, 70.0, tone(hue, 0.22));
   ground(c, groundY, tone(hue, 0.42));
   groundMarks(c, groundY, travel, tone(hue, 0.7));
   // Alone in the middle of the picture, the walker swings a little more
-  // freely than the crowd's: the arms further out each way, the forward
-  // elbow bending more, and the head nodding a touch deeper with each step.
+  // freely than the crowd's: the arms a touch further out each way (the
+  // forward hand still below the chest), the forward elbow bending a
+  // little more, and the head nodding a touch deeper with each step.
   Pose pose = walkPose(cycles);
   for (size_t i = 0; i < 2; ++i) {
-    pose.upperArm[i] *= 1.3;
-    pose.elbow[i] += 0.2 * std::max(0.0, pose.upperArm[i]);
+    pose.upperArm[i] *= 1.1;
+    pose.elbow[i] += 0.15 * std::max(0.0, pose.upperArm[i]);
   }
   pose.headTilt *= 1.4;
   drawFigure(c, placed(pose, W(c) * 0.5, groundY, height), tone(hue, 1.0));
@@ -263,6 +271,11 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   floorWithShadow(c, groundY, groundY - H(c) * 0.42, {x + standing - 0.03 * height, groundY},
                   52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.32),
                   tone(hue, 0.12 + 0.1 * ease));
+  // The floor's front edge, a darker step just in front of the soles (below
+  // the shadow's whole depth, so it never cuts the shadow), so the jumper
+  // has a ground line to leave and land on: the shadow alone left the feet
+  // standing on nothing.
+  ground(c, groundY + 9.0, tone(hue, 0.2));
   drawFigure(c, pose, tone(hue, 1.0));
 }
 
@@ -280,8 +293,10 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
-  // One step a beat, the stage's beat (144 a minute): lively, on the music.
-  drawFigure(c, stageDancer(beats, x, groundY, H(c) * 0.68), tone(hue, 1.0));
+  // One step every two beats (144 beats a minute, a step every 0.83 s),
+  // still landing on the beat: at a step a beat the 15-fps strips showed a
+  // new key pose in every picture, with nothing between.
+  drawFigure(c, stageDancer(beats * 0.5, x, groundY, H(c) * 0.68), tone(hue, 1.0));
 }
 
 void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {

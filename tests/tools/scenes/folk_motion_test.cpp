@@ -434,17 +434,19 @@ TEST(FolkMotionTest, SpotlitDancersFeetStayPut) {
   EXPECT_EQ(moves.slid, 0);
 }
 
-// Scene 4: the stage dancer steps one side a beat, on the beat. Followed
+// Scene 4: the stage dancer steps one side every two beats, landing on the
+// beat (a step a beat changed its key pose in every picture the eye
+// keeps at 15 a second). Followed
 // by the tones of its two shoes (the near at full tone, the far at 0.55 of
 // it; the lowest pixels of each tone are its shoe): the standing shoe is on
-// the floor in every picture, and on every beat both are, never hovering
-// over it nor sinking into it; half way through the first beat of each
+// the floor in every picture, and on every step both are, never hovering
+// over it nor sinking into it; half way through the first step of each
 // pair the far foot is up behind (the heel kick) with the near one
 // planted, half way through the second the near foot is up (the knee lift)
 // with the far one planted; and the
 // body rocks over the standing foot, its middle further forward over the
-// near foot than over the far one (measured at the head, which the
-// swinging limbs leave clear half way through a beat).
+// near foot than over the far one (measured at the head's tone, which the
+// near arm leaves clear half way through a step).
 TEST(FolkMotionTest, StageDancerStepsOnTheBeat) {
   const double floorY = kSceneHeight * 0.9;
   const int floorRow = static_cast<int>(std::ceil(floorY));
@@ -466,38 +468,75 @@ TEST(FolkMotionTest, StageDancerStepsOnTheBeat) {
       }
     double sum = 0.0;
     int count = 0;
-    // Within the beam, clear of the notes drifting in the dark either side.
+    // Within the beam, clear of the notes drifting in the dark either side;
+    // the head's full tone only, not the far arm's rising up behind it.
     const int left = static_cast<int>(kSceneWidth / 2 - 0.4 * height), right = static_cast<int>(kSceneWidth / 2 + 0.4 * height);
     for (int y = static_cast<int>(floorY - height); y < static_cast<int>(floorY - 0.85 * height); ++y)
       for (int x = left; x < right; ++x)
-        if (tone.at<uint8_t>(y, x) > 0.45 * full) {
+        if (tone.at<uint8_t>(y, x) > 0.8 * full) {
           sum += x;
           ++count;
         }
     l.middle = count > 0 ? sum / count : 0.0;
     return l;
   };
-  const uint32_t perBeat = static_cast<uint32_t>(std::lround(sceneShape(4).frameCount / kSceneBeats[3]));
-  const uint32_t beats = static_cast<uint32_t>(kSceneBeats[3]);
+  constexpr double kBeatsPerStep = 2.0;
+  const uint32_t perStep =
+      static_cast<uint32_t>(std::lround(sceneShape(4).frameCount / kSceneBeats[3] * kBeatsPerStep));
+  const uint32_t steps = static_cast<uint32_t>(kSceneBeats[3] / kBeatsPerStep);
   // In every picture the foot bearing the weight (the near one through the
-  // first beat of each pair, the far one through the second) is on the
+  // first step of each pair, the far one through the second) is on the
   // floor: the free foot never dips below it and lifts the dancer.
   for (uint32_t k = 0; k <= sceneShape(4).frameCount; ++k) {
-    const int standing = (k / perBeat) % 2 == 0 ? 1 : 0;
+    const int standing = (k / perStep) % 2 == 0 ? 1 : 0;
     EXPECT_NEAR(look(k).gap[standing], 0.0, 1.5) << "picture " << k << ": the standing foot is off the floor";
   }
-  for (uint32_t b = 0; b <= beats; ++b) {
-    const Look on = look(b * perBeat);
+  for (uint32_t b = 0; b <= steps; ++b) {
+    const Look on = look(b * perStep);
     for (int i = 0; i < 2; ++i)
-      EXPECT_NEAR(on.gap[i], 0.0, 1.5) << "beat " << b << (i == 1 ? ": near" : ": far") << " shoe off the floor";
-    if (b == beats) break;
-    const Look mid = look(b * perBeat + perBeat / 2);
+      EXPECT_NEAR(on.gap[i], 0.0, 1.5) << "step " << b << (i == 1 ? ": near" : ": far") << " shoe off the floor";
+    if (b == steps) break;
+    const Look mid = look(b * perStep + perStep / 2);
     const int up = b % 2 == 0 ? 0 : 1;
-    EXPECT_GT(mid.gap[up], 0.08 * height) << "beat " << b << ": the free foot does not lift";
-    EXPECT_NEAR(mid.gap[1 - up], 0.0, 1.5) << "beat " << b << ": the standing foot is not on the floor";
+    EXPECT_GT(mid.gap[up], 0.08 * height) << "step " << b << ": the free foot does not lift";
+    EXPECT_NEAR(mid.gap[1 - up], 0.0, 1.5) << "step " << b << ": the standing foot is not on the floor";
   }
-  EXPECT_GT(look(perBeat / 2).middle, look(perBeat + perBeat / 2).middle + 0.08 * height)
+  EXPECT_GT(look(perStep / 2).middle, look(perStep + perStep / 2).middle + 0.08 * height)
       << "the body does not rock forward over the near foot and back over the far one";
+}
+
+// Scene 4: the pictures a viewer keeps at 15 a second (every 4th)
+// run through in-betweens: the figure's painted shape in one overlaps most
+// of its shape in the next, with no leap from one key pose to another
+// (a step a beat left the stage dancer's limbs somewhere new in every
+// such picture, two of its silhouettes in a row sharing barely more than
+// half their pixels).
+TEST(FolkMotionTest, StageDancerMovesBySmallStepsAtFifteenPicturesASecond) {
+  struct Case {
+    uint32_t scene;
+    double floorShare;  // the floor line, share of the picture's height
+    double width;       // the band round the figure searched, share of the picture's width
+    double centre;      // its middle, share of the picture's width
+  };
+  for (const Case& c : {Case{4, 0.9, 0.3, 0.5}}) {
+    const int floorRow = static_cast<int>(std::ceil(kSceneHeight * c.floorShare));
+    const double full = fullTone(c.scene, floorRow);
+    const int left = static_cast<int>(kSceneWidth * (c.centre - c.width / 2));
+    const int right = static_cast<int>(kSceneWidth * (c.centre + c.width / 2));
+    const auto shape = [&](uint32_t k) {
+      const cv::Mat tone = tonePicture(c.scene, k);
+      cv::Mat mask = cv::Mat::zeros(tone.size(), CV_8U);
+      for (int y = 0; y < floorRow - 1; ++y)
+        for (int x = left; x < right; ++x) mask.at<uint8_t>(y, x) = tone.at<uint8_t>(y, x) > 0.45 * full ? 1 : 0;
+      return mask;
+    };
+    for (uint32_t k = 0; k + 4 <= sceneShape(c.scene).frameCount; k += 4) {
+      const cv::Mat a = shape(k), b = shape(k + 4);
+      const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
+      ASSERT_GT(either, 500.0) << "scene " << c.scene << " picture " << k << ": no figure found";
+      EXPECT_GT(both / either, 0.6) << "scene " << c.scene << ": pictures " << k << " and " << k + 4;
+    }
+  }
 }
 
 // Scene 12: each ball flies on one parabola from the hand that throws it to
