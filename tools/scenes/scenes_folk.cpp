@@ -449,25 +449,25 @@ struct Walker {
 // feet stand kCrowdEye times its height below the horizon, so the far
 // folk are smaller and higher, every grown-up's head just under the
 // horizon and a child's well under it. Two depths: the far walkers and
-// the near ones, who pass in front of them. Some walk left, some right,
-// each with a pace, a point in its stride, an arm swing and a carriage of
-// its own (a brisk walker leaning in, a stroller upright with short
-// swings, one in a coat with the forearms carried in front), some in a
-// skirt or a coat or with a bag; a child keeps up with
-// its grown-up ahead of it with quicker, shorter steps. Nobody leaves the
-// picture or reaches the next walker of its depth over the scene's two
-// beats; the leads, with the cadences, keep every two walkers apart in
-// their strides.
+// the near ones. Those walking left start in the picture's left half and
+// those walking right in its right half, so the two ways draw apart and no
+// path crosses another; each walker keeps clear of the next (none passes
+// in front of another, no outline shows through a body), the faster of two
+// going the same way ahead of the slower. Each has a pace, a point in its
+// stride, an arm swing and a carriage of its own (a brisk walker leaning
+// in, one in a coat with the forearms carried in front), some in a skirt
+// or a coat or with a bag; a child walks ahead of its grown-up with
+// quicker, shorter steps. Nobody leaves the picture over the scene's two
+// beats.
 constexpr double kCrowdEye = 1.07;
-constexpr std::array<Walker, 3> kFarRow = {{
-    {0.16, 0.3, 1.0, 0.36, 0.0, 1.2, 0.0, 0.04, 0.0, true, Dress::kNone, false},
-    {0.56, 0.325, 1.0, 0.3, 0.35, 0.6, 0.75, -0.02, 0.05, false, Dress::kCoat, false},
-    {0.74, 0.29, 0.95, 0.3, 0.45, 0.9, 0.0, 0.0, -0.04, false, Dress::kNone, false},
+constexpr std::array<Walker, 2> kFarRow = {{
+    {0.2, 0.3, 1.0, 0.45, 0.0, 0.95, 0.0, 0.04, 0.0, true, Dress::kNone, false},
+    {0.51, 0.325, 1.0, 0.24, 0.35, 0.6, 0.75, -0.02, 0.05, false, Dress::kCoat, false},
 }};
 constexpr std::array<Walker, 3> kNearRow = {{
-    {0.2, 0.58, 1.0, 0.27, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
-    {0.42, 0.58, 0.6, 0.42, 0.75, 1.1, 0.0, 0.0, -0.06, false, Dress::kNone, false},
-    {0.88, 0.55, 1.0, 0.26, 0.65, 1.25, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
+    {0.625, 0.58, 1.0, 0.22, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
+    {0.8, 0.58, 0.6, 0.4, 0.75, 0.9, 0.0, 0.0, -0.06, false, Dress::kNone, false},
+    {0.37, 0.55, 1.0, 0.2, 0.65, 0.85, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
 }};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
 // its level) at least 0.1 from every tone of the near row, so where a near
@@ -478,7 +478,12 @@ constexpr double kCrowdGroundLevel = 0.14;
 // The walker's pose with its hip over x = 0: its own gait and carriage.
 Pose walkerPose(const Walker& w, double beats, double height) {
   Pose p = walkPose(beats * w.cadence + w.lead);
+  // An easy street pace: the thighs open to three quarters of the gait's
+  // own stride (the standing foot still planted, see walkerAt), so no
+  // step reads as a lunge.
+  constexpr double kStreetStride = 0.75;
   for (size_t s = 0; s < 2; ++s) {
+    p.upperLeg[s] *= kStreetStride;
     p.upperArm[s] *= w.armSwing;
     p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing + w.elbows;
   }
