@@ -323,68 +323,76 @@ P2 heldHands(const Pose& lead, const Pose& partner, double beats) {
           (a.y + b.y) / 2.0 + 0.13 * h + 0.035 * h * std::sin(kTau * beats * 0.5)};
 }
 
-// A partner's free (far) arm swinging with the dance below the shoulder
-// (one swing to and fro every four beats), from behind the body to in front of it, the forearm bent up a little:
-// never raised over the head, where it would reach the floor's back edge.
-void freeArm(Pose& p, double beats, double phase) {
-  const double w = kTau * (beats * 0.25 + phase);
-  p.upperArm[0] = -0.35 + 0.55 * std::sin(w);
-  p.elbow[0] = 0.75 + 0.25 * std::sin(w - 0.6);
-  p.openHand[0] = 0.6;
-}
-
-// The dancer's weight dropping onto every beat: both knees give together
-// (each thigh taking half its knee's bend and the ankle the rest, so the
-// feet keep their places and pitch), the chest dips over them and the head
-// follows a little later; up again between the beats. beats counts from the
-// clip's start, which falls on a beat.
-Pose bouncing(Pose p, double beats) {
-  constexpr double kGive = 0.26;  // knee bend at the bottom of the bounce, radians
-  const double give = kGive * (0.5 + 0.5 * std::cos(kTau * beats));
-  for (size_t i = 0; i < 2; ++i) {
-    p.knee[i] += give;
-    p.upperLeg[i] += 0.5 * give;
-    p.ankle[i] -= 0.5 * give;
+// A partner's rock step, one weight shift a beat (beats counts from the
+// clip's start, which falls on a beat), as a pose h tall on groundY with
+// its feet at two fixed spots either side of x, the front one towards the
+// other partner (the answering one faces left):
+// on even beats the weight lands over the front foot, on odd ones over the
+// back (answer = true rocks the other way, so the partners lean in and out
+// together and the joined hands keep their reach). Both legs reach their
+// spots from the hip (two-bone IK), so no foot slides; the foot the weight
+// has left lifts off the floor just after the beat and sets down again
+// before the weight comes back: the one brief step. The knees give as the
+// weight lands, the chest follows the hips, the head nods on the beat.
+// The free (far) arm rides out behind, clear of the hip and of the joined
+// hands, swinging a little each beat.
+Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
+  constexpr double kSpot = 0.085;    // each foot ahead of or behind the middle, share of h
+  constexpr double kSway = 0.045;    // the hip's rock over the standing foot, share of h
+  constexpr double kHipTall = 0.485; // hip above the floor between beats, share of h
+  constexpr double kGive = 0.035;    // its drop as the weight lands
+  constexpr double kHeel = 0.035;    // how high the light foot lifts, share of h
+  const double rock = (answer ? -1.0 : 1.0) * std::cos(kPi * beats);  // 1 over the front foot
+  const double within = beats - std::floor(beats);
+  const auto onBeat = [](double w) { return std::pow(0.5 + 0.5 * std::cos(kTau * (w - 0.06)), 2.0); };
+  Pose p;
+  p.height = 1.0;
+  const double hipX = kSway * rock;
+  const double hip = kHipTall - kGive * onBeat(beats);
+  const double ankleUp = footBallFromAnkle(0.0, 1.0).y;
+  // The light foot: the back one when the weight is over the front.
+  const int light = rock > 0.0 ? 0 : 1;
+  const double lift = within > 0.1 && within < 0.5 ? std::pow(std::sin(kPi * (within - 0.1) / 0.4), 2.0) : 0.0;
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const double spot = i == 1 ? kSpot : -kSpot;
+    const double up = i == light ? kHeel * lift : 0.0;
+    reachWithLeg(p, i, {spot - hipX, hip - ankleUp - up});
+    // Flat: a lifted sole rises straight off its spot, so nothing of it
+    // slides along the floor.
+    p.ankle[k] = p.upperLeg[k] - p.knee[k];
   }
-  p.bend += 0.25 * give;
-  p.headTilt += 0.3 * kGive * (0.5 + 0.5 * std::cos(kTau * (beats - 0.12)));
-  return p;
+  p.lean = 0.03 + 0.06 * rock;
+  p.bend = 0.05 * onBeat(beats - 0.04);
+  p.twist = 0.1 * rock;
+  p.shoulderDrop = 0.015 * rock;
+  p.headTilt = -0.05 + 0.12 * onBeat(beats - 0.1);
+  const double swing = std::sin(kPi * (beats - 0.25));
+  p.upperArm[0] = (answer ? -1.15 : -0.9) + 0.2 * swing;
+  p.elbow[0] = (answer ? 0.25 : 0.45) + 0.15 * swing;
+  p.openHand[0] = 0.7;
+  p.facingLeft = answer;
+  return placed(p, x + (answer ? -hipX : hipX) * h, groundY, h);
 }
 
 }  // namespace
 
 Group pairAt(double beats, double width, double height) {
   // Partners facing each other, near hands joined between them: the taller
-  // one leads, the other answers a quarter cycle behind at a slower pace of
-  // its own and in a manner of its own (higher kick), so their steps mirror
-  // each other out of step and they are never caught in the same pose.
-  // Both give at the knees together on every beat. Slow cycles (six beats
-  // and more): the dance's quickest moves turn a joint by under a tenth of
-  // a radian a picture, no limb sweeping across in a picture or two.
+  // one leads, the other answers, rocking the opposite way over the same
+  // beat, so the two lean in and out together while their feet stay on
+  // their spots and they are never caught in the same pose.
   const double groundY = height * kPairGround;
-  const auto lead = [&](double b) {
-    return placed(bouncing(dancePose(b * 0.16 + 0.1, 0.0), b), width * 0.5 - 0.095 * width, groundY,
-                  height * kLeadHeight);
-  };
-  const auto partner = [&](double b) {
-    Pose p = bouncing(dancePose(b * 0.14 - 0.15, 0.85), b);
-    p.facingLeft = true;
-    return placed(p, width * 0.5 + 0.095 * width, groundY, height * kPartnerHeight);
-  };
-  // Each carried by its own steps, the foot bearing its weight planted on
-  // the floor (see plantedShift).
   Group g;
-  g.poses = {lead(beats), partner(beats)};
-  g.poses[0].hip.x += plantedShift(lead, beats);
-  g.poses[1].hip.x += plantedShift(partner, beats);
-  freeArm(g.poses[0], beats, 0.0);
-  freeArm(g.poses[1], beats, 0.3);
-  // The joined hands: each wrist a palm short of the meeting point, so the
-  // two fists close on each other there.
+  g.poses = {pairStep(beats, false, width * 0.5 - 0.09 * width, groundY, height * kLeadHeight),
+             pairStep(beats, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
+  // One clasp: each wrist a little short of the meeting point, so the two
+  // fists lie over each other there, the leader's painted over the
+  // smaller one (see folkPair) and hiding most of it.
   const P2 hands = heldHands(g.poses[0], g.poses[1], beats);
-  reachWithArm(g.poses[0], 1, {hands.x - 0.03 * g.poses[0].height, hands.y});
-  reachWithArm(g.poses[1], 1, {hands.x + 0.03 * g.poses[1].height, hands.y});
-  g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.3;
+  reachWithArm(g.poses[0], 1, {hands.x - 0.02 * g.poses[0].height, hands.y});
+  reachWithArm(g.poses[1], 1, {hands.x + 0.02 * g.poses[1].height, hands.y});
+  g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.0;
   g.levels = {1.0, 0.8};
   return g;
 }
@@ -414,11 +422,12 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 hands = heldHands(g.poses[0], g.poses[1], 0.0);
   for (int k = 0; k < 2; ++k) {
     const double side = k == 0 ? -1.0 : 1.0;
-    const P2 at = {hands.x + side * 0.5 * g.poses[0].height - 12.0 * k + 6.0 * std::sin(kTau * (beats * 0.3 + 0.4 * k)),
+    const P2 at = {hands.x + side * 0.72 * g.poses[0].height - 12.0 * k + 6.0 * std::sin(kTau * (beats * 0.3 + 0.4 * k)),
                    hands.y - 10.0 - 24.0 * k - 8.0 * beats};
     musicNote(c, at, 7.0, tone(hue, 0.8), k == 1);
   }
-  for (size_t i = 0; i < g.poses.size(); ++i)
+  // The partner first, so the leader's fist closes over her hand.
+  for (size_t i = g.poses.size(); i-- > 0;)
     drawFigure(c, g.poses[i], tone(hue - 0.03 * static_cast<double>(i), g.levels[i]));
 }
 
