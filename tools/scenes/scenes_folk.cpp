@@ -1067,9 +1067,7 @@ constexpr double kFireHills = 22.0;
 struct FireDancer {
   double x;          // where its feet stand, share of the width
   double height;     // standing height, share of the picture's height
-  double style;      // the dance's manner (see dancePose)
-  double offset;     // its point in the dance, cycles
-  double pace;       // cycles per beat
+  double side;       // which beat of each pair it kicks on: 0 or 1 beat later
   double armRaise;   // both arms carried this much higher, radians
   double elbowBend;  // and the elbows bent this much more
   double lean;       // carriage: added forward tilt of the torso, radians
@@ -1077,17 +1075,18 @@ struct FireDancer {
 };
 // Two beyond the fire, left and right of it, two before it, further out:
 // from the viewer's seat the four stand round the fire with the fire in
-// the clear between them, each facing it. Each has a size, a manner, a
-// pace and an arm carriage of its own (one high, one low with elbows out,
-// one with the arms up; one in a skirt, one in a long one): no two are
-// copies, mirrored or not. Offsets a
-// quarter cycle apart or more, never a half (a step-touch half a cycle on,
-// mirrored, is the same picture). Painted in this order, back to front.
+// the clear between them, each facing it. All step on the beat, the
+// weight passing from foot to foot, a heel kicking up behind or a knee
+// rising in front (see stageDancer); the two on each side of the fire
+// kick on alternate beats, and each has a size and an arm carriage of its
+// own (one high, one low with elbows out; one in a skirt, one in a long
+// coat): no two are copies, mirrored or not. Painted in this order, back
+// to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {0.325, 0.235, 0.45, 0.3, 0.19, 0.55, 0.2, 0.06, Dress::kSkirt},
-    {0.685, 0.27, 0.7, 0.55, 0.2, -0.25, 0.9, -0.03, Dress::kNone},
-    {0.16, 0.43, 0.0, 0.05, 0.18, 0.0, 0.0, 0.08, Dress::kNone},
-    {0.845, 0.47, 0.9, 0.8, 0.17, 0.35, -0.2, 0.0, Dress::kCoat},
+    {0.325, 0.24, 0.0, -0.35, 0.3, 0.04, Dress::kSkirt},
+    {0.685, 0.265, 1.0, -0.25, 0.7, -0.02, Dress::kNone},
+    {0.17, 0.44, 1.0, 0.1, 0.0, 0.05, Dress::kNone},
+    {0.835, 0.47, 0.0, 0.3, -0.2, 0.0, Dress::kCoat},
 }};
 
 // One tongue of the flame: where it stands across the fire and how tall
@@ -1196,25 +1195,19 @@ Group fireDancersAt(double beats, double width, double height) {
   for (const FireDancer& d : kFireDancers) {
     const double h = height * d.height;
     const P2 feet = {width * d.x, horizon + kFireEye * h};
-    const auto dancer = [&](double b) {
-      Pose p = dancePose(b * d.pace + d.offset, d.style);
-      for (size_t s = 0; s < 2; ++s) {
-        p.upperArm[s] += d.armRaise;
-        p.elbow[s] += d.elbowBend;
-      }
-      p.lean += d.lean;
-      // Each faces the fire.
-      p.facingLeft = feet.x > width * kFireX;
-      return placed(p, feet.x, feet.y, h);
-    };
-    // Its own steps carry it, the foot bearing its weight planted (see
-    // plantedShift), but for most of the steps' steady drift back from the
-    // fire over a cycle, taken out so that the dancers keep their places
-    // round it: what is left, a glide of under a pixel a picture, does not
-    // show as feet skating.
-    const double cycle = 1.0 / d.pace;
-    Pose p = dancer(beats);
-    p.hip.x += plantedShift(dancer, beats) - 0.6 * plantedShift(dancer, cycle) * beats / cycle;
+    // The step keeps both feet on their spots (the hip sways between
+    // them); facing left mirrors the pose about the hip, so the sway is
+    // mirrored too, to keep the feet where they were.
+    Pose p = stageDancer(beats + d.side, feet.x, feet.y, h);
+    const double sway = p.hip.x - feet.x;
+    for (size_t s = 0; s < 2; ++s) {
+      p.upperArm[s] += d.armRaise;
+      p.elbow[s] += d.elbowBend;
+    }
+    p.lean += d.lean;
+    // Each faces the fire.
+    p.facingLeft = feet.x > width * kFireX;
+    if (p.facingLeft) p.hip.x = feet.x - sway;
     g.poses.push_back(p);
     // Nearer is brighter, lit by the fire.
     g.levels.push_back(0.62 + 0.8 * (d.height - 0.235));
@@ -1226,9 +1219,10 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   const double horizon = H(c) * kFireHorizon;
   nightSky(c, horizon - kFireHills - 12.0, beats, hue);
-  // The hills and the ground one tone: the skyline is the land's one edge.
-  scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.16));
-  ground(c, horizon, tone(hue, 0.16));
+  // The ground a tone lighter than the hills, so its back edge shows along
+  // their foot, well above the far dancers' feet: everyone stands on it.
+  scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.07));
+  ground(c, horizon, tone(hue, 0.24));
   // Back to front: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
   const P2 fire = {W(c) * kFireX, H(c) * kFireBaseY};
