@@ -338,68 +338,76 @@ P2 heldHands(const Pose& lead, const Pose& partner, double beats) {
           (a.y + b.y) / 2.0 + 0.13 * h + 0.035 * h * std::sin(kTau * beats * 0.5)};
 }
 
-// A partner's free (far) arm swinging with the dance below the shoulder
-// (one swing to and fro every four beats), from behind the body to in front of it, the forearm bent up a little:
-// never raised over the head, where it would reach the floor's back edge.
-void freeArm(Pose& p, double beats, double phase) {
-  const double w = kTau * (beats * 0.25 + phase);
-  p.upperArm[0] = -0.35 + 0.55 * std::sin(w);
-  p.elbow[0] = 0.75 + 0.25 * std::sin(w - 0.6);
-  p.openHand[0] = 0.6;
-}
-
-// The dancer's weight dropping onto every beat: both knees give together
-// (each thigh taking half its knee's bend and the ankle the rest, so the
-// feet keep their places and pitch), the chest dips over them and the head
-// follows a little later; up again between the beats. beats counts from the
-// clip's start, which falls on a beat.
-Pose bouncing(Pose p, double beats) {
-  constexpr double kGive = 0.26;  // knee bend at the bottom of the bounce, radians
-  const double give = kGive * (0.5 + 0.5 * std::cos(kTau * beats));
-  for (size_t i = 0; i < 2; ++i) {
-    p.knee[i] += give;
-    p.upperLeg[i] += 0.5 * give;
-    p.ankle[i] -= 0.5 * give;
+// A partner's rock step, one weight shift a beat (beats counts from the
+// clip's start, which falls on a beat), as a pose h tall on groundY with
+// its feet at two fixed spots either side of x, the front one towards the
+// other partner (the answering one faces left):
+// on even beats the weight lands over the front foot, on odd ones over the
+// back (answer = true rocks the other way, so the partners lean in and out
+// together and the joined hands keep their reach). Both legs reach their
+// spots from the hip (two-bone IK), so no foot slides; the foot the weight
+// has left lifts off the floor just after the beat and sets down again
+// before the weight comes back: the one brief step. The knees give as the
+// weight lands, the chest follows the hips, the head nods on the beat.
+// The free (far) arm rides out behind, clear of the hip and of the joined
+// hands, swinging a little each beat.
+Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
+  constexpr double kSpot = 0.085;    // each foot ahead of or behind the middle, share of h
+  constexpr double kSway = 0.045;    // the hip's rock over the standing foot, share of h
+  constexpr double kHipTall = 0.485; // hip above the floor between beats, share of h
+  constexpr double kGive = 0.035;    // its drop as the weight lands
+  constexpr double kHeel = 0.035;    // how high the light foot lifts, share of h
+  const double rock = (answer ? -1.0 : 1.0) * std::cos(kPi * beats);  // 1 over the front foot
+  const double within = beats - std::floor(beats);
+  const auto onBeat = [](double w) { return std::pow(0.5 + 0.5 * std::cos(kTau * (w - 0.06)), 2.0); };
+  Pose p;
+  p.height = 1.0;
+  const double hipX = kSway * rock;
+  const double hip = kHipTall - kGive * onBeat(beats);
+  const double ankleUp = footBallFromAnkle(0.0, 1.0).y;
+  // The light foot: the back one when the weight is over the front.
+  const int light = rock > 0.0 ? 0 : 1;
+  const double lift = within > 0.1 && within < 0.5 ? std::pow(std::sin(kPi * (within - 0.1) / 0.4), 2.0) : 0.0;
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const double spot = i == 1 ? kSpot : -kSpot;
+    const double up = i == light ? kHeel * lift : 0.0;
+    reachWithLeg(p, i, {spot - hipX, hip - ankleUp - up});
+    // Flat: a lifted sole rises straight off its spot, so nothing of it
+    // slides along the floor.
+    p.ankle[k] = p.upperLeg[k] - p.knee[k];
   }
-  p.bend += 0.25 * give;
-  p.headTilt += 0.3 * kGive * (0.5 + 0.5 * std::cos(kTau * (beats - 0.12)));
-  return p;
+  p.lean = 0.03 + 0.06 * rock;
+  p.bend = 0.05 * onBeat(beats - 0.04);
+  p.twist = 0.1 * rock;
+  p.shoulderDrop = 0.015 * rock;
+  p.headTilt = -0.05 + 0.12 * onBeat(beats - 0.1);
+  const double swing = std::sin(kPi * (beats - 0.25));
+  p.upperArm[0] = (answer ? -1.15 : -0.9) + 0.2 * swing;
+  p.elbow[0] = (answer ? 0.25 : 0.45) + 0.15 * swing;
+  p.openHand[0] = 0.7;
+  p.facingLeft = answer;
+  return placed(p, x + (answer ? -hipX : hipX) * h, groundY, h);
 }
 
 }  // namespace
 
 Group pairAt(double beats, double width, double height) {
   // Partners facing each other, near hands joined between them: the taller
-  // one leads, the other answers a quarter cycle behind at a slower pace of
-  // its own and in a manner of its own (higher kick), so their steps mirror
-  // each other out of step and they are never caught in the same pose.
-  // Both give at the knees together on every beat. Slow cycles (six beats
-  // and more): the dance's quickest moves turn a joint by under a tenth of
-  // a radian a picture, no limb sweeping across in a picture or two.
+  // one leads, the other answers, rocking the opposite way over the same
+  // beat, so the two lean in and out together while their feet stay on
+  // their spots and they are never caught in the same pose.
   const double groundY = height * kPairGround;
-  const auto lead = [&](double b) {
-    return placed(bouncing(dancePose(b * 0.16 + 0.1, 0.0), b), width * 0.5 - 0.095 * width, groundY,
-                  height * kLeadHeight);
-  };
-  const auto partner = [&](double b) {
-    Pose p = bouncing(dancePose(b * 0.14 - 0.15, 0.85), b);
-    p.facingLeft = true;
-    return placed(p, width * 0.5 + 0.095 * width, groundY, height * kPartnerHeight);
-  };
-  // Each carried by its own steps, the foot bearing its weight planted on
-  // the floor (see plantedShift).
   Group g;
-  g.poses = {lead(beats), partner(beats)};
-  g.poses[0].hip.x += plantedShift(lead, beats);
-  g.poses[1].hip.x += plantedShift(partner, beats);
-  freeArm(g.poses[0], beats, 0.0);
-  freeArm(g.poses[1], beats, 0.3);
-  // The joined hands: each wrist a palm short of the meeting point, so the
-  // two fists close on each other there.
+  g.poses = {pairStep(beats, false, width * 0.5 - 0.09 * width, groundY, height * kLeadHeight),
+             pairStep(beats, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
+  // One clasp: each wrist a little short of the meeting point, so the two
+  // fists lie over each other there, the leader's painted over the
+  // smaller one (see folkPair) and hiding most of it.
   const P2 hands = heldHands(g.poses[0], g.poses[1], beats);
-  reachWithArm(g.poses[0], 1, {hands.x - 0.03 * g.poses[0].height, hands.y});
-  reachWithArm(g.poses[1], 1, {hands.x + 0.03 * g.poses[1].height, hands.y});
-  g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.3;
+  reachWithArm(g.poses[0], 1, {hands.x - 0.02 * g.poses[0].height, hands.y});
+  reachWithArm(g.poses[1], 1, {hands.x + 0.02 * g.poses[1].height, hands.y});
+  g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.0;
   g.levels = {1.0, 0.8};
   return g;
 }
@@ -429,11 +437,12 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const P2 hands = heldHands(g.poses[0], g.poses[1], 0.0);
   for (int k = 0; k < 2; ++k) {
     const double side = k == 0 ? -1.0 : 1.0;
-    const P2 at = {hands.x + side * 0.5 * g.poses[0].height - 12.0 * k + 6.0 * std::sin(kTau * (beats * 0.3 + 0.4 * k)),
+    const P2 at = {hands.x + side * 0.72 * g.poses[0].height - 12.0 * k + 6.0 * std::sin(kTau * (beats * 0.3 + 0.4 * k)),
                    hands.y - 10.0 - 24.0 * k - 8.0 * beats};
     musicNote(c, at, 7.0, tone(hue, 0.8), k == 1);
   }
-  for (size_t i = 0; i < g.poses.size(); ++i)
+  // The partner first, so the leader's fist closes over her hand.
+  for (size_t i = g.poses.size(); i-- > 0;)
     drawFigure(c, g.poses[i], tone(hue - 0.03 * static_cast<double>(i), g.levels[i]));
 }
 
@@ -464,25 +473,25 @@ struct Walker {
 // feet stand kCrowdEye times its height below the horizon, so the far
 // folk are smaller and higher, every grown-up's head just under the
 // horizon and a child's well under it. Two depths: the far walkers and
-// the near ones, who pass in front of them. Some walk left, some right,
-// each with a pace, a point in its stride, an arm swing and a carriage of
-// its own (a brisk walker leaning in, a stroller upright with short
-// swings, one in a coat with the forearms carried in front), some in a
-// skirt or a coat or with a bag; a child keeps up with
-// its grown-up ahead of it with quicker, shorter steps. Nobody leaves the
-// picture or reaches the next walker of its depth over the scene's two
-// beats; the leads, with the cadences, keep every two walkers apart in
-// their strides.
+// the near ones. Those walking left start in the picture's left half and
+// those walking right in its right half, so the two ways draw apart and no
+// path crosses another; each walker keeps clear of the next (none passes
+// in front of another, no outline shows through a body), the faster of two
+// going the same way ahead of the slower. Each has a pace, a point in its
+// stride, an arm swing and a carriage of its own (a brisk walker leaning
+// in, one in a coat with the forearms carried in front), some in a skirt
+// or a coat or with a bag; a child walks ahead of its grown-up with
+// quicker, shorter steps. Nobody leaves the picture over the scene's two
+// beats.
 constexpr double kCrowdEye = 1.07;
-constexpr std::array<Walker, 3> kFarRow = {{
-    {0.16, 0.3, 1.0, 0.36, 0.0, 1.2, 0.0, 0.04, 0.0, true, Dress::kNone, false},
-    {0.56, 0.325, 1.0, 0.3, 0.35, 0.6, 0.75, -0.02, 0.05, false, Dress::kCoat, false},
-    {0.74, 0.29, 0.95, 0.3, 0.45, 0.9, 0.0, 0.0, -0.04, false, Dress::kNone, false},
+constexpr std::array<Walker, 2> kFarRow = {{
+    {0.2, 0.3, 1.0, 0.45, 0.0, 0.95, 0.0, 0.04, 0.0, true, Dress::kNone, false},
+    {0.51, 0.325, 1.0, 0.24, 0.35, 0.6, 0.75, -0.02, 0.05, false, Dress::kCoat, false},
 }};
 constexpr std::array<Walker, 3> kNearRow = {{
-    {0.2, 0.58, 1.0, 0.27, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
-    {0.42, 0.58, 0.6, 0.42, 0.75, 1.1, 0.0, 0.0, -0.06, false, Dress::kNone, false},
-    {0.88, 0.55, 1.0, 0.26, 0.65, 1.25, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
+    {0.625, 0.58, 1.0, 0.22, 0.25, 0.75, 0.0, 0.03, 0.03, false, Dress::kNone, true},
+    {0.8, 0.58, 0.6, 0.4, 0.75, 0.9, 0.0, 0.0, -0.06, false, Dress::kNone, false},
+    {0.37, 0.55, 1.0, 0.2, 0.65, 0.85, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
 }};
 // Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
 // its level) at least 0.1 from every tone of the near row, so where a near
@@ -493,7 +502,12 @@ constexpr double kCrowdGroundLevel = 0.14;
 // The walker's pose with its hip over x = 0: its own gait and carriage.
 Pose walkerPose(const Walker& w, double beats, double height) {
   Pose p = walkPose(beats * w.cadence + w.lead);
+  // An easy street pace: the thighs open to three quarters of the gait's
+  // own stride (the standing foot still planted, see walkerAt), so no
+  // step reads as a lunge.
+  constexpr double kStreetStride = 0.75;
   for (size_t s = 0; s < 2; ++s) {
+    p.upperLeg[s] *= kStreetStride;
     p.upperArm[s] *= w.armSwing;
     p.elbow[s] = 0.15 + (p.elbow[s] - 0.15) * w.armSwing + w.elbows;
   }
@@ -1068,9 +1082,7 @@ constexpr double kFireHills = 22.0;
 struct FireDancer {
   double x;          // where its feet stand, share of the width
   double height;     // standing height, share of the picture's height
-  double style;      // the dance's manner (see dancePose)
-  double offset;     // its point in the dance, cycles
-  double pace;       // cycles per beat
+  double side;       // which beat of each pair it kicks on: 0 or 1 beat later
   double armRaise;   // both arms carried this much higher, radians
   double elbowBend;  // and the elbows bent this much more
   double lean;       // carriage: added forward tilt of the torso, radians
@@ -1078,17 +1090,18 @@ struct FireDancer {
 };
 // Two beyond the fire, left and right of it, two before it, further out:
 // from the viewer's seat the four stand round the fire with the fire in
-// the clear between them, each facing it. Each has a size, a manner, a
-// pace and an arm carriage of its own (one high, one low with elbows out,
-// one with the arms up; one in a skirt, one in a long one): no two are
-// copies, mirrored or not. Offsets a
-// quarter cycle apart or more, never a half (a step-touch half a cycle on,
-// mirrored, is the same picture). Painted in this order, back to front.
+// the clear between them, each facing it. All step on the beat, the
+// weight passing from foot to foot, a heel kicking up behind or a knee
+// rising in front (see stageDancer); the two on each side of the fire
+// kick on alternate beats, and each has a size and an arm carriage of its
+// own (one high, one low with elbows out; one in a skirt, one in a long
+// coat): no two are copies, mirrored or not. Painted in this order, back
+// to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
-    {0.325, 0.235, 0.45, 0.3, 0.19, 0.55, 0.2, 0.06, Dress::kSkirt},
-    {0.685, 0.27, 0.7, 0.55, 0.2, -0.25, 0.9, -0.03, Dress::kNone},
-    {0.16, 0.43, 0.0, 0.05, 0.18, 0.0, 0.0, 0.08, Dress::kNone},
-    {0.845, 0.47, 0.9, 0.8, 0.17, 0.35, -0.2, 0.0, Dress::kCoat},
+    {0.325, 0.24, 0.0, -0.35, 0.3, 0.04, Dress::kSkirt},
+    {0.685, 0.265, 1.0, -0.25, 0.7, -0.02, Dress::kNone},
+    {0.17, 0.44, 1.0, 0.1, 0.0, 0.05, Dress::kNone},
+    {0.835, 0.47, 0.0, 0.3, -0.2, 0.0, Dress::kCoat},
 }};
 
 // One tongue of the flame: where it stands across the fire and how tall
@@ -1197,25 +1210,19 @@ Group fireDancersAt(double beats, double width, double height) {
   for (const FireDancer& d : kFireDancers) {
     const double h = height * d.height;
     const P2 feet = {width * d.x, horizon + kFireEye * h};
-    const auto dancer = [&](double b) {
-      Pose p = dancePose(b * d.pace + d.offset, d.style);
-      for (size_t s = 0; s < 2; ++s) {
-        p.upperArm[s] += d.armRaise;
-        p.elbow[s] += d.elbowBend;
-      }
-      p.lean += d.lean;
-      // Each faces the fire.
-      p.facingLeft = feet.x > width * kFireX;
-      return placed(p, feet.x, feet.y, h);
-    };
-    // Its own steps carry it, the foot bearing its weight planted (see
-    // plantedShift), but for most of the steps' steady drift back from the
-    // fire over a cycle, taken out so that the dancers keep their places
-    // round it: what is left, a glide of under a pixel a picture, does not
-    // show as feet skating.
-    const double cycle = 1.0 / d.pace;
-    Pose p = dancer(beats);
-    p.hip.x += plantedShift(dancer, beats) - 0.6 * plantedShift(dancer, cycle) * beats / cycle;
+    // The step keeps both feet on their spots (the hip sways between
+    // them); facing left mirrors the pose about the hip, so the sway is
+    // mirrored too, to keep the feet where they were.
+    Pose p = stageDancer(beats + d.side, feet.x, feet.y, h);
+    const double sway = p.hip.x - feet.x;
+    for (size_t s = 0; s < 2; ++s) {
+      p.upperArm[s] += d.armRaise;
+      p.elbow[s] += d.elbowBend;
+    }
+    p.lean += d.lean;
+    // Each faces the fire.
+    p.facingLeft = feet.x > width * kFireX;
+    if (p.facingLeft) p.hip.x = feet.x - sway;
     g.poses.push_back(p);
     // Nearer is brighter, lit by the fire.
     g.levels.push_back(0.62 + 0.8 * (d.height - 0.235));
@@ -1227,9 +1234,10 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.18;
   const double horizon = H(c) * kFireHorizon;
   nightSky(c, horizon - kFireHills - 12.0, beats, hue);
-  // The hills and the ground one tone: the skyline is the land's one edge.
-  scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.16));
-  ground(c, horizon, tone(hue, 0.16));
+  // The ground a tone lighter than the hills, so its back edge shows along
+  // their foot, well above the far dancers' feet: everyone stands on it.
+  scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.07));
+  ground(c, horizon, tone(hue, 0.24));
   // Back to front: the dancers beyond the fire, the fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
   const P2 fire = {W(c) * kFireX, H(c) * kFireBaseY};

@@ -906,10 +906,11 @@ struct GroupScene {
   bool heldHands = false;
 };
 // The scenes of several folk at once, with the function that poses them:
-// only the crowd's near row may walk in front of its far row, and the
-// pair's partners join hands.
+// nobody passes in front of anybody else, not even the crowd's near row in
+// front of its far row (its outline would show through the nearer body),
+// and the pair's partners join hands.
 const GroupScene kGroupScenes[] = {
-    {10, pairAt, 2.0, true}, {11, crowdAt, 0.5}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
+    {10, pairAt, 2.0, true}, {11, crowdAt, 2.0}, {34, fireDancersAt, 2.0}, {42, farewellAt, 2.0}};
 
 // Where one figure alone paints, as a mask over the picture.
 cv::Mat figureMask(const Pose& pose) {
@@ -949,8 +950,7 @@ TEST(FolkGroupTest, NoTwoFolkOfAGroupShareAPose) {
 
 // Every figure of a group stands whole inside every picture, 8 px clear of
 // its sides and top, and no two touch (4 px apart at least), so none
-// merges with another into one shape; only the crowd's rows, painted in
-// clearly different tones, may pass one in front of the other.
+// merges with another into one shape.
 TEST(FolkGroupTest, FolkStandWholeAndApart) {
   constexpr int kMargin = 8;
   const cv::Mat gap = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
