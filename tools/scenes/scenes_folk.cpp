@@ -1090,10 +1090,10 @@ struct FireDancer {
 };
 // Two beyond the fire, left and right of it, two before it, further out:
 // from the viewer's seat the four stand round the fire with the fire in
-// the clear between them, each facing it. All step on the beat, the
-// weight passing from foot to foot, a heel kicking up behind or a knee
+// the clear between them, each facing it. All step every second beat,
+// the weight passing from foot to foot, a heel kicking up behind or a knee
 // rising in front (see stageDancer); the two on each side of the fire
-// kick on alternate beats, and each has a size and an arm carriage of its
+// kick on alternate steps, and each has a size and an arm carriage of its
 // own (one high, one low with elbows out; one in a skirt, one in a long
 // coat): no two are copies, mirrored or not. Painted in this order, back
 // to front.
@@ -1213,7 +1213,9 @@ Group fireDancersAt(double beats, double width, double height) {
     // The step keeps both feet on their spots (the hip sways between
     // them); facing left mirrors the pose about the hip, so the sway is
     // mirrored too, to keep the feet where they were.
-    Pose p = stageDancer(beats + d.side, feet.x, feet.y, h);
+    // A step every two beats, as on the stage: at a step a beat the heel
+    // kick turned a knee by over a fifth of a radian a picture.
+    Pose p = stageDancer(beats * 0.5 + d.side, feet.x, feet.y, h);
     const double sway = p.hip.x - feet.x;
     for (size_t s = 0; s < 2; ++s) {
       p.upperArm[s] += d.armRaise;
