@@ -57,9 +57,10 @@ std::filesystem::path picturePath;  // the input as a file; .png, so the tracer 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A header may claim a picture of any size; keep OpenCV from allocating
-  // gigabytes for one input (it reads this before its first decode).
-  setenv("OPENCV_IO_MAX_IMAGE_PIXELS", "1048576", 1);
+  // A header may claim a picture of any size. OpenCV reads its pixel limit
+  // (OPENCV_IO_MAX_IMAGE_PIXELS) once, as its library loads, before this
+  // runs: scripts/fuzz and the regression test set it in the environment,
+  // so that one input cannot make it allocate gigabytes.
   cv::setNumThreads(1);
   const char* tmp = std::getenv("TMPDIR");
   picturePath = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
