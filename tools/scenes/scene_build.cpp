@@ -265,11 +265,143 @@ void appendRounded(const FinePolyline& fine, int32_t width, int32_t height, Edge
   if (line.size() >= 2) frame.push_back(std::move(line));
 }
 
+// Overlap gaps. Where a shape passes in front of another's outline, that
+// outline stops a little short of the shape instead of running into its
+// outline: the break says which of the two is in front, where two lines of
+// one weight meeting in a T (or a knot of limbs) read as wire seen through.
+// An outline point is dropped when a shape painted later than both sides
+// of it, and of another tone than either, lies within kOverlapGapReach on both
+// sides of the outline: it crosses the outline, so it stands in front of
+// it. A shape on one side only leaves the outline whole: a stripe painted
+// inside a silhouette ends at the silhouette, a foot stands on a ground
+// line, a neck of the body's tone joins its head.
+// kOverlapGapReach (scene_build.h) is the gap's length.
+// How far a crossing shape must reach past the outline on each side, and
+// how far either side is sampled from it (pixels).
+constexpr double kGapMargin = 1.0;
+constexpr double kGapSideProbe = 1.5;
+// Grey levels by which a crossing shape differs from both sides: a part of
+// a side's own tone is not another shape.
+constexpr int kGapToneStep = 16;
+// Pieces shorter than this (pixels) left between two gaps are dropped.
+constexpr double kGapLeastPiece = 4.0;
+
+struct SampleMaps {
+  const cv::Mat& tone;    // CV_8UC1
+  const cv::Mat& stamps;  // CV_32SC1
+  int32_t scale;          // samples per pixel
+};
+
+// Whether the traced sample point `at` (index i of line) lies where a
+// later shape crosses its outline.
+bool behindCrossing(const SampleMaps& maps, const Polyline& line, size_t i) {
+  const int32_t w = maps.tone.cols, h = maps.tone.rows;
+  const size_t n = line.size();
+  const size_t span = static_cast<size_t>(maps.scale);
+  const PixelPoint& from = line[i >= span ? i - span : 0];
+  const PixelPoint& to = line[std::min(n - 1, i + span)];
+  const double tx = to.x - from.x, ty = to.y - from.y, length = std::hypot(tx, ty);
+  if (length <= 0.0) return false;
+  const double nx = -ty / length, ny = tx / length;
+  const PixelPoint& p = line[i];
+  auto clampedAt = [&](double x, double y) {
+    return cv::Point{std::clamp(static_cast<int32_t>(std::lround(x)), 0, w - 1),
+                     std::clamp(static_cast<int32_t>(std::lround(y)), 0, h - 1)};
+  };
+  const double probe = kGapSideProbe * maps.scale;
+  const cv::Point a = clampedAt(p.x + nx * probe, p.y + ny * probe);
+  const cv::Point b = clampedAt(p.x - nx * probe, p.y - ny * probe);
+  const int32_t sideStamp = std::max(maps.stamps.at<int32_t>(a), maps.stamps.at<int32_t>(b));
+  const int toneA = maps.tone.at<uint8_t>(a), toneB = maps.tone.at<uint8_t>(b);
+  const double reach = kOverlapGapReach * maps.scale, margin = kGapMargin * maps.scale;
+  const int32_t step = maps.scale;  // one look per pixel
+  const int32_t r = static_cast<int32_t>(reach);
+  bool ahead = false, behind = false;
+  for (int32_t dy = -r; dy <= r; dy += step) {
+    const int32_t y = p.y + dy;
+    if (y < 0 || y >= h) continue;
+    const auto* stampRow = maps.stamps.ptr<int32_t>(y);
+    const auto* toneRow = maps.tone.ptr<uint8_t>(y);
+    for (int32_t dx = -r; dx <= r; dx += step) {
+      const int32_t x = p.x + dx;
+      if (x < 0 || x >= w || dx * dx + dy * dy > reach * reach) continue;
+      if (stampRow[x] <= sideStamp) continue;
+      const int t = toneRow[x];
+      if (std::abs(t - toneA) < kGapToneStep || std::abs(t - toneB) < kGapToneStep) continue;
+      const double side = dx * nx + dy * ny;
+      if (side > margin) ahead = true;
+      if (side < -margin) behind = true;
+      if (ahead && behind) return true;
+    }
+  }
+  return false;
+}
+
+// A traced outline (sample points) with its points behind crossing shapes
+// taken out: the pieces left, each at least kGapLeastPiece long. A closed
+// outline that loses points opens where it lost them.
+std::vector<Polyline> withOverlapGaps(const SampleMaps& maps, const Polyline& line) {
+  const size_t n = line.size();
+  std::vector<uint8_t> hidden(n, 0);
+  bool any = false;
+  // Looked at once a pixel (traced points come once a sample); the points
+  // between take the nearer look's answer.
+  const size_t stride = static_cast<size_t>(std::max(1, maps.scale));
+  for (size_t i = 0; i < n; i += stride) {
+    if (!behindCrossing(maps, line, i)) continue;
+    any = true;
+    const size_t from = i >= stride / 2 ? i - stride / 2 : 0;
+    for (size_t k = from; k < std::min(n, i + stride - stride / 2); ++k) hidden[k] = 1;
+  }
+  if (!any) return {line};
+  const bool closed = n > 2 && line.front() == line.back();
+  // A closed outline is walked from a hidden point, so no piece runs
+  // across its seam in two parts.
+  size_t first = 0;
+  size_t count = n;
+  if (closed) {
+    count = n - 1;  // the repeated point stands for the first
+    while (hidden[first] == 0) ++first;
+  }
+  std::vector<Polyline> pieces;
+  Polyline piece;
+  const double least = kGapLeastPiece * maps.scale;
+  auto finish = [&] {
+    double length = 0.0;
+    for (size_t i = 1; i < piece.size() && length < least; ++i)
+      length += std::hypot(piece[i].x - piece[i - 1].x, piece[i].y - piece[i - 1].y);
+    if (length >= least) pieces.push_back(std::move(piece));
+    piece.clear();
+  };
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = (first + k) % count;
+    if (hidden[i] != 0) {
+      finish();
+      continue;
+    }
+    piece.push_back(line[i]);
+  }
+  finish();
+  return pieces;
+}
+
 // The part of a picture the finale dissolves: everything painted brighter
 // than the black behind it.
 constexpr uint8_t kSubjectTone = 24;
 
 }  // namespace
+
+ScenePicture scenePictureOf(const Canvas& canvas) {
+  cv::Mat stamps(canvas.sampleHeight, canvas.sampleWidth, CV_32SC1);
+  for (int32_t y = 0; y < canvas.sampleHeight; ++y) {
+    auto* row = stamps.ptr<int32_t>(y);
+    const uint32_t* from = &canvas.stamps[static_cast<size_t>(y) * static_cast<size_t>(canvas.sampleWidth)];
+    for (int32_t x = 0; x < canvas.sampleWidth; ++x)
+      row[x] = static_cast<int32_t>(std::min<uint32_t>(from[x], INT32_MAX));
+  }
+  return {toPicture(canvas), toTonePicture(canvas), toToneSamples(canvas), canvas.scale,
+          std::move(stamps), visibleInk(canvas)};
+}
 
 ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture) {
   const SceneShape shape = sceneShape(sceneNumber);
@@ -278,8 +410,7 @@ ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture) {
   thread_local Canvas canvas;
   resetCanvas(canvas, shape.width, shape.height, kSupersample);
   paintScene(canvas, sceneNumber, picture, shape.frameCount + 1);
-  return {toPicture(canvas), toTonePicture(canvas), toToneSamples(canvas), canvas.scale,
-          visibleInk(canvas)};
+  return scenePictureOf(canvas);
 }
 
 cv::Mat renderScenePicture(uint32_t sceneNumber, uint32_t picture) {
@@ -293,7 +424,18 @@ EdgeFrame traceScenePicture(const ScenePicture& picture) {
   if (!picture.toneSamples.empty() && picture.toneScale > 0) {
     // Unsimplified edge samples; a sample's centre lies at (i + 0.5) / scale.
     const double scale = picture.toneScale;
-    for (const Polyline& traced : tracePicture(picture.toneSamples, 0.0, kMinEdgeGradient)) {
+    std::vector<Polyline> pieces;
+    const bool gaps = picture.stampSamples.size() == picture.toneSamples.size() &&
+                      picture.stampSamples.type() == CV_32SC1;
+    const SampleMaps maps{picture.toneSamples, picture.stampSamples, picture.toneScale};
+    for (const Polyline& whole : tracePicture(picture.toneSamples, 0.0, kMinEdgeGradient)) {
+      if (!gaps) {
+        pieces.push_back(whole);
+        continue;
+      }
+      for (Polyline& piece : withOverlapGaps(maps, whole)) pieces.push_back(std::move(piece));
+    }
+    for (const Polyline& traced : pieces) {
       FinePolyline line;
       line.reserve(traced.size());
       for (const PixelPoint& p : traced) line.push_back({(p.x + 0.5) / scale, (p.y + 0.5) / scale});

@@ -25,6 +25,11 @@ inline constexpr int32_t kStreamScale = 2;
 inline constexpr int32_t kStreamWidth = kSceneWidth * kStreamScale;
 inline constexpr int32_t kStreamHeight = kSceneHeight * kStreamScale;
 
+// How far an outline stops short of a shape that crosses in front of it,
+// picture pixels. At 1024 x 600 one is 1.7 screen pixels, so between the
+// 3.5-pixel lines a gap of about 3 screen pixels shows.
+inline constexpr double kOverlapGapReach = 4.0;
+
 // One painted picture of a scene: what it looks like, the tones the tracer
 // reads, and the ink lines that go straight into its outlines.
 struct ScenePicture {
@@ -32,9 +37,16 @@ struct ScenePicture {
   cv::Mat tone;    // 8-bit grey of the same size: each pixel's value
   cv::Mat toneSamples;  // the same tones sample by sample, toneScale times the size
   int32_t toneScale = 1;  // samples per pixel along each axis in toneSamples
+  // Per sample of toneSamples (CV_32SC1), the painting order of the shape
+  // that shows there (later shapes have larger numbers): what lies in
+  // front of what where two outlines meet. Empty for pictures not painted
+  // here (footage), which are traced without it.
+  cv::Mat stampSamples;
   std::vector<std::vector<P2>> ink;  // visible ink, picture pixels
 };
 
+// A painted canvas as the tracer takes it.
+ScenePicture scenePictureOf(const Canvas& canvas);
 // Picture `picture` (0..frameCount) of scene n. An out-of-range scene or
 // picture gives empty pictures.
 ScenePicture paintScenePicture(uint32_t sceneNumber, uint32_t picture);

@@ -244,7 +244,10 @@ Seen seenOf(uint32_t scene, uint32_t picture) {
 // start, middle and end of every clip.
 TEST(SceneClipTest, EveryClipMovesSmoothlyAndItsStillPartsStayPut) {
   const cv::Mat reach = cv::getStructuringElement(cv::MORPH_ELLIPSE, {31, 31});
-  const cv::Mat margin = cv::getStructuringElement(cv::MORPH_RECT, {9, 9});
+  // The tracer's blur and a pixel more, and the gap an outline leaves
+  // before a shape that crosses in front of it, which moves with the shape.
+  const int marginSide = 4 + static_cast<int>(std::ceil(kOverlapGapReach));
+  const cv::Mat margin = cv::getStructuringElement(cv::MORPH_RECT, {2 * marginSide + 1, 2 * marginSide + 1});
   for (uint32_t n = 1; n <= kSceneCount; ++n) {
     const uint32_t pictures = sceneShape(n).frameCount + 1;
     for (uint32_t k : {1u, pictures / 2, pictures - 1}) {
@@ -262,8 +265,7 @@ TEST(SceneClipTest, EveryClipMovesSmoothlyAndItsStillPartsStayPut) {
         EXPECT_GT(share, 0.5) << "most lines jump more than 15 pixels";
       }
 
-      // Away from every painted change (by the tracer's blur and a pixel
-      // more), each picture's outlines lie within two pixels of the other's:
+      // Away from every painted change (by the margin above), each picture's outlines lie within two pixels of the other's:
       // where a moving part meets a still one the edge detector and the
       // simplification may shift the still line a pixel or two, no more
       // than the show's own jitter moves every point, but a still outline
