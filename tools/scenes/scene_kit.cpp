@@ -63,14 +63,42 @@ void hills(Canvas& c, double shift, double baseY, double amplitude, double wavel
   fillPolygon(c, outline, colour);
 }
 
+namespace {
+// Rows of a hatched shadow, pixels apart: wide enough apart that two rows
+// never read as one doubled line.
+constexpr double kHatchSpacing = 5.0;
+// Shadows fainter than this (a share of the floor's value) are not drawn.
+constexpr double kLeastShadow = 0.1;
+}  // namespace
+
 void floorWithShadow(Canvas& c, double contactY, double depth, P2 shadowCentre, double rx, double ry,
                      Rgb floor, Rgb shadow) {
   ground(c, contactY - depth, floor);
-  // The shadow keeps inside the floor band: a shadow that reached past the
-  // floor's back edge would cut a notch into it.
+  // The shadow keeps inside the floor band: strokes that reached past the
+  // floor's back edge would run into it.
   const double flat = std::min(ry, 0.8 * depth);
-  fillEllipse(c, {shadowCentre.x, std::max(shadowCentre.y, contactY - depth + flat + 3.0)}, rx, flat, 0.0,
-              shadow, 0.0);
+  const P2 centre = {shadowCentre.x, std::max(shadowCentre.y, contactY - depth + flat + 3.0)};
+  // How much darker than the floor the shadow is: a thing high above its
+  // floor casts a fainter shadow, hatched shorter.
+  const double floorValue = std::max({floor.r, floor.g, floor.b});
+  const double shadowValue = std::max({shadow.r, shadow.g, shadow.b});
+  const double strength =
+      floorValue > 0.0 ? std::clamp((floorValue - shadowValue) / floorValue, 0.0, 1.0) : 0.0;
+  if (strength < kLeastShadow || rx <= 0.0 || flat <= 0.0) return;
+  const double reach = 0.4 + 0.6 * strength;
+  // Rows kHatchSpacing apart from the middle out, each the ellipse's width
+  // at its height; the thing, painted after, hides the strokes under it.
+  for (int k = 0;; ++k) {
+    const double dy = k * kHatchSpacing;
+    if (dy > 0.85 * flat && k > 0) break;
+    const double half = rx * reach * std::sqrt(std::max(0.0, 1.0 - (dy / flat) * (dy / flat)));
+    if (half < 4.0) break;
+    for (const double sign : {1.0, -1.0}) {
+      if (k == 0 && sign < 0.0) continue;
+      const double y = centre.y + sign * dy;
+      inkLine(c, {centre.x - half, y}, {centre.x + half, y});
+    }
+  }
 }
 
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY) {

@@ -44,10 +44,11 @@ void ground(Canvas& c, double y, Rgb colour);
 
 // A floor seen from a little above, for a thing that rests on it at
 // contactY: a band of floor tone from depth pixels behind the contact line
-// to the bottom, and on it a flattened shadow (radii rx, ry) centred under
-// the thing. The floor's back edge is its outline, so the shadow lies on a
-// painted surface and reads as a shadow, where on black under a bare floor
-// line it read as a hole.
+// to the bottom, and on it the thing's shadow, hatched: level ink strokes
+// filling a flattened ellipse (radii rx, ry) centred under the thing,
+// shorter the closer `shadow` is to the floor's tone (a thing high above
+// casts a faint shadow). Paint the thing after it. An outlined ellipse
+// read as a hole or a plate; hatching is how line art shades.
 void floorWithShadow(Canvas& c, double contactY, double depth, P2 shadowCentre, double rx, double ry,
                      Rgb floor, Rgb shadow);
 

@@ -852,28 +852,32 @@ TEST(FolkMotionTest, JumpEasesFromPictureToPicture) {
   }
 }
 
-// Scene 3: the jumper's shadow answers the gap under its soles. Along a
-// row through the shadow, just under the soles' line, its width (pixels
-// clearly darker than the floor) narrows as the jumper rises, to well under
-// two thirds of its width on the ground at the top of the flight, and from
-// one picture to the next changes by no more than the gap does (a pixel or
-// two of rounding aside): no sudden shrink, no size held after take-off.
+// Scene 3: the jumper's shadow answers the gap under its soles. The
+// shadow's width (the span of its hatching on the floor, just under the
+// soles' line) narrows as the jumper rises, to well under two thirds of
+// its width on the ground at the top of the flight, and from one picture to
+// the next changes by no more than the gap does (a pixel or two of rounding
+// aside): no sudden shrink, no size held after take-off.
 TEST(FolkMotionTest, JumpersShadowShrinksSmoothlyWithHeight) {
   const double floorY = kSceneHeight * 0.93;
-  const int row = static_cast<int>(std::ceil(floorY)) + 2;
   const double full = fullTone(3, static_cast<int>(floorY));
   const uint32_t pictures = sceneShape(3).frameCount + 1;
   std::vector<double> widths, gaps;
   for (uint32_t k = 0; k < pictures; ++k) {
-    const cv::Mat tone = tonePicture(3, k);
-    const int floorTone = tone.at<uint8_t>(row, 4);
-    int width = 0;
-    for (int x = 0; x < tone.cols; ++x) width += tone.at<uint8_t>(row, x) < floorTone - 0.05 * full ? 1 : 0;
+    const ScenePicture picture = paintScenePicture(3, k);
+    double left = kSceneWidth, right = 0.0;
+    for (const std::vector<P2>& piece : picture.ink)
+      for (const P2& p : piece)
+        if (p.y >= floorY - 1.0 && p.y <= floorY + 16.0) {
+          left = std::min(left, p.x);
+          right = std::max(right, p.x);
+        }
+    ASSERT_LT(left, right) << "picture " << k << ": no shadow under the jumper";
     int lowest = 0;
-    for (int y = 0; y < row; ++y)
-      for (int x = 0; x < tone.cols; ++x)
-        if (tone.at<uint8_t>(y, x) > 0.45 * full) lowest = y;
-    widths.push_back(width);
+    for (int y = 0; y < static_cast<int>(std::ceil(floorY)) + 2; ++y)
+      for (int x = 0; x < picture.tone.cols; ++x)
+        if (picture.tone.at<uint8_t>(y, x) > 0.45 * full) lowest = y;
+    widths.push_back(right - left);
     gaps.push_back(floorY - (lowest + 1));
   }
   const size_t top = static_cast<size_t>(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
