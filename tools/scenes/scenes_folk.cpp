@@ -16,9 +16,13 @@
 
 namespace {
 
-// Dashes along the ground that scroll left by shift pixels: the ground
-// moving under a figure that stays in the middle of the picture. They run
-// from top to bottom pixels below groundY (12 px deep by default).
+// A road seen from a little above, moving left by shift pixels under a
+// figure that stays in the middle of the picture: its far edge is groundY
+// (the caller's ground, where the soles stand), dashes along its middle
+// from top to bottom pixels below that edge, and its near edge, a kerb in
+// the dashes' tone, as far below them as they are below the far edge
+// (capped by the picture's bottom). Without the near edge the dashes hung
+// in the dark under a line.
 void groundMarks(Canvas& c, double groundY, double shift, Rgb colour, double top = 10.0,
                  double bottom = 22.0) {
   constexpr double kSpacing = 80.0;
@@ -30,6 +34,8 @@ void groundMarks(Canvas& c, double groundY, double shift, Rgb colour, double top
                                     P2{x + 40 - slant, groundY + bottom}, P2{x - slant, groundY + bottom}};
     fillPolygon(c, mark, colour);
   }
+  const double kerb = std::min(groundY + bottom + top, H(c) - 3.0);
+  ground(c, kerb, colour);
 }
 
 // Rolling hills moved left by shift pixels, their outline sampled at
@@ -317,7 +323,7 @@ void folkRunning(Canvas& c, [[maybe_unused]] double t, double beats) {
   scrollingHills(c, travel * 0.2, H(c) * 0.36, 60.0, 60.0, tone(hue, 0.2));
   scrollingHills(c, travel * 0.45, H(c) * 0.47, 30.0, 35.0, tone(hue, 0.32));
   ground(c, groundY, tone(hue, 0.1));
-  groundMarks(c, groundY, travel, tone(hue, 0.42), 8.0, 17.0);
+  groundMarks(c, groundY, travel, tone(hue, 0.42), 6.0, 14.0);
   drawFigure(c, placed(runPose(cycles), W(c) * 0.45, groundY, height), tone(hue, 1.0));
 }
 
@@ -1012,7 +1018,7 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const Pose& rider = m.rider;
   ground(c, b.groundY, tone(hue, 0.3));
   // The wheels roll: the ground passes by their turn times their radius.
-  groundMarks(c, b.groundY, m.spin * b.wheelRadius, tone(hue, 0.6));
+  groundMarks(c, b.groundY, m.spin * b.wheelRadius, tone(hue, 0.6), 7.0, 16.0);
   const Rgb riderColour = tone(hue + 0.04, 1.0);
   const Rgb bike = tone(hue + 0.08, kBikeLevel);
   // Back to front, as the parts stand across the bicycle: the wheels (ink:

@@ -289,7 +289,7 @@ TEST(FolkMotionTest, CyclistsGroundScrollsSteadily) {
   const int groundRow = static_cast<int>(std::ceil(kSceneHeight * 0.92));
   const double full = fullTone(33, groundRow);
   const auto level = [full](double share) { return static_cast<int>(std::lround(share * full)); };
-  expectSteady(trackFeet(33, groundRow, groundRow + 16, level(0.3), level(0.6), 1000, 1000), 33);
+  expectSteady(trackFeet(33, groundRow, groundRow + 12, level(0.3), level(0.6), 1000, 1000), 33);
 }
 
 // The runner is highest off the ground: the top of the head is higher in
