@@ -73,15 +73,73 @@ void floorWithShadow(Canvas& c, double contactY, double depth, P2 shadowCentre, 
               shadow, 0.0);
 }
 
+namespace {
+
+// A star outline of `points` points: tips outer pixels from the centre,
+// the notches between them inner, the first tip straight up.
+void inkStarOutline(Canvas& c, P2 at, int points, double outer, double inner) {
+  std::vector<P2> outline;
+  for (int k = 0; k < 2 * points; ++k) {
+    const double a = kPi * k / points;
+    const double r = k % 2 == 0 ? outer : inner;
+    outline.push_back({at.x + r * std::sin(a), at.y - r * std::cos(a)});
+  }
+  inkPolyline(c, outline, true);
+}
+
+}  // namespace
+
+void starMark(Canvas& c, P2 at, double brightness, double beats, double phase) {
+  // 0..1 over each beat, swelling and fading smoothly.
+  const double twinkle = 0.5 + 0.5 * std::cos(kTau * (beats + phase));
+  if (brightness < 0.3) {
+    // A ring 5 pixels across, three corners (the fewest points that
+    // close): with the show's line width it is a round dot.
+    const double r = 2.8;
+    const std::array<P2, 3> ring = {P2{at.x, at.y - r}, P2{at.x + 0.866 * r, at.y + 0.5 * r},
+                                    P2{at.x - 0.866 * r, at.y + 0.5 * r}};
+    inkPolyline(c, ring, true);
+  } else if (brightness < 0.72) {
+    // The upright arm 9 to 16 pixels long, the level one half as long.
+    const double arm = 4.5 + 2.0 * (brightness - 0.3) / 0.42 + 1.5 * twinkle;
+    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    inkLine(c, {at.x - 0.5 * arm, at.y}, {at.x + 0.5 * arm, at.y});
+  } else if (brightness < 0.9) {
+    // Narrow tips round a tight waist, so it reads as a sparkle, not a
+    // diamond; the tips lengthen as it twinkles.
+    inkStarOutline(c, at, 4, 5.5 + 1.5 * twinkle, 1.8);
+  } else {
+    inkStarOutline(c, at, 5, kStarReach - 0.8 * (1.0 - twinkle), 3.9);
+  }
+}
+
+double starBrightness(uint32_t seed, uint32_t i) {
+  return std::fmod(hash01(seed * 613u + 5u) + 0.6180339887 * static_cast<double>(i), 1.0);
+}
+
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
-    const P2 at = {8.0 + hash01(key) * (W(c) - 16.0), 8.0 + hash01(key + 1) * (maxY - 16.0)};
-    // Arms of 4 to 8 pixels: long enough to stay a cross at any twinkle.
-    const double arm = 4.75 + 2.5 * hash01(key + 2) + 0.75 * std::cos(kTau * (beats + hash01(key + 3)));
-    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
-    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    // Kept kStarReach and a little more inside the picture and above maxY.
+    const P2 at = {12.0 + hash01(key) * (W(c) - 24.0), 12.0 + hash01(key + 1) * (maxY - 24.0)};
+    starMark(c, at, starBrightness(seed, i), beats, hash01(key + 3));
   }
+}
+
+std::vector<P2> emberStreak(P2 base, double size, uint32_t k, uint32_t count, double beats) {
+  const uint32_t key = 3401u + 7u * k;
+  // Where the ember is at the share s of its life: it leaves the flame's
+  // middle 0.9 of the size up and climbs 1.9 more, swaying on its way.
+  const auto along = [&](double s) {
+    return P2{base.x + size * (0.7 * (hash01(key) - 0.5) + 0.3 * std::sin(kTau * (0.8 * s + hash01(key + 1)))),
+              base.y - size * (0.9 + 1.9 * s)};
+  };
+  const double stagger = count > 0 ? static_cast<double>(k) / count : 0.0;
+  const double s = std::fmod(beats / kEmberLife + stagger + 10.0, 1.0);
+  // The streak's share of the way, shrinking with age: 0.135 of the climb
+  // (13 pixels at a size of 50) on leaving the flame, 0.04 (4) at the end.
+  const double tail = 0.04 + 0.095 * (1.0 - s);
+  return {along(s), along(s - 0.5 * tail), along(s - tail)};
 }
 
 void musicNote(Canvas& c, P2 head, double radius, Rgb colour, bool pair) {

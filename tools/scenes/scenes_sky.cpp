@@ -12,15 +12,12 @@
 
 namespace {
 
-// Stars as small ink crosses at the given places, each twinkling with the
-// beat at its own phase.
-void stars(Canvas& c, std::span<const P2> places, double beats) {
+// Stars at the given places, of every brightness by turns (starMark),
+// each twinkling with the beat at its own phase.
+void stars(Canvas& c, std::span<const P2> places, uint32_t seed, double beats) {
   for (size_t i = 0; i < places.size(); ++i) {
-    const P2 at = places[i];
-    // Arms of 4 to 7 pixels: long enough to stay a cross at any twinkle.
-    const double arm = 5.5 + 1.5 * std::cos(kTau * (beats + 0.37 * static_cast<double>(i)));
-    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
-    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    const auto n = static_cast<uint32_t>(i);
+    starMark(c, places[i], starBrightness(seed, n), beats, hash01(seed * 31u + n));
   }
 }
 
@@ -33,7 +30,7 @@ void planets(Canvas& c, double t, double beats) {
   const std::array<P2, 10> starPlaces = {P2{30, 28},  P2{112, 44}, P2{196, 20}, P2{408, 22},
                                          P2{494, 46}, P2{576, 30}, P2{28, 328}, P2{118, 338},
                                          P2{486, 336}, P2{574, 322}};
-  stars(c, starPlaces, beats);
+  stars(c, starPlaces, 19, beats);
 
   // Orbits are flat ellipses seen from above their plane. Even the
   // innermost clears the sun's crown, so no orbit line ever crosses the
@@ -120,7 +117,7 @@ void rocket(Canvas& c, double t, double beats) {
   const std::array<P2, 9> starPlaces = {P2{44, 40},   P2{124, 96},  P2{70, 176},  P2{196, 30},
                                         P2{200, 150}, P2{410, 58},  P2{470, 124}, P2{548, 42},
                                         P2{540, 192}};
-  stars(c, starPlaces, beats);
+  stars(c, starPlaces, 30, beats);
   ground(c, groundY, hsv(hue, 0.4, 0.25));
 
   // Slow off the pad, then faster.
