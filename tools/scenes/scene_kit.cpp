@@ -93,9 +93,9 @@ void starMark(Canvas& c, P2 at, double brightness, double beats, double phase) {
   // 0..1 over each beat, swelling and fading smoothly.
   const double twinkle = 0.5 + 0.5 * std::cos(kTau * (beats + phase));
   if (brightness < 0.3) {
-    // A ring 5 pixels across, three corners (the fewest points that
+    // A ring under 5 pixels across, three corners (the fewest points that
     // close): with the show's line width it is a round dot.
-    const double r = 2.8;
+    const double r = 2.3;
     const std::array<P2, 3> ring = {P2{at.x, at.y - r}, P2{at.x + 0.866 * r, at.y + 0.5 * r},
                                     P2{at.x - 0.866 * r, at.y + 0.5 * r}};
     inkPolyline(c, ring, true);
@@ -128,18 +128,35 @@ void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double ma
 
 std::vector<P2> emberStreak(P2 base, double size, uint32_t k, uint32_t count, double beats) {
   const uint32_t key = 3401u + 7u * k;
-  // Where the ember is at the share s of its life: it leaves the flame's
-  // middle 0.9 of the size up and climbs 1.9 more, swaying on its way.
+  // Each ember its own lane across the fire (the golden ratio spreads any
+  // number of them evenly), drifting outwards as it climbs.
+  const double lane = 1.1 * (std::fmod(0.3 + 0.6180339887 * k, 1.0) - 0.5);
+  // Where the ember is at the share s of its life: it leaves the flame
+  // 1.2 of the size up and climbs 1.7 more, swaying on its way.
   const auto along = [&](double s) {
-    return P2{base.x + size * (0.7 * (hash01(key) - 0.5) + 0.3 * std::sin(kTau * (0.8 * s + hash01(key + 1)))),
-              base.y - size * (0.9 + 1.9 * s)};
+    return P2{base.x + size * (lane * (1.0 + 0.5 * s) + 0.25 * std::sin(kTau * (0.8 * s + hash01(key + 1)))),
+              base.y - size * (1.2 + 1.7 * s)};
   };
   const double stagger = count > 0 ? static_cast<double>(k) / count : 0.0;
   const double s = std::fmod(beats / kEmberLife + stagger + 10.0, 1.0);
-  // The streak's share of the way, shrinking with age: 0.135 of the climb
-  // (13 pixels at a size of 50) on leaving the flame, 0.04 (4) at the end.
-  const double tail = 0.04 + 0.095 * (1.0 - s);
-  return {along(s), along(s - 0.5 * tail), along(s - tail)};
+  // The streak's length shrinks with age, a share of the size: 0.26 (13
+  // pixels at a size of 50) on leaving the flame, 0.08 (4) at the end.
+  // Measured along the way back, which sways, so a sideways swing never
+  // stretches it out again.
+  const double length = size * (0.08 + 0.18 * (1.0 - s));
+  std::vector<P2> streak = {along(s)};
+  double walked = 0.0, u = s;
+  P2 at = streak.front();
+  while (walked < length) {
+    u -= 0.002;
+    const P2 next = along(u);
+    const double step = std::hypot(next.x - at.x, next.y - at.y);
+    if (walked < 0.5 * length && walked + step >= 0.5 * length) streak.push_back(next);
+    walked += step;
+    at = next;
+  }
+  streak.push_back(at);
+  return streak;
 }
 
 void musicNote(Canvas& c, P2 head, double radius, Rgb colour, bool pair) {

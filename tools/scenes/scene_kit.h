@@ -1,6 +1,7 @@
 // What every scene painter shares: the painter's signature, the canvas's
 // size as doubles, smooth ramps, a fixed hash for layouts, tones of one
-// hue, the ground, and a figure placed on it.
+// hue, the ground, a figure placed on it, and the small marks of the
+// night and of fire (stars of several kinds, rising embers).
 //
 // The look every painter keeps to: black behind the subject (no backdrop
 // that depicts nothing); flat tones, each part of a shape one tone and
@@ -88,9 +89,10 @@ void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double ma
 // fire's size in pixels), as a short streak of ink from where it is back
 // along the curving way it came. Each ember leaves the flame, drifts up
 // and sideways and dies out over kEmberLife beats, the embers evenly
-// staggered; its streak shrinks as it rises, from about 13 pixels to 4
-// (never under the 3 pixels a piece of ink needs to show), so an ember
-// reads as a spark flying up and fading, unlike any star.
+// staggered; its streak shrinks as it rises, from 0.26 of the size to
+// 0.08 (13 pixels to 4 for a fire of 50, never under the 3 pixels a piece
+// of ink needs to show), so an ember reads as a spark flying up and
+// fading, unlike any star.
 inline constexpr double kEmberLife = 1.6;
 std::vector<P2> emberStreak(P2 base, double size, uint32_t k, uint32_t count, double beats);
 
