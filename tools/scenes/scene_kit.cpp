@@ -93,17 +93,17 @@ void starMark(Canvas& c, P2 at, double brightness, double beats, double phase) {
   // 0..1 over each beat, swelling and fading smoothly.
   const double twinkle = 0.5 + 0.5 * std::cos(kTau * (beats + phase));
   if (brightness < 0.3) {
-    // A ring under 5 pixels across, three corners (the fewest points that
-    // close): with the show's line width it is a round dot.
-    const double r = 2.3;
-    const std::array<P2, 3> ring = {P2{at.x, at.y - r}, P2{at.x + 0.866 * r, at.y + 0.5 * r},
-                                    P2{at.x - 0.866 * r, at.y + 0.5 * r}};
+    // A ring 4 pixels across, four corners: with the show's line width it
+    // is a round dot (three corners showed as a little triangle).
+    const double r = 2.0;
+    const std::array<P2, 4> ring = {P2{at.x, at.y - r}, P2{at.x + r, at.y}, P2{at.x, at.y + r},
+                                    P2{at.x - r, at.y}};
     inkPolyline(c, ring, true);
   } else if (brightness < 0.72) {
-    // The upright arm 9 to 16 pixels long, the level one half as long.
+    // The upright arm 9 to 16 pixels long, the level one under half as long.
     const double arm = 4.5 + 2.0 * (brightness - 0.3) / 0.42 + 1.5 * twinkle;
     inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
-    inkLine(c, {at.x - 0.5 * arm, at.y}, {at.x + 0.5 * arm, at.y});
+    inkLine(c, {at.x - 0.45 * arm, at.y}, {at.x + 0.45 * arm, at.y});
   } else if (brightness < 0.9) {
     // Narrow tips round a tight waist, so it reads as a sparkle, not a
     // diamond; the tips lengthen as it twinkles.

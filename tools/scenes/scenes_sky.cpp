@@ -27,9 +27,8 @@ void planets(Canvas& c, double t, double beats) {
   const double hue = 0.08;
   const P2 sun = {W(c) * 0.5, H(c) * 0.5};
   // Stars only in the corners, outside the widest orbit.
-  const std::array<P2, 10> starPlaces = {P2{30, 28},  P2{112, 44}, P2{196, 20}, P2{408, 22},
-                                         P2{494, 46}, P2{576, 30}, P2{28, 328}, P2{118, 338},
-                                         P2{486, 336}, P2{574, 322}};
+  const std::array<P2, 8> starPlaces = {P2{30, 28},  P2{112, 44}, P2{408, 22},  P2{494, 46},
+                                        P2{576, 30}, P2{28, 328}, P2{486, 336}, P2{574, 322}};
   stars(c, starPlaces, 19, beats);
 
   // Orbits are flat ellipses seen from above their plane. Even the
@@ -114,9 +113,8 @@ void rocket(Canvas& c, double t, double beats) {
   const double hue = 0.04;
   const double groundY = H(c) - 30.0;
   const double x = W(c) * 0.5;
-  const std::array<P2, 9> starPlaces = {P2{44, 40},   P2{124, 96},  P2{70, 176},  P2{196, 30},
-                                        P2{200, 150}, P2{410, 58},  P2{470, 124}, P2{548, 42},
-                                        P2{540, 192}};
+  const std::array<P2, 7> starPlaces = {P2{44, 40},  P2{124, 96}, P2{70, 176}, P2{196, 30},
+                                        P2{410, 58}, P2{548, 42}, P2{540, 192}};
   stars(c, starPlaces, 30, beats);
   ground(c, groundY, hsv(hue, 0.4, 0.25));
 
