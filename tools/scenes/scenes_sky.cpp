@@ -253,11 +253,14 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   // puddles where drops land, a new ring at each puddle every beat.
   ground(c, groundY, hsv(hue, 0.5, 0.28));
   for (int k = 0; k < 4; ++k) {
-    const P2 puddle = {W(c) * (0.1 + 0.27 * k) + 12.0, groundY + 9.0};
+    const P2 puddle = {W(c) * (0.1 + 0.27 * k) + 12.0, groundY + 10.0};
     for (int ring = 0; ring < 2; ++ring) {
       const double age = std::fmod(beats + 0.37 * k + 0.5 * ring, 1.0);
-      const double r = 6.0 + 22.0 * age;
-      inkEllipse(c, puddle, r, 0.22 * r);
+      const double r = 6.0 + 18.0 * age;
+      // Never flatter than 7 pixels from its near side to its far side (a
+      // flatter ring's two sides ran as one doubled line), its far side
+      // 4.5 pixels and more below the street's edge.
+      inkEllipse(c, puddle, r, 3.5 + 0.08 * r);
     }
   }
 
@@ -270,7 +273,11 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (uint32_t i = 0; i < 150; ++i) {
     // Columns spread evenly across the width, each jittered within its share.
     const double x0 = 8.0 + (i + hash01(i * 7u + 3u)) / 150.0 * (W(c) - 16.0);
-    const double y = std::fmod(hash01(i * 7u + 4u) * span + fall, span) - 24.0;
+    // Neighbouring columns, under 4 pixels apart, fall a third of the span
+    // apart or more (steps of the golden ratio, a little jitter on top):
+    // two streaks side by side read as one doubled line.
+    const double phase = std::fmod(0.6180339887 * i + 0.1 * hash01(i * 7u + 4u), 1.0);
+    const double y = std::fmod(phase * span + fall, span) - 24.0;
     const double x = x0 - 5.0 * (y + 24.0) / 16.0 * 0.3;
     const double yEnd = std::min(y + 16.0, groundY - 2.0);
     const double top = std::max(y, 6.0);

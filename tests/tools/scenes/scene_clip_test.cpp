@@ -18,6 +18,7 @@
 #include "tools/scenes/scene_build.h"
 #include "tools/scenes/scene_kit.h"
 #include "tools/scenes/scene_list.h"
+#include "tools/scenes/show_metrics.h"
 #include "tools/scenes/scenes_folk.h"
 #include "tools/tracer/frame_colour.h"
 #include "tools/tracer/scene_sizes.h"
@@ -888,6 +889,18 @@ TEST(SceneObjectsTest, RainFallsEverywhereButUnderTheUmbrella) {
     for (size_t i = 0; i < perSixth.size(); ++i) EXPECT_GE(perSixth[i], 1) << where << " sixth " << i;
     EXPECT_EQ(sheltered, 0) << where;
   }
+}
+
+// The rain and the puddles' ripples never run as doubled lines: streaks
+// in neighbouring columns side by side, or a ripple flat enough that its
+// near and far sides ran a few pixels apart, read as one line drawn twice.
+// Over the whole clip the umbrella scene stays within the show's goal.
+TEST(SceneObjectsTest, RainAndRipplesNeverRunDoubled) {
+  constexpr uint32_t kUmbrella = 40;
+  std::vector<EdgeFrame> frames;
+  for (uint32_t k = 0; k <= sceneShape(kUmbrella).frameCount; ++k)
+    frames.push_back(traceScenePicture(paintScenePicture(kUmbrella, k)));
+  EXPECT_LE(doubledLineShare(frames, kStreamScale).share, 0.05);
 }
 
 // The rocket's flame ends inside its smoke: down the picture's middle
