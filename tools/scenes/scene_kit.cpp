@@ -120,8 +120,12 @@ double starBrightness(uint32_t seed, uint32_t i) {
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
-    // Kept kStarReach and a little more inside the picture and above maxY.
-    const P2 at = {12.0 + hash01(key) * (W(c) - 24.0), 12.0 + hash01(key + 1) * (maxY - 24.0)};
+    // Kept kStarReach and a few pixels more inside the picture (clear of
+    // its top rows) and above maxY;
+    // each star in its own share of the width, so they spread across the
+    // sky instead of bunching.
+    const double across = (static_cast<double>(i) + 0.15 + 0.7 * hash01(key)) / count;
+    const P2 at = {12.0 + across * (W(c) - 24.0), 14.0 + hash01(key + 1) * (maxY - 26.0)};
     starMark(c, at, starBrightness(seed, i), beats, hash01(key + 3));
   }
 }

@@ -81,8 +81,9 @@ void starMark(Canvas& c, P2 at, double brightness, double beats, double phase);
 // of one kind.
 double starBrightness(uint32_t seed, uint32_t i);
 
-// Stars at fixed places (the same in every picture of a clip), marks of
-// every brightness (starMark) twinkling with the beat; above maxY only.
+// Stars at fixed places (the same in every picture of a clip), spread
+// across the width, marks of every brightness (starMark) twinkling with
+// the beat; above maxY only.
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY);
 
 // Ember k of count rising from a fire whose logs sit at base (size: the

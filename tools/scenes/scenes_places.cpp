@@ -429,9 +429,9 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void citySkyline(Canvas& c, double t, double beats) {
   const double hue = 0.7;
-  // Stars only in the band above the tallest antenna's tip: a star's cross
-  // over a mast read as a stray mark.
-  starField(c, 8, 15, beats, 56.0);
+  // Stars only in the band above the tallest antenna's tip: a star over a
+  // mast read as a stray mark. (The moon hides one of them whole.)
+  starField(c, 9, 15, beats, 56.0);
   crescent(c, {W(c) * 0.68, H(c) * 0.15}, 28, tone(0.14, 1.0, 0.3));
   // Back row: tall towers shoulder to shoulder, drifting slowly, in two
   // tones by turns so each tower shows its own sides down to where the

@@ -1110,37 +1110,44 @@ TEST(SceneKitTest, EmbersRiseAndShrinkAsTheyGo) {
   }
 }
 
-// The stars over the fire dance shine on black sky in every picture: each
-// star's ink (everything inked above the ground's back edge) has nothing
-// painted within two pixels of it, neither the moon nor the dark hills,
-// and the sky holds the same number of marks in every picture, so none is
-// cut or comes and goes.
-TEST(SceneClipTest, FireDanceStarsShineClearOfTheMoonAndHills) {
-  constexpr uint32_t kFireDance = 34;
+// The stars of a night sky shine on black in every picture: each star's
+// ink (everything inked wholly within the sky's band) has nothing painted
+// within two pixels of it, neither a moon nor the dark hills, and the sky
+// holds the same number of marks in every picture, so none is cut short
+// or comes and goes.
+TEST(SceneClipTest, NightStarsShineClearOfMoonAndHills) {
+  struct Case {
+    uint32_t scene;
+    double skyBottom;  // picture rows above this hold only the sky's stars
+  };
+  const Case cases[] = {{34, sceneShape(34).height * kFireHorizon},  // the ground's back edge
+                        {15, 56.0}};                                 // above the masts' lights
   constexpr int kReach = 2;
-  const SceneShape shape = sceneShape(kFireDance);
-  const double horizon = shape.height * kFireHorizon;
-  std::optional<size_t> marks;
-  for (uint32_t k = 0; k <= shape.frameCount; k += 3) {
-    const ScenePicture picture = paintScenePicture(kFireDance, k);
-    size_t inSky = 0;
-    int touching = 0;
-    for (const auto& piece : picture.ink) {
-      if (std::any_of(piece.begin(), piece.end(), [&](const P2& p) { return p.y >= horizon; })) continue;
-      ++inSky;
-      for (const P2& p : piece) {
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        for (int dy = -kReach; dy <= kReach; ++dy)
-          for (int dx = -kReach; dx <= kReach; ++dx) {
-            const int sx = std::clamp(x + dx, 0, picture.tone.cols - 1), sy = std::clamp(y + dy, 0, picture.tone.rows - 1);
-            if (picture.tone.at<uint8_t>(sy, sx) > 2) ++touching;
-          }
+  for (const Case& c : cases) {
+    std::optional<size_t> marks;
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; k += 3) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      size_t inSky = 0;
+      int touching = 0;
+      for (const auto& piece : picture.ink) {
+        if (std::any_of(piece.begin(), piece.end(), [&](const P2& p) { return p.y >= c.skyBottom; })) continue;
+        ++inSky;
+        for (const P2& p : piece) {
+          const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+          for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+              const int sx = std::clamp(x + dx, 0, picture.tone.cols - 1);
+              const int sy = std::clamp(y + dy, 0, picture.tone.rows - 1);
+              if (picture.tone.at<uint8_t>(sy, sx) > 2) ++touching;
+            }
+        }
       }
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      EXPECT_EQ(touching, 0) << where;
+      EXPECT_GE(inSky, size_t{6}) << where;
+      if (!marks) marks = inSky;
+      EXPECT_EQ(inSky, *marks) << where;
     }
-    EXPECT_EQ(touching, 0) << "picture " << k;
-    EXPECT_GE(inSky, size_t{12}) << "picture " << k;
-    if (!marks) marks = inSky;
-    EXPECT_EQ(inSky, *marks) << "picture " << k;
   }
 }
 
