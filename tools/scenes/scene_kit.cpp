@@ -101,15 +101,94 @@ void floorWithShadow(Canvas& c, double contactY, double depth, P2 shadowCentre, 
   }
 }
 
+namespace {
+
+// A star outline of `points` points: tips outer pixels from the centre,
+// the notches between them inner, the first tip straight up.
+void inkStarOutline(Canvas& c, P2 at, int points, double outer, double inner) {
+  std::vector<P2> outline;
+  for (int k = 0; k < 2 * points; ++k) {
+    const double a = kPi * k / points;
+    const double r = k % 2 == 0 ? outer : inner;
+    outline.push_back({at.x + r * std::sin(a), at.y - r * std::cos(a)});
+  }
+  inkPolyline(c, outline, true);
+}
+
+}  // namespace
+
+void starMark(Canvas& c, P2 at, double brightness, double beats, double phase) {
+  // 0..1 over each beat, swelling and fading smoothly.
+  const double twinkle = 0.5 + 0.5 * std::cos(kTau * (beats + phase));
+  if (brightness < 0.3) {
+    // A ring 4 pixels across, four corners: with the show's line width it
+    // is a round dot (three corners showed as a little triangle).
+    const double r = 2.0;
+    const std::array<P2, 4> ring = {P2{at.x, at.y - r}, P2{at.x + r, at.y}, P2{at.x, at.y + r},
+                                    P2{at.x - r, at.y}};
+    inkPolyline(c, ring, true);
+  } else if (brightness < 0.72) {
+    // The upright arm 9 to 16 pixels long, the level one under half as long.
+    const double arm = 4.5 + 2.0 * (brightness - 0.3) / 0.42 + 1.5 * twinkle;
+    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    inkLine(c, {at.x - 0.45 * arm, at.y}, {at.x + 0.45 * arm, at.y});
+  } else if (brightness < 0.9) {
+    // Narrow tips round a tight waist, so it reads as a sparkle, not a
+    // diamond; the tips lengthen as it twinkles.
+    inkStarOutline(c, at, 4, 5.5 + 1.5 * twinkle, 1.8);
+  } else {
+    inkStarOutline(c, at, 5, kStarReach - 0.8 * (1.0 - twinkle), 3.9);
+  }
+}
+
+double starBrightness(uint32_t seed, uint32_t i) {
+  return std::fmod(hash01(seed * 613u + 5u) + 0.6180339887 * static_cast<double>(i), 1.0);
+}
+
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
-    const P2 at = {8.0 + hash01(key) * (W(c) - 16.0), 8.0 + hash01(key + 1) * (maxY - 16.0)};
-    // Arms of 4 to 8 pixels: long enough to stay a cross at any twinkle.
-    const double arm = 4.75 + 2.5 * hash01(key + 2) + 0.75 * std::cos(kTau * (beats + hash01(key + 3)));
-    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
-    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    // Kept kStarReach and a few pixels more inside the picture (clear of
+    // its top rows) and above maxY;
+    // each star in its own share of the width, so they spread across the
+    // sky instead of bunching.
+    const double across = (static_cast<double>(i) + 0.15 + 0.7 * hash01(key)) / count;
+    const P2 at = {12.0 + across * (W(c) - 24.0), 14.0 + hash01(key + 1) * (maxY - 26.0)};
+    starMark(c, at, starBrightness(seed, i), beats, hash01(key + 3));
   }
+}
+
+std::vector<P2> emberStreak(P2 base, double size, uint32_t k, uint32_t count, double beats) {
+  const uint32_t key = 3401u + 7u * k;
+  // Each ember its own lane across the fire (the golden ratio spreads any
+  // number of them evenly), drifting outwards as it climbs.
+  const double lane = 1.1 * (std::fmod(0.3 + 0.6180339887 * k, 1.0) - 0.5);
+  // Where the ember is at the share s of its life: it leaves the flame
+  // 1.2 of the size up and climbs 1.7 more, swaying on its way.
+  const auto along = [&](double s) {
+    return P2{base.x + size * (lane * (1.0 + 0.5 * s) + 0.25 * std::sin(kTau * (0.8 * s + hash01(key + 1)))),
+              base.y - size * (1.2 + 1.7 * s)};
+  };
+  const double stagger = count > 0 ? static_cast<double>(k) / count : 0.0;
+  const double s = std::fmod(beats / kEmberLife + stagger + 10.0, 1.0);
+  // The streak's length shrinks with age, a share of the size: 0.26 (13
+  // pixels at a size of 50) on leaving the flame, 0.08 (4) at the end.
+  // Measured along the way back, which sways, so a sideways swing never
+  // stretches it out again.
+  const double length = size * (0.08 + 0.18 * (1.0 - s));
+  std::vector<P2> streak = {along(s)};
+  double walked = 0.0, u = s;
+  P2 at = streak.front();
+  while (walked < length) {
+    u -= 0.002;
+    const P2 next = along(u);
+    const double step = std::hypot(next.x - at.x, next.y - at.y);
+    if (walked < 0.5 * length && walked + step >= 0.5 * length) streak.push_back(next);
+    walked += step;
+    at = next;
+  }
+  streak.push_back(at);
+  return streak;
 }
 
 void musicNote(Canvas& c, P2 head, double radius, Rgb colour, bool pair) {

@@ -1,6 +1,7 @@
 // What every scene painter shares: the painter's signature, the canvas's
 // size as doubles, smooth ramps, a fixed hash for layouts, tones of one
-// hue, the ground, and a figure placed on it.
+// hue, the ground, a figure placed on it, and the small marks of the
+// night and of fire (stars of several kinds, rising embers).
 //
 // The look every painter keeps to: black behind the subject (no backdrop
 // that depicts nothing); flat tones, each part of a shape one tone and
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "tools/scenes/figure.h"
 #include "tools/scenes/raster.h"
@@ -65,9 +67,36 @@ void inkLine(Canvas& c, P2 a, P2 b);
 // wavelength in pixels), moved left by shift pixels.
 void hills(Canvas& c, double shift, double baseY, double amplitude, double wavelength, Rgb colour);
 
-// Stars at fixed places (the same in every picture of a clip), each a small
-// ink cross whose arms twinkle in length with the beat; above maxY only.
+// One star's ink mark at a fixed place, drawn as an illustrator draws a
+// night sky, by how bright the star is (0..1): the faintest a tiny ring
+// read as a dot, middling ones a glint (a long upright arm across a short
+// level one), brighter ones a four-pointed star and the brightest a
+// five-pointed star outline. All but the dots twinkle in size with the
+// beat, each at its own phase (a share of a beat); no mark reaches further
+// than kStarReach pixels from its place at any moment.
+inline constexpr double kStarReach = 9.5;
+void starMark(Canvas& c, P2 at, double brightness, double beats, double phase);
+// The brightness of a sky's star number i: the stars of one sky step
+// through the brightnesses by the golden ratio from a start of the seed's,
+// so any handful of stars holds dots, glints and stars alike, never all
+// of one kind.
+double starBrightness(uint32_t seed, uint32_t i);
+
+// Stars at fixed places (the same in every picture of a clip), spread
+// across the width, marks of every brightness (starMark) twinkling with
+// the beat; above maxY only.
 void starField(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY);
+
+// Ember k of count rising from a fire whose logs sit at base (size: the
+// fire's size in pixels), as a short streak of ink from where it is back
+// along the curving way it came. Each ember leaves the flame, drifts up
+// and sideways and dies out over kEmberLife beats, the embers evenly
+// staggered; its streak shrinks as it rises, from 0.26 of the size to
+// 0.08 (13 pixels to 4 for a fire of 50, never under the 3 pixels a piece
+// of ink needs to show), so an ember reads as a spark flying up and
+// fading, unlike any star.
+inline constexpr double kEmberLife = 1.6;
+std::vector<P2> emberStreak(P2 base, double size, uint32_t k, uint32_t count, double beats);
 
 // A music note: a filled oval head (radius in pixels, tilted) with an ink
 // stem and flag; flags 2 joins a pair of heads with a beam instead.

@@ -1148,49 +1148,51 @@ void tongue(Canvas& c, P2 base, double size, const Tongue& t, double beats, Rgb 
 }
 
 // A campfire on a patch of firelit ground: two crossed logs, the flame
-// flickering over them and a few sparks rising from it and drifting. The
-// sparks are ink painted before the flame, so each shows once it has risen
-// out of it.
+// flickering over them and embers rising from it (emberStreak). The
+// embers are ink painted before the flame, so each shows once it has
+// risen out of it.
 void campfire(Canvas& c, P2 base, double size, double beats, double hue) {
   fillEllipse(c, {base.x, base.y + size * 0.05}, size * 2.0, size * 0.38, 0.0, tone(hue, 0.26), 0.0);
-  constexpr int kSparks = 5;
-  constexpr double kSparkLife = 1.6;  // beats from leaving the flame to dying out
-  for (int k = 0; k < kSparks; ++k) {
-    const uint32_t key = 3401u + 7u * static_cast<uint32_t>(k);
-    const double s = std::fmod(beats / kSparkLife + static_cast<double>(k) / kSparks + 10.0, 1.0);
-    const double x = base.x + size * (0.7 * (hash01(key) - 0.5) + 0.3 * std::sin(kTau * (0.8 * s + hash01(key + 1))));
-    const double y = base.y - size * (0.9 + 1.9 * s);
-    const double arm = 2.0 + 2.5 * (1.0 - s);
-    inkLine(c, {x - arm, y}, {x + arm, y});
-    inkLine(c, {x, y - arm}, {x, y + arm});
+  constexpr int kEmbers = 5;
+  for (int k = 0; k < kEmbers; ++k) {
+    const std::vector<P2> streak = emberStreak(base, size, static_cast<uint32_t>(k), kEmbers, beats);
+    inkPolyline(c, streak);
   }
   fillCapsule(c, {base.x - size * 0.9, base.y}, {base.x + size * 0.7, base.y - size * 0.28},
               size * 0.13, size * 0.13, tone(0.07, 0.45), 0.0);
   fillCapsule(c, {base.x + size * 0.9, base.y}, {base.x - size * 0.7, base.y - size * 0.28},
               size * 0.13, size * 0.13, tone(0.07, 0.6), 0.0);
+  // A bed of flame along the tongues' feet (and one along the core's), so
+  // the flame sits on the logs along one smooth edge: between round feet,
+  // slivers of log showed and traced as specks.
+  fillCapsule(c, {base.x - size * 0.42, base.y - size * 0.4}, {base.x + size * 0.48, base.y - size * 0.4},
+              size * 0.2, size * 0.2, tone(hue, 0.8), 0.0);
   for (const Tongue& t : kOuterFlame) tongue(c, base, size, t, beats, tone(hue, 0.8));
+  fillCapsule(c, {base.x - size * 0.1, base.y - size * 0.34}, {base.x + size * 0.17, base.y - size * 0.34},
+              size * 0.14, size * 0.14, tone(hue, 1.0, 0.55), 0.0);
   for (const Tongue& t : kFlameCore) tongue(c, base, size, t, beats, tone(hue, 1.0, 0.55));
 }
 
 // The night over the hills: a crescent moon and stars spread evenly, one
 // to each cell of a grid over the sky at a fixed point inside it (so none
-// bunch up or overlap), crosses of several sizes each twinkling at its own
-// moment; all above skyBottom.
+// bunch up or overlap), of every brightness by turns, each twinkling at
+// its own moment; every mark whole above skyBottom and clear of the moon.
 void nightSky(Canvas& c, double skyBottom, double beats, double hue) {
   const P2 moon = {W(c) * 0.8, skyBottom * 0.38};
   constexpr double kMoonRadius = 24.0;
   fillEllipse(c, moon, kMoonRadius, kMoonRadius, 0.0, tone(hue, 0.85, 0.25), 0.0);
   fillEllipse(c, {moon.x + 11.0, moon.y - 6.0}, kMoonRadius * 0.9, kMoonRadius * 0.9, 0.0, Rgb{}, 0.0);
-  constexpr int kColumns = 9, kRows = 3;
-  const double cellW = (W(c) - 24.0) / kColumns, cellH = (skyBottom - 14.0) / kRows;
+  // Fewer, livelier stars than a dense field of like marks: seven columns.
+  constexpr int kColumns = 7, kRows = 3;
+  const double top = 14.0, bottom = skyBottom - kStarReach - 2.0;
+  const double cellW = (W(c) - 24.0) / kColumns, cellH = (bottom - top) / kRows;
+  uint32_t shown = 0;
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
       const uint32_t key = 9100u + 5u * static_cast<uint32_t>(row * kColumns + column);
-      const P2 at = {12.0 + cellW * (column + 0.2 + 0.6 * hash01(key)), 14.0 + cellH * (row + 0.2 + 0.6 * hash01(key + 1))};
-      if (std::hypot(at.x - moon.x, at.y - moon.y) < kMoonRadius + 22.0) continue;
-      const double arm = 3.0 + 3.5 * hash01(key + 2) + 0.6 * std::cos(kTau * (0.75 * beats + hash01(key + 3)));
-      inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
-      inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+      const P2 at = {12.0 + cellW * (column + 0.2 + 0.6 * hash01(key)), top + cellH * (row + 0.2 + 0.6 * hash01(key + 1))};
+      if (std::hypot(at.x - moon.x, at.y - moon.y) < kMoonRadius + kStarReach + 12.0) continue;
+      starMark(c, at, starBrightness(34, shown++), 0.75 * beats, hash01(key + 3));
     }
 }
 

@@ -316,14 +316,19 @@ void teapot(Canvas& c, double t, double beats) {
 
   // Steam: two ink wisps curling up from the spout's mouth, each leaving
   // the lip and drifting up over a beat and a half as the next one rises.
+  // Each a loose S that widens as it rises (steam spreading out), not
+  // a tight squiggle, which read as a scribble over the lip.
   const P2 lip = view.at(spout.back().x, spout.back().y);
   for (int w = 0; w < 2; ++w) {
     const double phase = std::fmod(beats / 1.5 + 0.5 * w, 1.0);
     Outline wisp;
     for (int i = 0; i <= 14; ++i) {
       const double s = i / 14.0;
-      const double rise = 8.0 + 36.0 * phase + (26.0 + 16.0 * phase) * s;
-      wisp.push_back({lip.x + 4.0 + 7.0 * s * std::sin(kTau * (s * 1.1 + 0.5 * w - phase)), lip.y - rise});
+      // The two one above the other, never crossing: each climbs 44
+      // pixels over its life while it is 18 to 28 pixels tall.
+      const double rise = 8.0 + 44.0 * phase + (18.0 + 10.0 * phase) * s;
+      const double spread = 3.0 + 9.0 * s;
+      wisp.push_back({lip.x + 4.0 + spread * std::sin(kTau * (s * 0.75 + 0.5 * w - 0.6 * phase)), lip.y - rise});
     }
     ink(c, wisp);
   }
@@ -1016,10 +1021,11 @@ void candle(Canvas& c, [[maybe_unused]] double t, double beats) {
   fill(c, flame(30.0, tall, footY), hsv(hue + 0.02, 0.85, 1.0));
   fillCapsule(c, {cx, top - 1}, {cx + 1.0, top - 26}, 4.0, 3.5, hsv(hue, 0.6, 0.22), 0);
   fill(c, flame(14.0, 0.45 * tall, footY - 12.0), hsv(hue + 0.06, 0.45, 0.7));
-  // Rays of light round the flame, their length pulsing with the flicker.
+  // Rays of light round the flame, their length pulsing with the flicker
+  // between 8 and 16 pixels: shorter, a ray read as a stray speck.
   for (int i = 0; i < 6; ++i) {
     const double a = -kPi / 2 + (i - 2.5) * 0.5;
-    const double r0 = 72.0, r1 = r0 + 10.0 + 6.0 * std::sin(kTau * 1.3 * beats + i);
+    const double r0 = 72.0, r1 = r0 + 12.0 + 4.0 * std::sin(kTau * 1.3 * beats + i);
     const P2 from = {root.x + sway * 0.5, root.y - 44};
     inkLine(c, {from.x + r0 * std::cos(a), from.y + r0 * std::sin(a) * 0.8},
             {from.x + r1 * std::cos(a), from.y + r1 * std::sin(a) * 0.8});

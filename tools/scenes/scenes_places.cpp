@@ -187,27 +187,25 @@ void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
   }
 }
 
-// Stars like the kit's star field (fixed places, twinkling ink crosses,
-// above maxY), but only where blocked(place) is false: blocked says where a
-// star's cross, at its longest arm, would touch something in the sky at
-// any picture of the clip. Stars also stand 40 pixels apart, so two
-// crosses never run into each other. Candidate places are tried in a fixed
-// order until count stars stand, so the layout is the same in every picture.
+// Stars like the kit's star field (fixed places, marks of every
+// brightness twinkling, above maxY), but only where blocked(place) is
+// false: blocked says where a star's mark, at its largest (kStarReach),
+// would touch something in the sky at any picture of the clip. Stars also
+// stand 40 pixels apart, so two marks never run into each other. Candidate
+// places are tried in a fixed order until count stars stand, so the layout
+// is the same in every picture.
 template <typename Blocked>
 void starsClearOf(Canvas& c, uint32_t count, uint32_t seed, double beats, double maxY, Blocked blocked) {
   std::vector<P2> placed;
   for (uint32_t i = 0; placed.size() < count && i < 40 * count; ++i) {
     const uint32_t key = seed * 7919u + i * 3u;
-    // A cross's arm reaches at most 8 pixels: from 30 pixels down it stays a
-    // clear band below the picture's top.
+    // From 30 pixels down a mark stays a clear band below the picture's top.
     const P2 at = {14.0 + hash01(key) * (W(c) - 28.0), 30.0 + hash01(key + 1) * (maxY - 44.0)};
     if (blocked(at)) continue;
     const auto tooClose = [&](P2 other) { return std::hypot(at.x - other.x, at.y - other.y) < 40.0; };
     if (std::any_of(placed.begin(), placed.end(), tooClose)) continue;
+    starMark(c, at, starBrightness(seed, static_cast<uint32_t>(placed.size())), beats, hash01(key + 3));
     placed.push_back(at);
-    const double arm = 4.75 + 2.5 * hash01(key + 2) + 0.75 * std::cos(kTau * (beats + hash01(key + 3)));
-    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
-    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
   }
 }
 
@@ -431,9 +429,9 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
 
 void citySkyline(Canvas& c, double t, double beats) {
   const double hue = 0.7;
-  // Stars only in the band above the tallest antenna's tip: a star's cross
-  // over a mast read as a stray mark.
-  starField(c, 10, 15, beats, 56.0);
+  // Stars only in the band above the tallest antenna's tip: a star over a
+  // mast read as a stray mark. (The moon hides one of them whole.)
+  starField(c, 9, 15, beats, 56.0);
   crescent(c, {W(c) * 0.68, H(c) * 0.15}, 28, tone(0.14, 1.0, 0.3));
   // Back row: tall towers shoulder to shoulder, drifting slowly, in two
   // tones by turns so each tower shows its own sides down to where the
@@ -453,12 +451,26 @@ void citySkyline(Canvas& c, double t, double beats) {
     const Rgb back = tone(hue, key % 2 == 0 ? 0.2 : 0.4);
     fillRect(c, x0, top, x0 + slotBack, H(c) + 4, back);
     if (key % 4 == 1) {
-      // A narrower crown and an antenna with two cross bars.
+      // A narrower crown and a radio mast on it, its legs tapering up from
+      // the roof to a warning light on the tip: a ball that flares on
+      // every beat, each mast at its own moment (a tip of ink crosses read
+      // as one more star).
       fillRect(c, x0 + 14, top - 22, x0 + slotBack - 14, top + 1, back);
       const double ax = x0 + slotBack * 0.5;
-      inkLine(c, {ax, top - 22}, {ax, top - 66});
-      inkLine(c, {ax - 8, top - 40}, {ax + 8, top - 40});
-      inkLine(c, {ax - 5, top - 54}, {ax + 5, top - 54});
+      // The ball is an ink ring (a painted one traced with twice the
+      // points), the legs meeting just under it.
+      const double flare = std::pow(0.5 + 0.5 * std::cos(kTau * (beats + 0.3 * k)), 4.0);
+      const double r = 3.5 + 1.5 * flare;
+      const P2 light = {ax, top - 63};
+      inkLine(c, {ax - 7, top - 22}, {ax - 0.5, light.y + r});
+      inkLine(c, {ax + 7, top - 22}, {ax + 0.5, light.y + r});
+      inkLine(c, {ax - 4.4, top - 36}, {ax + 4.4, top - 36});
+      std::array<P2, 6> ball;
+      for (size_t i = 0; i < ball.size(); ++i) {
+        const double a = kTau * static_cast<double>(i) / 6.0;
+        ball[i] = {light.x + r * std::sin(a), light.y - r * std::cos(a)};
+      }
+      inkPolyline(c, ball, true);
     }
   }
   // Front row: lower blocks with gaps, even rows of lit windows, a water

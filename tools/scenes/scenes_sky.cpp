@@ -12,15 +12,12 @@
 
 namespace {
 
-// Stars as small ink crosses at the given places, each twinkling with the
-// beat at its own phase.
-void stars(Canvas& c, std::span<const P2> places, double beats) {
+// Stars at the given places, of every brightness by turns (starMark),
+// each twinkling with the beat at its own phase.
+void stars(Canvas& c, std::span<const P2> places, uint32_t seed, double beats) {
   for (size_t i = 0; i < places.size(); ++i) {
-    const P2 at = places[i];
-    // Arms of 4 to 7 pixels: long enough to stay a cross at any twinkle.
-    const double arm = 5.5 + 1.5 * std::cos(kTau * (beats + 0.37 * static_cast<double>(i)));
-    inkLine(c, {at.x - arm, at.y}, {at.x + arm, at.y});
-    inkLine(c, {at.x, at.y - arm}, {at.x, at.y + arm});
+    const auto n = static_cast<uint32_t>(i);
+    starMark(c, places[i], starBrightness(seed, n), beats, hash01(seed * 31u + n));
   }
 }
 
@@ -30,10 +27,9 @@ void planets(Canvas& c, double t, double beats) {
   const double hue = 0.08;
   const P2 sun = {W(c) * 0.5, H(c) * 0.5};
   // Stars only in the corners, outside the widest orbit.
-  const std::array<P2, 10> starPlaces = {P2{30, 28},  P2{112, 44}, P2{196, 20}, P2{408, 22},
-                                         P2{494, 46}, P2{576, 30}, P2{28, 328}, P2{118, 338},
-                                         P2{486, 336}, P2{574, 322}};
-  stars(c, starPlaces, beats);
+  const std::array<P2, 8> starPlaces = {P2{30, 28},  P2{112, 44}, P2{408, 22},  P2{494, 46},
+                                        P2{576, 30}, P2{28, 328}, P2{486, 336}, P2{574, 322}};
+  stars(c, starPlaces, 19, beats);
 
   // Orbits are flat ellipses seen from above their plane. Even the
   // innermost clears the sun's crown, so no orbit line ever crosses the
@@ -117,10 +113,9 @@ void rocket(Canvas& c, double t, double beats) {
   const double hue = 0.04;
   const double groundY = H(c) - 30.0;
   const double x = W(c) * 0.5;
-  const std::array<P2, 9> starPlaces = {P2{44, 40},   P2{124, 96},  P2{70, 176},  P2{196, 30},
-                                        P2{200, 150}, P2{410, 58},  P2{470, 124}, P2{548, 42},
-                                        P2{540, 192}};
-  stars(c, starPlaces, beats);
+  const std::array<P2, 7> starPlaces = {P2{44, 40},  P2{124, 96}, P2{70, 176}, P2{196, 30},
+                                        P2{410, 58}, P2{548, 42}, P2{540, 192}};
+  stars(c, starPlaces, 30, beats);
   ground(c, groundY, hsv(hue, 0.4, 0.25));
 
   // Slow off the pad, then faster.
@@ -258,11 +253,14 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   // puddles where drops land, a new ring at each puddle every beat.
   ground(c, groundY, hsv(hue, 0.5, 0.28));
   for (int k = 0; k < 4; ++k) {
-    const P2 puddle = {W(c) * (0.1 + 0.27 * k) + 12.0, groundY + 9.0};
+    const P2 puddle = {W(c) * (0.1 + 0.27 * k) + 12.0, groundY + 10.0};
     for (int ring = 0; ring < 2; ++ring) {
       const double age = std::fmod(beats + 0.37 * k + 0.5 * ring, 1.0);
-      const double r = 6.0 + 22.0 * age;
-      inkEllipse(c, puddle, r, 0.22 * r);
+      const double r = 6.0 + 18.0 * age;
+      // Never flatter than 7 pixels from its near side to its far side (a
+      // flatter ring's two sides ran as one doubled line), its far side
+      // 4.5 pixels and more below the street's edge.
+      inkEllipse(c, puddle, r, 3.5 + 0.08 * r);
     }
   }
 
@@ -275,7 +273,11 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   for (uint32_t i = 0; i < 150; ++i) {
     // Columns spread evenly across the width, each jittered within its share.
     const double x0 = 8.0 + (i + hash01(i * 7u + 3u)) / 150.0 * (W(c) - 16.0);
-    const double y = std::fmod(hash01(i * 7u + 4u) * span + fall, span) - 24.0;
+    // Neighbouring columns, under 4 pixels apart, fall a third of the span
+    // apart or more (steps of the golden ratio, a little jitter on top):
+    // two streaks side by side read as one doubled line.
+    const double phase = std::fmod(0.6180339887 * i + 0.1 * hash01(i * 7u + 4u), 1.0);
+    const double y = std::fmod(phase * span + fall, span) - 24.0;
     const double x = x0 - 5.0 * (y + 24.0) / 16.0 * 0.3;
     const double yEnd = std::min(y + 16.0, groundY - 2.0);
     const double top = std::max(y, 6.0);

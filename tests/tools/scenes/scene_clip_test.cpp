@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,7 +16,10 @@
 
 #include "clock/timetable.h"
 #include "tools/scenes/scene_build.h"
+#include "tools/scenes/scene_kit.h"
 #include "tools/scenes/scene_list.h"
+#include "tools/scenes/show_metrics.h"
+#include "tools/scenes/scenes_folk.h"
 #include "tools/tracer/frame_colour.h"
 #include "tools/tracer/scene_sizes.h"
 
@@ -889,6 +893,18 @@ TEST(SceneObjectsTest, RainFallsEverywhereButUnderTheUmbrella) {
   }
 }
 
+// The rain and the puddles' ripples never run as doubled lines: streaks
+// in neighbouring columns side by side, or a ripple flat enough that its
+// near and far sides ran a few pixels apart, read as one line drawn twice.
+// Over the whole clip the umbrella scene stays within the show's goal.
+TEST(SceneObjectsTest, RainAndRipplesNeverRunDoubled) {
+  constexpr uint32_t kUmbrella = 40;
+  std::vector<EdgeFrame> frames;
+  for (uint32_t k = 0; k <= sceneShape(kUmbrella).frameCount; ++k)
+    frames.push_back(traceScenePicture(paintScenePicture(kUmbrella, k)));
+  EXPECT_LE(doubledLineShare(frames, kStreamScale).share, 0.05);
+}
+
 // The rocket's flame ends inside its smoke: down the picture's middle
 // column, under the lowest flame pixel (orange to yellow, saturated and
 // bright; the rocket's red parts are a redder hue) comes smoke (a dim,
@@ -974,6 +990,166 @@ TEST(SceneObjectsTest, RocketSmokeRestsFlatOnTheGround) {
     int gaps = 0;
     for (int x = left; x <= right; ++x) gaps += row.at<uint8_t>(0, x) <= 10 ? 1 : 0;
     EXPECT_EQ(gaps, 0) << where;
+  }
+}
+
+// The ink of one star's mark, drawn alone at the middle of a small
+// canvas, as it would show.
+constexpr P2 kStarPlace = {40.0, 40.0};
+std::vector<std::vector<P2>> starInk(double brightness, double beats, double phase = 0.0) {
+  Canvas canvas = makeCanvas(80, 80);
+  starMark(canvas, kStarPlace, brightness, beats, phase);
+  return visibleInk(canvas);
+}
+
+struct Box {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  double across() const { return std::max(right - left, bottom - top); }
+};
+Box boxOf(const std::vector<std::vector<P2>>& pieces) {
+  Box box;
+  for (const auto& piece : pieces)
+    for (const P2& p : piece) {
+      box.left = std::min(box.left, p.x);
+      box.right = std::max(box.right, p.x);
+      box.top = std::min(box.top, p.y);
+      box.bottom = std::max(box.bottom, p.y);
+    }
+  return box;
+}
+
+// Every star mark shows, keeps within kStarReach of its place at every
+// moment of a beat (the skies' clearances round moons, masts and beams
+// count on it) and stays centred on its place; all but the dots twinkle,
+// growing and shrinking by a pixel or more over the beat, while the dots
+// hold still.
+TEST(SceneKitTest, StarMarksTwinkleInPlaceWithinTheirReach) {
+  struct Case {
+    const char* kind;
+    double brightness;
+    bool twinkles;
+  };
+  const Case cases[] = {{"dot", 0.1, false}, {"glint", 0.5, true}, {"four-pointed star", 0.8, true},
+                        {"five-pointed star", 0.95, true}};
+  for (const Case& c : cases) {
+    double smallest = 1e9, largest = 0.0;
+    for (int step = 0; step < 16; ++step) {
+      const double beats = step / 16.0;
+      const auto ink = starInk(c.brightness, beats, 0.3);
+      const std::string where = std::string(c.kind) + " at beat " + std::to_string(beats);
+      ASSERT_FALSE(ink.empty()) << where;
+      for (const auto& piece : ink)
+        for (const P2& p : piece)
+          EXPECT_LE(std::hypot(p.x - kStarPlace.x, p.y - kStarPlace.y), kStarReach + 1e-9) << where;
+      const Box box = boxOf(ink);
+      EXPECT_NEAR(0.5 * (box.left + box.right), kStarPlace.x, 0.5) << where;
+      smallest = std::min(smallest, box.across());
+      largest = std::max(largest, box.across());
+    }
+    if (c.twinkles) {
+      EXPECT_GE(largest - smallest, 1.0) << c.kind;
+    } else {
+      EXPECT_EQ(largest, smallest) << c.kind;
+    }
+  }
+}
+
+// A sky's stars are a mix, never a field of like marks: among the first
+// eight stars of any sky there is a dot (one closed mark a few pixels
+// across), a glint (two strokes crossing) and a pointed star (one closed
+// outline well over ten pixels across).
+TEST(SceneKitTest, EverySkyMixesDotsGlintsAndPointedStars) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    int dots = 0, glints = 0, pointed = 0;
+    for (uint32_t i = 0; i < 8; ++i) {
+      const auto ink = starInk(starBrightness(seed, i), 0.0);
+      const double across = boxOf(ink).across();
+      if (ink.size() == 2) ++glints;
+      if (ink.size() == 1 && across <= 6.0) ++dots;
+      if (ink.size() == 1 && across > 10.0) ++pointed;
+    }
+    EXPECT_GE(dots, 1) << "seed " << seed;
+    EXPECT_GE(glints, 1) << "seed " << seed;
+    EXPECT_GE(pointed, 1) << "seed " << seed;
+  }
+}
+
+// Embers fly up out of the fire and die out: over its life each ember's
+// head climbs all the way (in every picture higher than the last) from
+// inside the flame, its streak trails below the head and shrinks, yet
+// stays long enough (3 pixels) to show until it goes.
+TEST(SceneKitTest, EmbersRiseAndShrinkAsTheyGo) {
+  constexpr P2 kBase = {300.0, 280.0};
+  constexpr double kSize = 50.0;
+  constexpr uint32_t kCount = 5;
+  const auto length = [](const std::vector<P2>& streak) {
+    double sum = 0.0;
+    for (size_t i = 1; i < streak.size(); ++i)
+      sum += std::hypot(streak[i].x - streak[i - 1].x, streak[i].y - streak[i - 1].y);
+    return sum;
+  };
+  for (uint32_t k = 0; k < kCount; ++k) {
+    // One life, from just after the ember leaves the flame to just before
+    // it dies: ember k is born where (beats / life + k / count) is whole.
+    const double born = kEmberLife * (1.0 - static_cast<double>(k) / kCount);
+    std::vector<P2> last;
+    for (int step = 1; step < 40; ++step) {
+      const std::vector<P2> streak = emberStreak(kBase, kSize, k, kCount, born + kEmberLife * step / 40.0);
+      const std::string where = "ember " + std::to_string(k) + " step " + std::to_string(step);
+      ASSERT_GE(streak.size(), size_t{2}) << where;
+      EXPECT_LT(streak.front().y, streak.back().y) << where << ": the streak trails below its head";
+      EXPECT_GE(length(streak), 3.0) << where;
+      EXPECT_LE(length(streak), 16.0) << where;
+      if (step == 1) {
+        EXPECT_GT(streak.front().y, kBase.y - 1.5 * kSize) << where << ": it starts in the flame";
+      } else {
+        EXPECT_LT(streak.front().y, last.front().y) << where;
+        EXPECT_LT(length(streak), length(last)) << where;
+      }
+      last = streak;
+    }
+    EXPECT_LT(last.front().y, kBase.y - 2.5 * kSize) << "ember " << k << " climbs well clear of the flame";
+  }
+}
+
+// The stars of a night sky shine on black in every picture: each star's
+// ink (everything inked wholly within the sky's band) has nothing painted
+// within two pixels of it, neither a moon nor the dark hills, and the sky
+// holds the same number of marks in every picture, so none is cut short
+// or comes and goes.
+TEST(SceneClipTest, NightStarsShineClearOfMoonAndHills) {
+  struct Case {
+    uint32_t scene;
+    double skyBottom;  // picture rows above this hold only the sky's stars
+  };
+  const Case cases[] = {{34, sceneShape(34).height * kFireHorizon},  // the ground's back edge
+                        {15, 56.0}};                                 // above the masts' lights
+  constexpr int kReach = 2;
+  for (const Case& c : cases) {
+    std::optional<size_t> marks;
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; k += 3) {
+      const ScenePicture picture = paintScenePicture(c.scene, k);
+      size_t inSky = 0;
+      int touching = 0;
+      for (const auto& piece : picture.ink) {
+        if (std::any_of(piece.begin(), piece.end(), [&](const P2& p) { return p.y >= c.skyBottom; })) continue;
+        ++inSky;
+        for (const P2& p : piece) {
+          const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+          for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+              const int sx = std::clamp(x + dx, 0, picture.tone.cols - 1);
+              const int sy = std::clamp(y + dy, 0, picture.tone.rows - 1);
+              if (picture.tone.at<uint8_t>(sy, sx) > 2) ++touching;
+            }
+        }
+      }
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      EXPECT_EQ(touching, 0) << where;
+      EXPECT_GE(inSky, size_t{6}) << where;
+      if (!marks) marks = inSky;
+      EXPECT_EQ(inSky, *marks) << where;
+    }
   }
 }
 
