@@ -406,6 +406,10 @@ struct Stepping {
   double liftPower;  // 1: the foot leaves and meets the ground briskly; 2: gently
   double heelStrike; // toes-up pitch of the foot as its heel meets the ground, radians (0: lands flat)
   double heelFlat;   // share of the cycle the foot takes to roll down flat off its heel
+  // Share of the swing by which the foot has come forward over the ground
+  // to where it lands; after it the foot only comes down, so it never
+  // skims forward just over the ground (1: forward all the swing long).
+  double reachBy = 1.0;
 };
 
 // The foot in its own frame: the toe circle's centre from the ankle.
@@ -463,8 +467,21 @@ FootPlace footAt(const Stepping& g, double q) {
   const double w = std::pow(u, g.fold);
   const auto rate = [&](double a, double b) { return (b - a) / e * span; };
   FootPlace f;
-  f.ankle.x = hermite(off.ankle.x, rate(before.ankle.x, off.ankle.x), land.ankle.x,
-                      rate(land.ankle.x, after.ankle.x), u);
+  if (g.reachBy < 1.0) {
+    // Over the ground the foot eases from where it left to where it lands
+    // (held still at both ends), done by reachBy; under the hip that is
+    // the same path less the hip's own steady travel.
+    // The ankle leaves at its own pace (the foot rolling over its toe
+    // carries it on past the ground's), eased into the path within the
+    // first part of the swing.
+    const double over = smoothStep(u / g.reachBy);
+    const double leave = rate(before.ankle.x, off.ankle.x) + g.stride * span;
+    f.ankle.x = off.ankle.x + (land.ankle.x - off.ankle.x + g.stride * span) * over - g.stride * span * u +
+                leave * u * std::pow(1.0 - u, 4.0);
+  } else {
+    f.ankle.x = hermite(off.ankle.x, rate(before.ankle.x, off.ankle.x), land.ankle.x,
+                        rate(land.ankle.x, after.ankle.x), u);
+  }
   f.ankle.y = hermite(off.ankle.y, rate(before.ankle.y, off.ankle.y), land.ankle.y,
                       rate(land.ankle.y, after.ankle.y), u) -
               g.clearance * std::pow(std::sin(kPi * w), g.liftPower);
@@ -522,7 +539,7 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // behind early in the swing, so the swinging foot passes the standing leg
 // tucked up well above its knee rather than resting on it or tangled with
 // its shin.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.25, 0.505, 0.03, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.25, 0.505, 0.03, 0.13, 2.0, 0.7, 1.3, 0.0, 0.0, 0.8};
 
 }  // namespace
 

@@ -272,6 +272,35 @@ TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
   EXPECT_GT(bentestStance, 0.6);
 }
 
+// A running foot comes forward high and drops onto its spot: over ground
+// moving back at the stride's pace (the runner held in place), a foot
+// standing or coming down within 3% of the height of the ground (about
+// 14 px in the scene) moves over it by at most 2 px a picture at the
+// scene's 50 pictures a cycle; skimming forward just over the road reads
+// as a planted foot slipping. (A foot leaving rises some 20 px a picture.)
+TEST(FigureTest, RunningFootDropsOntoItsSpot) {
+  constexpr double kHeight = 468.0;  // the runner's height in the scene, pixels
+  constexpr int kPictures = 50;
+  constexpr int kSub = 8;
+  int low = 0;
+  for (int s = 0; s < kPictures * kSub; ++s) {
+    const double a = static_cast<double>(s) / (kPictures * kSub), b = a + 1.0 / kPictures;
+    Pose pa = runPose(a), pb = runPose(b);
+    for (Pose* p : {&pa, &pb}) {
+      p->height = kHeight;
+      p->hip = {0.0, -hipHeight(*p) - p->lift * kHeight};
+    }
+    for (int i = 0; i < 2; ++i) {
+      const P2 from = footBallOf(pa, i), to = footBallOf(pb, i);
+      if (std::max(from.y, to.y) < -0.03 * kHeight || to.y < from.y - 0.5) continue;
+      ++low;
+      const double over = (to.x + kRunStride * kHeight * b) - (from.x + kRunStride * kHeight * a);
+      EXPECT_LE(std::abs(over), 2.0) << "foot " << i << " at " << a << ", " << -from.y << " px up";
+    }
+  }
+  EXPECT_GT(low, kPictures * kSub / 2) << "the feet never come near the ground";
+}
+
 // A walk, not a glide: the hip bobs once a step, the knee that takes the
 // weight is soft just after the heel strike, and each hand swings from
 // well behind the other to well ahead of it as the legs change over.
