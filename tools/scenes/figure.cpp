@@ -538,8 +538,9 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // standing leg never folds into a sitting crouch. The heel folds up high
 // behind early in the swing, so the swinging foot passes the standing leg
 // tucked up well above its knee rather than resting on it or tangled with
-// its shin.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.25, 0.505, 0.03, 0.13, 2.0, 0.7, 1.3, 0.0, 0.0, 0.8};
+// its shin; it has come forward to its landing spot by 0.85 of the swing
+// and drops onto it from there.
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.21, 0.505, 0.03, 0.13, 2.0, 0.7, 1.3, 0.0, 0.0, 0.85};
 
 }  // namespace
 
@@ -692,40 +693,38 @@ namespace {
 
 // The jump as timed keys (phase in turns, each pose's near-side angles and
 // the body's lean and head nod), the far leg and arm set off from the
-// near ones: stand, dip, the deep crouch held a moment (the arms, swung
-// back, already coming through to lead the drive), the push-off still on
-// the ground (legs half straightened, heels lifting, arms swinging
-// through: at 15 pictures a second the eye sees it twice, so the jump
-// does not pop from the crouch to a stretch already airborne), the drive
-// up to the stretch of the take-off (toes pointed, the near arm flung out forward
-// under the chin, the far one up past the head), a tuck at the top, the
-// legs reaching down, the touch-down on bent knees that give deep into a
-// squash and recover to the stand. On the ground the ankle turns the foot back by
-// the shin's slant: heels down.
+// near ones. Every change runs over at least a fifth of the cycle (a
+// dozen pictures at the scene's pace, three at 15 a second), so nothing
+// pops: from the stand the knees bend and the hips sit back into a
+// loaded crouch, the chest over the knees and the eyes ahead, while both
+// arms swing straight back behind the body; out of it the legs drive up
+// as the arms swing down past the hips and on forward and up, so the
+// take-off stretch (toes pointed) leaves with the arms reaching out in
+// front above the shoulders, never overhead where they would cross the
+// head; a tuck at the top, the legs reaching down, the touch-down on bent
+// knees that give and straighten back to the stand as the arms settle.
+// On the ground the ankle turns the foot back by the shin's slant: heels
+// down.
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
 };
-constexpr std::array<JumpKey, 11> kJumpKeys = {{
-    {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.0, 0.2},
-    {0.10, 0.20, -0.05, 0.45, 0.80, -0.35, 0.55, 0.3},
-    {0.22, 0.62, -0.30, 1.20, 2.05, -0.85, -0.95, 0.2},
-    {0.29, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
-    {0.365, 0.40, -0.14, 0.80, 1.30, -0.35, 0.85, 0.25},
-    {0.45, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
-    {0.61, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
-    {0.72, 0.08, 0.0, 0.22, 0.40, 0.30, 1.60, 0.35},
-    {0.78, 0.12, 0.0, 0.30, 0.50, -0.20, 1.35, 0.35},
-    {0.86, 0.52, -0.15, 1.05, 1.80, -0.75, 0.85, 0.45},
-    {0.94, 0.16, -0.02, 0.30, 0.55, -0.25, 0.15, 0.25},
+constexpr std::array<JumpKey, 8> kJumpKeys = {{
+    {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.05, 0.2},
+    {0.23, 0.62, -0.40, 0.98, 1.58, -0.60, -1.05, 0.15},
+    {0.47, 0.02, -0.05, -0.05, 0.04, 0.65, 1.85, 0.55},
+    {0.62, 0.16, 0.05, 0.85, 1.40, 0.45, 1.9, 0.65},
+    {0.76, 0.10, 0.0, 0.28, 0.45, -0.17, 1.55, 0.35},
+    {0.86, 0.45, -0.15, 0.85, 1.45, -0.60, 0.80, 0.40},
+    {0.93, 0.16, -0.04, 0.35, 0.60, -0.25, 0.30, 0.30},
+    {0.985, 0.05, 0.0, 0.07, 0.14, -0.07, 0.08, 0.2},
 }};
-constexpr double kTakeOff = kJumpKeys[5].at, kTouchDown = kJumpKeys[8].at;
+constexpr double kTakeOff = kJumpKeys[2].at, kTouchDown = kJumpKeys[4].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
 constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
-// The far arm's turn ahead of the near one, radians: a little with the arms
-// down, more as they rise, so the far hand goes up overhead (its upper arm
-// hidden behind the head) while the near arm reaches out forward, under
-// the chin, and never crosses the face.
-constexpr double kJumpFarArmLow = 0.2, kJumpFarArmHigh = 0.75;
+// The far arm swings with the near one, a little behind it, so it shows
+// below the near arm in front of the chest when raised (never up behind
+// the head) and just behind it when swung back.
+constexpr double kJumpFarArmBack = 0.18;
 
 // One channel of the keys at phase t (turns, periodic): a monotone cubic
 // (each key's slope the harmonic mean of the slopes either side, 0 where
@@ -761,7 +760,7 @@ Pose jumpKeyed(double t) {
   const double arm = jumpChannel(&JumpKey::arm, t - kArmLag);
   const double forearm = jumpChannel(&JumpKey::arm, t - kForearmLag) + jumpChannel(&JumpKey::elbow, t - kForearmLag);
   p.upperArm[1] = arm;
-  p.upperArm[0] = arm + kJumpFarArmLow + (kJumpFarArmHigh - kJumpFarArmLow) * smoothStep((arm - 0.4) / 1.3);
+  p.upperArm[0] = arm - kJumpFarArmBack;
   p.elbow[1] = p.elbow[0] = elbowFloor(forearm - arm);
   p.upperLeg[1] = jumpChannel(&JumpKey::leg, t);
   p.knee[1] = p.knee[0] = jumpChannel(&JumpKey::knee, t);
