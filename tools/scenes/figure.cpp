@@ -708,23 +708,23 @@ namespace {
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
 };
-constexpr std::array<JumpKey, 8> kJumpKeys = {{
+constexpr std::array<JumpKey, 6> kJumpKeys = {{
     {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.05, 0.2},
-    {0.23, 0.62, -0.40, 0.98, 1.58, -0.60, -1.05, 0.15},
-    {0.47, 0.02, -0.05, -0.05, 0.04, 0.65, 1.85, 0.55},
-    {0.62, 0.16, 0.05, 0.85, 1.40, 0.45, 1.9, 0.65},
-    {0.76, 0.10, 0.0, 0.28, 0.45, -0.17, 1.55, 0.35},
-    {0.86, 0.45, -0.15, 0.85, 1.45, -0.60, 0.80, 0.40},
-    {0.93, 0.16, -0.04, 0.35, 0.60, -0.25, 0.30, 0.30},
-    {0.985, 0.05, 0.0, 0.07, 0.14, -0.07, 0.08, 0.2},
+    {0.23, 0.62, -0.40, 0.98, 1.58, -0.60, -0.85, 0.15},
+    {0.47, 0.02, -0.05, -0.05, 0.04, 0.65, 1.75, 0.6},
+    {0.61, 0.16, 0.05, 0.62, 1.0, 0.45, 1.85, 0.65},
+    {0.73, 0.10, 0.0, 0.28, 0.45, -0.17, 1.50, 0.35},
+    {0.83, 0.42, -0.15, 0.76, 1.30, -0.54, 0.75, 0.40},
 }};
 constexpr double kTakeOff = kJumpKeys[2].at, kTouchDown = kJumpKeys[4].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
 constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
 // The far arm swings with the near one, a little behind it, so it shows
 // below the near arm in front of the chest when raised (never up behind
-// the head) and just behind it when swung back.
-constexpr double kJumpFarArmBack = 0.18;
+// the head) and just behind it when swung back; further behind as the
+// arms pass the hips, where two arms along each other would trace as
+// doubled lines.
+constexpr double kJumpFarArmBack = 0.18, kJumpFarArmPassing = 0.15;
 
 // One channel of the keys at phase t (turns, periodic): a monotone cubic
 // (each key's slope the harmonic mean of the slopes either side, 0 where
@@ -760,7 +760,7 @@ Pose jumpKeyed(double t) {
   const double arm = jumpChannel(&JumpKey::arm, t - kArmLag);
   const double forearm = jumpChannel(&JumpKey::arm, t - kForearmLag) + jumpChannel(&JumpKey::elbow, t - kForearmLag);
   p.upperArm[1] = arm;
-  p.upperArm[0] = arm - kJumpFarArmBack;
+  p.upperArm[0] = arm - kJumpFarArmBack - kJumpFarArmPassing * (1.0 - smoothStep(std::abs(arm) / 0.9));
   p.elbow[1] = p.elbow[0] = elbowFloor(forearm - arm);
   p.upperLeg[1] = jumpChannel(&JumpKey::leg, t);
   p.knee[1] = p.knee[0] = jumpChannel(&JumpKey::knee, t);

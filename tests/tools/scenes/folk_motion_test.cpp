@@ -835,19 +835,22 @@ TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
   }
 }
 
-// Scene 3 (one jump every two beats): from one picture to the next no
-// joint turns more than 0.6 rad, not even in the push out of the crouch,
-// the swing of the arms or the landing (a pose unfolding in two pictures
-// turned the knees 0.9 rad a picture: it popped).
+// Scene 3 (one jump every two beats, 50 pictures): every change of pose
+// is eased over several frames at 15 a second (4 pictures apart), not
+// popped between two: no leg joint turns more than 0.85 rad from one such
+// frame to the next, not in the drive out of the crouch, the tuck or the
+// landing (a crouch unfolding into the take-off stretch in two frames
+// turned the knees over 1 rad a frame), and no arm more than 0.4 rad from
+// one picture to the next, even in the swing up through the take-off.
 TEST(FolkMotionTest, JumpEasesFromPictureToPicture) {
-  const double step = kSceneBeats[2] / sceneShape(3).frameCount * 0.5;  // turns of the jump a picture
+  const double picture = kSceneBeats[2] / sceneShape(3).frameCount * 0.5;  // turns of the jump a picture
   for (double phase = 0.0; phase < 1.0; phase += 0.005) {
-    const Pose a = jumpPose(phase), b = jumpPose(phase + step);
+    const Pose a = jumpPose(phase), next = jumpPose(phase + picture), frame = jumpPose(phase + 4.0 * picture);
     for (size_t s = 0; s < 2; ++s) {
-      EXPECT_LT(std::abs(b.upperArm[s] - a.upperArm[s]), 0.6) << "arm at " << phase;
-      EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.6) << "elbow at " << phase;
-      EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.6) << "leg at " << phase;
-      EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.6) << "knee at " << phase;
+      EXPECT_LT(std::abs(next.upperArm[s] - a.upperArm[s]), 0.4) << "arm at " << phase;
+      EXPECT_LT(std::abs(next.elbow[s] - a.elbow[s]), 0.4) << "elbow at " << phase;
+      EXPECT_LT(std::abs(frame.upperLeg[s] - a.upperLeg[s]), 0.85) << "leg at " << phase;
+      EXPECT_LT(std::abs(frame.knee[s] - a.knee[s]), 0.85) << "knee at " << phase;
     }
   }
 }
