@@ -614,10 +614,15 @@ namespace {
 // leave from a hand's inner point, catches land at its outer point, both
 // wide at the sides at the waist; the hand carries a caught ball down and
 // in between them. The arcs rise well over his head, so each ball climbs
-// steeply past the face at the side and crosses above the crown; slow
-// throws keep a ball's step from one picture of the clip to the next
-// under about 14 px, so the eye follows each arc instead of seeing it jump.
-constexpr double kThrow = 0.72, kDwell = 0.5;
+// steeply past the face at the side and crosses above the crown. Slow,
+// long throws (over two beats in the air) on arcs only a little over the
+// head keep a ball's step from one picture to the next under about 9 px
+// even leaving and reaching a hand, and a few px at the top, so at 15
+// pictures a second the eye sees each ball along its arc instead of
+// jumping about. The cascade starts a little into its pattern (kThrowStart
+// throws), so that over the clip's two beats every ball passes the top of
+// its arc.
+constexpr double kThrow = 0.9, kDwell = 0.5, kThrowStart = 1.2;
 constexpr double kBallRadius = 11.0;  // pixels: bigger than a hand
 
 struct JuggleLayout {
@@ -645,7 +650,7 @@ JuggleLayout juggleLayout(double width, double height) {
     l.inner[k] = {l.x + side * 0.22 * h, handY};
     l.outer[k] = {l.x + side * 0.38 * h, handY};
   }
-  l.apex = 0.8 * h;
+  l.apex = 0.7 * h;
   return l;
 }
 
@@ -702,7 +707,7 @@ P2 onBody(P2 origin, double sway, double h, double across, double up) {
 
 JugglerMoment jugglerAt(double beats, double width, double height) {
   const JuggleLayout l = juggleLayout(width, height);
-  const double u = beats / kThrow;
+  const double u = beats / kThrow + kThrowStart;
   const double h = l.height;
   JugglerMoment m;
   m.ballRadius = kBallRadius;
@@ -724,8 +729,8 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   // The knees give with every throw, deepest just after it as the legs
   // follow the arm's drive; the body sways towards the hand that threw
   // last (one sway each way per two throws), the hips shifting under it.
-  const double dip = 0.025 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
-  body.sway = 0.03 * std::sin(kPi * (u - 0.5));
+  const double dip = 0.035 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
+  body.sway = 0.05 * std::sin(kPi * (u - 0.5));
   body.pelvis = {l.x - 0.012 * h * std::sin(kPi * (u - 0.5)),
                  l.groundY - (kJugglerAnkle + 0.465) * h + dip};
   // The legs: feet planted a little apart, hips on the tilted pelvis, the
@@ -759,7 +764,7 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     const double at = beats + 0.4 * (s / (kGlances - 1.0) - 0.5);
     double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
     for (int b = 0; b < 3; ++b) {
-      const std::optional<P2> ball = ballInFlight(l, at / kThrow, b);
+      const std::optional<P2> ball = ballInFlight(l, at / kThrow + kThrowStart, b);
       if (!ball) continue;
       const double up = std::clamp((l.inner[0].y - ball->y) / l.apex, 0.0, 1.0);
       const double w = up * up * up + 1e-6;
@@ -771,7 +776,7 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     gaze.y += weight > 0.0 ? gazeY / weight : l.inner[0].y - l.apex;
   }
   body.gaze = {gaze.x / kGlances, gaze.y / kGlances};
-  body.headRoll = 0.22 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
+  body.headRoll = 0.28 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
   body.head = onBody(body.neck, body.sway + body.headRoll, h, 0.0, 0.06);
   // The arms: the upper arms hang close at the sides, the elbows
   // following the hands a little; the forearms reach out and forward to
@@ -779,8 +784,12 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double side = i == 0 ? -1.0 : 1.0;
-    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.095, 0.265);
     const P2 hand = m.hands[k];
+    // Each shoulder rides with its hand, a third of the hand's rise into a
+    // throw and of its sink under a catch, so the arm drives from the
+    // shoulder instead of swinging from a fixed joint.
+    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.095, 0.265);
+    body.shoulders[k].y += 0.35 * (hand.y - l.inner[k].y);
     body.wrists[k] = {hand.x - side * 0.015 * h, hand.y + 0.75 * kBallRadius + 0.005 * h};
     const P2 s = body.shoulders[k];
     // The elbow out from the shoulder a little, more as the hand reaches

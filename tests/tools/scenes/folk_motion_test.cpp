@@ -590,8 +590,9 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
 }
 
 // Scene 12, picture by picture as the show plays it: each ball moves at
-// most 15 px from one picture to the next (further, the eye sees it jump
-// instead of following its arc); at least two balls are in the air in
+// most 10 px from one picture to the next, 40 px a frame at 15 a second
+// (at 50 px a frame the eye sees it jump about instead of following its
+// arc); at least two balls are in the air in
 // every picture, each rising well over the juggler's crown, so any one
 // picture shows a cascade above him, not balls held at his chest; and
 // every throw and catch works with the hand, at the side at the waist
@@ -605,7 +606,7 @@ TEST(FolkMotionTest, JugglersBallsMoveInSmallStepsAndTheHandsThrowAndCatch) {
     const JugglerMoment a = jugglerAt(beatsOfPicture(12, k - 1), w, h), b = jugglerAt(beatsOfPicture(12, k), w, h);
     int flying = 0;
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 15.0)
+      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 10.0)
           << "ball " << i << " jumps into picture " << k;
       flying += b.held[i] ? 0 : 1;
       highest[i] = std::min(highest[i], b.balls[i].y);
