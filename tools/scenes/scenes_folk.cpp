@@ -957,7 +957,7 @@ Bike bikeLayout(double width, double height) {
 
 // The bicycle's own tone and the chainring's size, pixels.
 constexpr double kBikeLevel = 0.32;
-constexpr double kRingRadius = 13.0, kRingHole = 9.0;
+constexpr double kRingRadius = 19.0;
 
 // One crank arm and its pedal: a block under the ball of the foot, level
 // whatever the crank's angle.
@@ -1045,6 +1045,11 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   drawFigure(c, rider, riderColour, FigureLayer::kFar);
   crankArm(c, b.crank, m.pedals[0], bike);
+  // Inside the frame's main triangle the far leg is left out: seen
+  // through the tubes, crossing them and the near leg in front, it tied
+  // legs, frame and crank into one knot of outlines. The far leg shows
+  // above the top tube and below the down tube, as behind the frame.
+  fillPolygon(c, std::array<P2, 4>{b.cluster, b.headTop, b.headBottom, b.crank}, Rgb{});
   // The diamond: chain stay, seat stay, seat tube, top tube, down tube and
   // head tube, every joint a closed corner; the fork, seat post and stem.
   strokePolyline(c, std::array<P2, 4>{b.crank, b.back, b.cluster, b.crank}, kTube, bike, 0.0);
@@ -1063,10 +1068,10 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 6> saddle = {P2{s.x - 24.0, s.y - 8.0}, P2{s.x + 14.0, s.y - 5.0}, P2{s.x + 13.0, s.y + 0.5},
                                     P2{s.x - 4.0, s.y + 2.0}, P2{s.x - 20.0, s.y + 1.0}, P2{s.x - 25.0, s.y - 3.0}};
   fillPolygon(c, saddle, bike);
-  // The chainring: a ring round the crank's spindle; the tubes meet
-  // behind it.
+  // The chainring: a disc round the crank's spindle, nearly the crank's
+  // length across, so the far crank hides behind it but for its pedal's
+  // end; the tubes meet behind it.
   fillEllipse(c, b.crank, kRingRadius, kRingRadius, 0.0, bike, 0.0);
-  fillEllipse(c, b.crank, kRingHole, kRingHole, 0.0, Rgb{}, 0.0);
   crankArm(c, b.crank, m.pedals[1], bike);
   fillEllipse(c, b.crank, 4.5, 4.5, 0.0, bike, 0.0);
   drawFigure(c, rider, riderColour, FigureLayer::kNear);

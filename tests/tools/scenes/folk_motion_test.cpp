@@ -761,13 +761,15 @@ TEST(FolkMotionTest, BicycleFrameIsClosed) {
 // leg (the body's tone) is in front of every tube, so along its bones it
 // shows its own tone (or the near arm or shoe in front of it), never a
 // tube's or the background's; the far leg is behind the frame, so in some
-// pictures a tube crosses its bones, and no background shows on them;
+// pictures a tube crosses its bones, and it is left out inside the
+// frame's main triangle (seen through it, it knotted up with the tubes and
+// the near leg), so background shows on its bones there and nowhere else;
 // and the tubes run right up to the
 // near leg's edge, one outline between them, where a black margin round
 // the leg left their ends hanging in mid-air.
 TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
   const uint32_t pictures = sceneShape(33).frameCount + 1;
-  int farCrossed = 0, nearMet = 0, looked = 0;
+  int farCrossed = 0, farHidden = 0, nearMet = 0, looked = 0;
   for (uint32_t k = 0; k < pictures; k += 2) {
     const ScenePicture picture = paintScenePicture(33, k);
     const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
@@ -791,15 +793,24 @@ TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
     for (const P2& p : bones(legJointsOf(m.rider, 1), 0.1))
       EXPECT_TRUE(isNearLeg(at(p))) << "picture " << k << ": the near leg shows tone " << at(p) << " at (" << p.x
                                     << ", " << p.y << ")";
-    bool crossed = false;
+    // The main triangle, from the crank up the seat tube to the saddle's
+    // post and over to the head tube's top, grown by a tube's width.
+    const std::vector<cv::Point2f> triangle = {cv::Point2f(static_cast<float>(m.crank.x), static_cast<float>(m.crank.y)),
+                                               cv::Point2f(static_cast<float>(m.seat.x), static_cast<float>(m.seat.y)),
+                                               cv::Point2f(static_cast<float>(m.head.x), static_cast<float>(m.head.y))};
+    bool crossed = false, hidden = false;
     for (const P2& p : bones(legJointsOf(m.rider, 0), 0.1)) {
       const int value = at(p);
       crossed = crossed || isFrame(value);
-      // Never the background (a black margin, or a hole), but behind the
-      // chainring's open middle.
-      EXPECT_TRUE(value > 0.15 * full || std::hypot(p.x - m.crank.x, p.y - m.crank.y) < 16.0)
+      const bool inside =
+          cv::pointPolygonTest(triangle, cv::Point2f(static_cast<float>(p.x), static_cast<float>(p.y)), true) > -8.0;
+      hidden = hidden || (inside && value < 0.15 * full);
+      // Never the background (a black margin, or a hole) outside the
+      // triangle.
+      EXPECT_TRUE(value > 0.15 * full || inside)
           << "picture " << k << ": the far leg shows the background at (" << p.x << ", " << p.y << ")";
     }
+    farHidden += hidden ? 1 : 0;
     farCrossed += crossed ? 1 : 0;
     // A frame pixel with a near-leg pixel beside it.
     bool met = false;
@@ -811,6 +822,7 @@ TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
     nearMet += met ? 1 : 0;
   }
   EXPECT_GT(farCrossed, looked / 3) << "the frame hardly ever passes in front of the far leg";
+  EXPECT_GT(farHidden, looked / 2) << "the far leg shows through the frame's triangle";
   EXPECT_EQ(nearMet, looked) << "a margin keeps the tubes off the near leg";
 }
 
