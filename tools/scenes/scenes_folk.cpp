@@ -113,9 +113,9 @@ double plantedShift(const PoseAt& poseAt, double beats) {
 // hip (two-bone IK), so it neither slides nor lifts. The knees give on
 // each step and straighten as the other leg lifts; the arms sweep through
 // big arcs against each other, the near one from behind the back up to
-// shoulder height in front, the far one overhead (behind the head, so no
-// arm crosses the face), each elbow straightening as the arm rises and
-// folding as it falls.
+// shoulder height in front, the far one out behind the back at about
+// shoulder height (never up behind the head, nor across the face), each
+// elbow straightening as the arm rises and folding as it falls.
 Pose stageDancer(double steps, double x, double groundY, double h) {
   constexpr double kSpot = 0.09;      // each foot's spot ahead of or behind x, share of h
   constexpr double kSway = 0.05;      // the hip's rock over the standing foot, share of h
@@ -146,19 +146,23 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
     // The far heel kicks up behind, the near knee rises in front; the
     // foot points as it rises (with the square of the lift, so its toe
     // never dips under the floor as the foot leaves).
-    // The kick folds the knee well past square, so the shin rises behind
-    // towards the seat instead of lying out level near the floor.
-    const double thigh = i == 1 ? 1.15 : -0.2, knee = i == 1 ? 1.3 : 2.1;
+    // The kick folds the knee past square, so the shin rises behind
+    // instead of lying out level near the floor, but no further than
+    // the foot can travel in easy steps over the step's 50 pictures
+    // (folded up to the seat it swept some 35 px a frame at 15 a second
+    // and popped).
+    const double thigh = i == 1 ? 1.15 : -0.25, knee = i == 1 ? 1.3 : 1.6;
     const P2 planted = legJointsOf(p, i).ankle;
     p.upperLeg[k] += thigh * lifting;
     p.knee[k] += knee * lifting;
     p.ankle[k] += (thigh - knee) * lifting + 0.5 * lifting * lifting;
     // Turning at hip and knee first carries a nearly straight leg's foot
     // along the floor, and only later up: a flat sole would drag back
-    // there. So until the foot is kLiftClear clear of its spot it only
-    // rises, the leg reaching for the point straight above the spot, and
-    // it swings out to its kick (or in from it) as it clears the floor.
-    constexpr double kLiftClear = 0.03;  // share of h
+    // there. So until the foot is kLiftClear clear of its spot it mostly
+    // rises, the leg reaching for a point over the spot, and it swings out
+    // to its kick (or in from it) as it clears the floor, over a lift tall
+    // enough that the swing out eases in over several pictures.
+    constexpr double kLiftClear = 0.06;  // share of h
     const P2 kicked = legJointsOf(p, i).ankle;
     const double clear = std::clamp((planted.y - kicked.y) / kLiftClear, 0.0, 1.0);
     if (clear < 1.0) {
@@ -169,19 +173,20 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
   }
   // Arms: near from behind the back to shoulder height in front over the
   // first step of each pair and back over the second, far the other way
-  // round, from low behind the back up behind the head and down again (it
-  // rises behind the body, so seen from the side its hand never stands out
-  // of the crown nor crosses the face); each turns a third of a step after
+  // round, from low behind the back out to shoulder height behind and down
+  // again (behind the body and below the crown, so seen from the side it
+  // never rises out of the back of the head nor crosses the face); each
+  // turns a third of a step after
   // the step, so on the step itself, while the feet stand, the arms are
   // still sweeping and no two pictures round it look alike. The forearm
   // trails the upper arm by a share of a step, so the near elbow opens on
   // the way up and folds on the way down; the far one stays nearly open,
-  // its forearm pointing back behind the head at the top.
+  // its hand reaching out behind at the top.
   constexpr double kTrail = 0.15, kArmTurn = 0.3;  // steps
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
       const double c = std::cos(kPi * (b - kArmTurn));
-      return k == 1 ? 0.55 - 1.35 * c : -1.4 - 0.9 * c;
+      return k == 1 ? 0.55 - 1.35 * c : -1.2 - 0.75 * c;
     };
     const double trail = swing(steps - kTrail) - swing(steps);
     p.upperArm[k] = swing(steps);
