@@ -223,6 +223,18 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
     EXPECT_GT(handOf(leaving, i).x, leaving.hip.x + 0.1 * kHeight) << "arm " << i << " not forward at take-off";
   }
   EXPECT_LT(handOf(leaving, 1).y, shoulderOf(leaving, 1).y) << "the near arm not raised at take-off";
+  // Raised arms reach out in front, never overhead: a hand above its
+  // shoulder is well ahead of it (the face reaches about 0.08 of the
+  // height ahead of the shoulders), so no arm crosses the face or comes
+  // up from behind the head.
+  for (int s = 0; s < kSteps; ++s) {
+    const Pose p = placedAt(at(s));
+    for (int i = 0; i < 2; ++i) {
+      if (handOf(p, i).y < shoulderOf(p, i).y) {
+        EXPECT_GT(handOf(p, i).x - shoulderOf(p, i).x, 0.18 * kHeight) << "arm " << i << " overhead at " << at(s);
+      }
+    }
+  }
   // After touch-down the knees give past 1.2 rad within a fifth of the
   // cycle and are soft again (under 0.4) by its end.
   double deepestKnee = 0.0;
