@@ -231,6 +231,10 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
     pose.elbow[i] += 0.15 * std::max(0.0, pose.upperArm[i]);
   }
   pose.headTilt *= 1.4;
+  // The shoulders tip a little further against the hips with each step,
+  // so the chest rides the weight from foot to foot instead of gliding
+  // along stiff over the legs.
+  pose.shoulderDrop *= 1.6;
   drawFigure(c, placed(pose, W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
