@@ -1529,17 +1529,33 @@ TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
 // arm away from the hands, and nothing is painted over a flying ball: its
 // disc shows whole, in the balls' brightest tone. His body answers the
 // throws: the hips sink and rise by a few pixels with the knees while the
-// feet stay planted, and the head follows the balls: over the clip it tips
-// through a clear angle, towards the side the eyes look to, easing from
-// picture to picture.
+// feet stay planted, each shoulder rides up and down with its hand (on
+// the hips, by a few pixels, the way the hand goes), and the head follows
+// the balls: over the clip it tips through a clear angle, towards the
+// side the eyes look to, easing from picture to picture.
 TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
   const uint32_t last = sceneShape(12).frameCount;
   double lowRoll = 1e9, highRoll = -1e9, previousRoll = 0.0, lowHip = 1e9, highHip = -1e9;
   int agreeing = 0, turned = 0;
   P2 firstAnkles[2] = {};
+  double lowShoulder[2] = {1e9, 1e9}, highShoulder[2] = {-1e9, -1e9};
+  int handMoves = 0, shoulderFollows = 0;
+  std::optional<JugglerMoment> previous;
   for (uint32_t k = 0; k <= last; ++k) {
     const JugglerMoment m = jugglerAt(beatsOfPicture(12, k), kSceneWidth, kSceneHeight);
     const JugglerBody& body = m.body;
+    for (size_t s = 0; s < 2; ++s) {
+      const double shoulder = body.shoulders[s].y - body.pelvis.y;
+      lowShoulder[s] = std::min(lowShoulder[s], shoulder);
+      highShoulder[s] = std::max(highShoulder[s], shoulder);
+      if (!previous) continue;
+      const double hand = m.hands[s].y - previous->hands[s].y;
+      const double rides = shoulder - (previous->body.shoulders[s].y - previous->body.pelvis.y);
+      if (std::abs(hand) < 1.0) continue;
+      ++handMoves;
+      shoulderFollows += (hand > 0.0) == (rides > 0.0) ? 1 : 0;
+    }
+    previous = m;
     const ScenePicture picture = paintScenePicture(12, k);
     double full = 0.0;
     cv::minMaxLoc(picture.tone, nullptr, &full);
@@ -1618,6 +1634,9 @@ TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
   EXPECT_EQ(agreeing, turned) << "the head tips away from where the eyes look";
   EXPECT_GT(highHip - lowHip, 2.0) << "the knees never give";
   EXPECT_LT(highHip - lowHip, 10.0) << "the juggler bobs";
+  for (size_t s = 0; s < 2; ++s) EXPECT_GT(highShoulder[s] - lowShoulder[s], 3.0) << "shoulder " << s << " keeps still";
+  ASSERT_GT(handMoves, 10);
+  EXPECT_GT(shoulderFollows, 0.8 * handMoves) << "the shoulders do not ride with the hands";
 }
 
 // Scenes 10, 11 and 34: the ground's back edge never crosses a figure's
