@@ -693,18 +693,21 @@ namespace {
 
 // The jump as timed keys (phase in turns, each pose's near-side angles and
 // the body's lean and head nod), the far leg and arm set off from the
-// near ones. Every change runs over at least a fifth of the cycle (a
-// dozen pictures at the scene's pace, three at 15 a second), so nothing
-// pops: from the stand the knees bend and the hips sit back into a
-// loaded crouch, the chest over the knees and the eyes ahead, while both
-// arms swing straight back behind the body; out of it the legs drive up
-// as the arms swing down past the hips and on forward and up, so the
-// take-off stretch (toes pointed) leaves with the arms reaching out in
-// front above the shoulders, never overhead where they would cross the
-// head; a tuck at the top, the legs reaching down, the touch-down on bent
-// knees that give and straighten back to the stand as the arms settle.
-// On the ground the ankle turns the foot back by the shin's slant: heels
-// down.
+// near ones. The dip and the drive each take about a quarter of the
+// cycle (a dozen pictures at the scene's pace, three frames at 15 a
+// second) and the flight's and landing's smaller changes at least half
+// that, so no joint turns much more than 0.8 rad from one such frame to
+// the next and nothing pops: from the stand the knees bend and the hips
+// sit back into a loaded crouch, the chest over the knees and the eyes
+// ahead, while both arms swing straight back behind the body; out of it
+// the legs drive up as the arms swing down past the hips and on forward
+// and up, so the take-off stretch (toes pointed) leaves with the arms
+// reaching out in front above the shoulders, never overhead where they
+// would cross the head; a tuck at the top with the eyes up, the legs
+// reaching down as the head drops to watch the landing, the touch-down on
+// bent knees that give and straighten back to the stand as the arms
+// settle. On the ground the ankle turns the foot back by the shin's
+// slant: heels down.
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
 };
@@ -712,9 +715,9 @@ constexpr std::array<JumpKey, 6> kJumpKeys = {{
     {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.05, 0.2},
     {0.23, 0.62, -0.40, 0.98, 1.58, -0.60, -0.85, 0.15},
     {0.47, 0.02, -0.05, -0.05, 0.04, 0.65, 1.75, 0.6},
-    {0.61, 0.16, 0.05, 0.62, 1.0, 0.45, 1.85, 0.65},
-    {0.73, 0.10, 0.0, 0.28, 0.45, -0.17, 1.50, 0.35},
-    {0.83, 0.42, -0.15, 0.76, 1.30, -0.54, 0.75, 0.40},
+    {0.61, 0.16, -0.08, 0.62, 1.0, 0.45, 1.85, 0.65},
+    {0.73, 0.10, 0.16, 0.28, 0.45, -0.17, 1.50, 0.35},
+    {0.83, 0.42, -0.05, 0.76, 1.30, -0.54, 0.75, 0.40},
 }};
 constexpr double kTakeOff = kJumpKeys[2].at, kTouchDown = kJumpKeys[4].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
