@@ -186,7 +186,7 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
       const double c = std::cos(kPi * (b - kArmTurn));
-      return k == 1 ? 0.55 - 1.35 * c : -1.2 - 0.75 * c;
+      return k == 1 ? 0.45 - 1.25 * c : -1.2 - 0.75 * c;
     };
     const double trail = swing(steps - kTrail) - swing(steps);
     p.upperArm[k] = swing(steps);
