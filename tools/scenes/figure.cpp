@@ -406,6 +406,10 @@ struct Stepping {
   double liftPower;  // 1: the foot leaves and meets the ground briskly; 2: gently
   double heelStrike; // toes-up pitch of the foot as its heel meets the ground, radians (0: lands flat)
   double heelFlat;   // share of the cycle the foot takes to roll down flat off its heel
+  // Share of the swing by which the foot has come forward over the ground
+  // to where it lands; after it the foot only comes down, so it never
+  // skims forward just over the ground (1: forward all the swing long).
+  double reachBy = 1.0;
 };
 
 // The foot in its own frame: the toe circle's centre from the ankle.
@@ -463,8 +467,21 @@ FootPlace footAt(const Stepping& g, double q) {
   const double w = std::pow(u, g.fold);
   const auto rate = [&](double a, double b) { return (b - a) / e * span; };
   FootPlace f;
-  f.ankle.x = hermite(off.ankle.x, rate(before.ankle.x, off.ankle.x), land.ankle.x,
-                      rate(land.ankle.x, after.ankle.x), u);
+  if (g.reachBy < 1.0) {
+    // Over the ground the foot eases from where it left to where it lands
+    // (held still at both ends), done by reachBy; under the hip that is
+    // the same path less the hip's own steady travel.
+    // The ankle leaves at its own pace (the foot rolling over its toe
+    // carries it on past the ground's), eased into the path within the
+    // first part of the swing.
+    const double over = smoothStep(u / g.reachBy);
+    const double leave = rate(before.ankle.x, off.ankle.x) + g.stride * span;
+    f.ankle.x = off.ankle.x + (land.ankle.x - off.ankle.x + g.stride * span) * over - g.stride * span * u +
+                leave * u * std::pow(1.0 - u, 4.0);
+  } else {
+    f.ankle.x = hermite(off.ankle.x, rate(before.ankle.x, off.ankle.x), land.ankle.x,
+                        rate(land.ankle.x, after.ankle.x), u);
+  }
   f.ankle.y = hermite(off.ankle.y, rate(before.ankle.y, off.ankle.y), land.ankle.y,
                       rate(land.ankle.y, after.ankle.y), u) -
               g.clearance * std::pow(std::sin(kPi * w), g.liftPower);
@@ -521,8 +538,9 @@ constexpr Stepping kWalk = {kWalkStride, 0.6, 0.42, 0.6, 0.21, 0.026, 0.47, 0.03
 // standing leg never folds into a sitting crouch. The heel folds up high
 // behind early in the swing, so the swinging foot passes the standing leg
 // tucked up well above its knee rather than resting on it or tangled with
-// its shin.
-constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.25, 0.505, 0.03, 0.13, 2.0, 0.5, 2.0, 0.0, 0.0};
+// its shin; it has come forward to its landing spot by 0.85 of the swing
+// and drops onto it from there.
+constexpr Stepping kRun = {kRunStride, 0.28, 0.15, 0.7, 0.08, 0.21, 0.505, 0.03, 0.13, 2.0, 0.7, 1.3, 0.0, 0.0, 0.85};
 
 }  // namespace
 
@@ -675,40 +693,41 @@ namespace {
 
 // The jump as timed keys (phase in turns, each pose's near-side angles and
 // the body's lean and head nod), the far leg and arm set off from the
-// near ones: stand, dip, the deep crouch held a moment (the arms, swung
-// back, already coming through to lead the drive), the push-off still on
-// the ground (legs half straightened, heels lifting, arms swinging
-// through: at 15 pictures a second the eye sees it twice, so the jump
-// does not pop from the crouch to a stretch already airborne), the drive
-// up to the stretch of the take-off (toes pointed, the near arm flung out forward
-// under the chin, the far one up past the head), a tuck at the top, the
-// legs reaching down, the touch-down on bent knees that give deep into a
-// squash and recover to the stand. On the ground the ankle turns the foot back by
-// the shin's slant: heels down.
+// near ones. The dip and the drive each take about a quarter of the
+// cycle (a dozen pictures at the scene's pace, three frames at 15 a
+// second) and the flight's and landing's smaller changes at least half
+// that, so no joint turns much more than 0.8 rad from one such frame to
+// the next and nothing pops: from the stand the knees bend and the hips
+// sit back into a loaded crouch, the chest over the knees and the eyes
+// ahead, while both arms swing straight back behind the body; out of it
+// the legs drive up as the arms swing down past the hips and on forward
+// and up, so the take-off stretch (toes pointed) leaves with the arms
+// reaching out in front above the shoulders, never overhead where they
+// would cross the head; a tuck at the top with the eyes up, the legs
+// reaching down as the head drops to watch the landing, the touch-down on
+// bent knees that give and straighten back to the stand as the arms
+// settle. On the ground the ankle turns the foot back by the shin's
+// slant: heels down.
 struct JumpKey {
   double at, lean, head, leg, knee, ankle, arm, elbow;
 };
-constexpr std::array<JumpKey, 11> kJumpKeys = {{
-    {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.0, 0.2},
-    {0.10, 0.20, -0.05, 0.45, 0.80, -0.35, 0.55, 0.3},
-    {0.22, 0.62, -0.30, 1.20, 2.05, -0.85, -0.95, 0.2},
-    {0.29, 0.66, -0.30, 1.28, 2.15, -0.87, 0.05, 0.2},
-    {0.365, 0.40, -0.14, 0.80, 1.30, -0.35, 0.85, 0.25},
-    {0.45, 0.02, 0.05, -0.05, 0.04, 0.65, 1.75, 0.15},
-    {0.61, 0.18, 0.10, 0.95, 1.65, 0.45, 1.95, 0.45},
-    {0.72, 0.08, 0.0, 0.22, 0.40, 0.30, 1.60, 0.35},
-    {0.78, 0.12, 0.0, 0.30, 0.50, -0.20, 1.35, 0.35},
-    {0.86, 0.52, -0.15, 1.05, 1.80, -0.75, 0.85, 0.45},
-    {0.94, 0.16, -0.02, 0.30, 0.55, -0.25, 0.15, 0.25},
+constexpr std::array<JumpKey, 6> kJumpKeys = {{
+    {0.00, 0.04, 0.0, 0.05, 0.10, -0.05, 0.05, 0.2},
+    {0.23, 0.62, -0.40, 0.98, 1.58, -0.60, -0.85, 0.15},
+    {0.47, 0.02, -0.05, -0.05, 0.04, 0.65, 1.75, 0.6},
+    {0.61, 0.16, -0.08, 0.62, 1.0, 0.45, 1.85, 0.65},
+    {0.73, 0.10, 0.16, 0.28, 0.45, -0.17, 1.50, 0.35},
+    {0.83, 0.42, -0.05, 0.76, 1.30, -0.54, 0.75, 0.40},
 }};
-constexpr double kTakeOff = kJumpKeys[5].at, kTouchDown = kJumpKeys[8].at;
+constexpr double kTakeOff = kJumpKeys[2].at, kTouchDown = kJumpKeys[4].at;
 constexpr double kJumpHeight = 0.2;        // the hip's rise at the top of the flight, share of the height
 constexpr double kJumpFarLegBack = 0.17;   // far leg's turn behind the near one, radians
-// The far arm's turn ahead of the near one, radians: a little with the arms
-// down, more as they rise, so the far hand goes up overhead (its upper arm
-// hidden behind the head) while the near arm reaches out forward, under
-// the chin, and never crosses the face.
-constexpr double kJumpFarArmLow = 0.2, kJumpFarArmHigh = 0.75;
+// The far arm swings with the near one, a little behind it, so it shows
+// below the near arm in front of the chest when raised (never up behind
+// the head) and just behind it when swung back; further behind as the
+// arms pass the hips, where two arms along each other would trace as
+// doubled lines.
+constexpr double kJumpFarArmBack = 0.18, kJumpFarArmPassing = 0.15;
 
 // One channel of the keys at phase t (turns, periodic): a monotone cubic
 // (each key's slope the harmonic mean of the slopes either side, 0 where
@@ -744,7 +763,7 @@ Pose jumpKeyed(double t) {
   const double arm = jumpChannel(&JumpKey::arm, t - kArmLag);
   const double forearm = jumpChannel(&JumpKey::arm, t - kForearmLag) + jumpChannel(&JumpKey::elbow, t - kForearmLag);
   p.upperArm[1] = arm;
-  p.upperArm[0] = arm + kJumpFarArmLow + (kJumpFarArmHigh - kJumpFarArmLow) * smoothStep((arm - 0.4) / 1.3);
+  p.upperArm[0] = arm - kJumpFarArmBack - kJumpFarArmPassing * (1.0 - smoothStep(std::abs(arm) / 0.9));
   p.elbow[1] = p.elbow[0] = elbowFloor(forearm - arm);
   p.upperLeg[1] = jumpChannel(&JumpKey::leg, t);
   p.knee[1] = p.knee[0] = jumpChannel(&JumpKey::knee, t);

@@ -119,9 +119,9 @@ double plantedShift(const PoseAt& poseAt, double beats) {
 // hip (two-bone IK), so it neither slides nor lifts. The knees give on
 // each step and straighten as the other leg lifts; the arms sweep through
 // big arcs against each other, the near one from behind the back up to
-// shoulder height in front, the far one overhead (behind the head, so no
-// arm crosses the face), each elbow straightening as the arm rises and
-// folding as it falls.
+// shoulder height in front, the far one out behind the back at about
+// shoulder height (never up behind the head, nor across the face), each
+// elbow straightening as the arm rises and folding as it falls.
 Pose stageDancer(double steps, double x, double groundY, double h) {
   constexpr double kSpot = 0.09;      // each foot's spot ahead of or behind x, share of h
   constexpr double kSway = 0.05;      // the hip's rock over the standing foot, share of h
@@ -152,19 +152,23 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
     // The far heel kicks up behind, the near knee rises in front; the
     // foot points as it rises (with the square of the lift, so its toe
     // never dips under the floor as the foot leaves).
-    // The kick folds the knee well past square, so the shin rises behind
-    // towards the seat instead of lying out level near the floor.
-    const double thigh = i == 1 ? 1.15 : -0.2, knee = i == 1 ? 1.3 : 2.1;
+    // The kick folds the knee past square, so the shin rises behind
+    // instead of lying out level near the floor, but no further than
+    // the foot can travel in easy steps over the step's 50 pictures
+    // (folded up to the seat it swept some 35 px a frame at 15 a second
+    // and popped).
+    const double thigh = i == 1 ? 1.15 : -0.25, knee = i == 1 ? 1.3 : 1.6;
     const P2 planted = legJointsOf(p, i).ankle;
     p.upperLeg[k] += thigh * lifting;
     p.knee[k] += knee * lifting;
     p.ankle[k] += (thigh - knee) * lifting + 0.5 * lifting * lifting;
     // Turning at hip and knee first carries a nearly straight leg's foot
     // along the floor, and only later up: a flat sole would drag back
-    // there. So until the foot is kLiftClear clear of its spot it only
-    // rises, the leg reaching for the point straight above the spot, and
-    // it swings out to its kick (or in from it) as it clears the floor.
-    constexpr double kLiftClear = 0.03;  // share of h
+    // there. So until the foot is kLiftClear clear of its spot it mostly
+    // rises, the leg reaching for a point over the spot, and it swings out
+    // to its kick (or in from it) as it clears the floor, over a lift tall
+    // enough that the swing out eases in over several pictures.
+    constexpr double kLiftClear = 0.06;  // share of h
     const P2 kicked = legJointsOf(p, i).ankle;
     const double clear = std::clamp((planted.y - kicked.y) / kLiftClear, 0.0, 1.0);
     if (clear < 1.0) {
@@ -175,19 +179,20 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
   }
   // Arms: near from behind the back to shoulder height in front over the
   // first step of each pair and back over the second, far the other way
-  // round, from low behind the back up behind the head and down again (it
-  // rises behind the body, so seen from the side its hand never stands out
-  // of the crown nor crosses the face); each turns a third of a step after
+  // round, from low behind the back out to shoulder height behind and down
+  // again (behind the body and below the crown, so seen from the side it
+  // never rises out of the back of the head nor crosses the face); each
+  // turns a third of a step after
   // the step, so on the step itself, while the feet stand, the arms are
   // still sweeping and no two pictures round it look alike. The forearm
   // trails the upper arm by a share of a step, so the near elbow opens on
   // the way up and folds on the way down; the far one stays nearly open,
-  // its forearm pointing back behind the head at the top.
+  // its hand reaching out behind at the top.
   constexpr double kTrail = 0.15, kArmTurn = 0.3;  // steps
   for (size_t k = 0; k < 2; ++k) {
     const auto swing = [k](double b) {
       const double c = std::cos(kPi * (b - kArmTurn));
-      return k == 1 ? 0.55 - 1.35 * c : -1.4 - 0.9 * c;
+      return k == 1 ? 0.45 - 1.25 * c : -1.2 - 0.75 * c;
     };
     const double trail = swing(steps - kTrail) - swing(steps);
     p.upperArm[k] = swing(steps);
@@ -232,6 +237,10 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
     pose.elbow[i] += 0.15 * std::max(0.0, pose.upperArm[i]);
   }
   pose.headTilt *= 1.4;
+  // The shoulders tip a little further against the hips with each step,
+  // so the chest rides the weight from foot to foot instead of gliding
+  // along stiff over the legs.
+  pose.shoulderDrop *= 1.6;
   drawFigure(c, placed(pose, W(c) * 0.5, groundY, height), tone(hue, 1.0));
 }
 
@@ -620,10 +629,15 @@ namespace {
 // leave from a hand's inner point, catches land at its outer point, both
 // wide at the sides at the waist; the hand carries a caught ball down and
 // in between them. The arcs rise well over his head, so each ball climbs
-// steeply past the face at the side and crosses above the crown; slow
-// throws keep a ball's step from one picture of the clip to the next
-// under about 14 px, so the eye follows each arc instead of seeing it jump.
-constexpr double kThrow = 0.72, kDwell = 0.5;
+// steeply past the face at the side and crosses above the crown. Slow,
+// long throws (over two beats in the air) on arcs only a little over the
+// head keep a ball's step from one picture to the next under about 9 px
+// even leaving and reaching a hand, and a few px at the top, so at 15
+// pictures a second the eye sees each ball along its arc instead of
+// jumping about. The cascade starts a little into its pattern (kThrowStart
+// throws), so that over the clip's two beats every ball passes the top of
+// its arc.
+constexpr double kThrow = 0.9, kDwell = 0.5, kThrowStart = 1.2;
 constexpr double kBallRadius = 11.0;  // pixels: bigger than a hand
 
 struct JuggleLayout {
@@ -651,7 +665,7 @@ JuggleLayout juggleLayout(double width, double height) {
     l.inner[k] = {l.x + side * 0.22 * h, handY};
     l.outer[k] = {l.x + side * 0.38 * h, handY};
   }
-  l.apex = 0.8 * h;
+  l.apex = 0.7 * h;
   return l;
 }
 
@@ -708,7 +722,7 @@ P2 onBody(P2 origin, double sway, double h, double across, double up) {
 
 JugglerMoment jugglerAt(double beats, double width, double height) {
   const JuggleLayout l = juggleLayout(width, height);
-  const double u = beats / kThrow;
+  const double u = beats / kThrow + kThrowStart;
   const double h = l.height;
   JugglerMoment m;
   m.ballRadius = kBallRadius;
@@ -730,8 +744,8 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   // The knees give with every throw, deepest just after it as the legs
   // follow the arm's drive; the body sways towards the hand that threw
   // last (one sway each way per two throws), the hips shifting under it.
-  const double dip = 0.025 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
-  body.sway = 0.03 * std::sin(kPi * (u - 0.5));
+  const double dip = 0.035 * h * (0.5 + 0.5 * std::cos(kTau * (u - 0.15)));
+  body.sway = 0.05 * std::sin(kPi * (u - 0.5));
   body.pelvis = {l.x - 0.012 * h * std::sin(kPi * (u - 0.5)),
                  l.groundY - (kJugglerAnkle + 0.465) * h + dip};
   // The legs: feet planted a little apart, hips on the tilted pelvis, the
@@ -765,7 +779,7 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     const double at = beats + 0.4 * (s / (kGlances - 1.0) - 0.5);
     double weight = 0.0, gazeX = 0.0, gazeY = 0.0;
     for (int b = 0; b < 3; ++b) {
-      const std::optional<P2> ball = ballInFlight(l, at / kThrow, b);
+      const std::optional<P2> ball = ballInFlight(l, at / kThrow + kThrowStart, b);
       if (!ball) continue;
       const double up = std::clamp((l.inner[0].y - ball->y) / l.apex, 0.0, 1.0);
       const double w = up * up * up + 1e-6;
@@ -777,7 +791,7 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
     gaze.y += weight > 0.0 ? gazeY / weight : l.inner[0].y - l.apex;
   }
   body.gaze = {gaze.x / kGlances, gaze.y / kGlances};
-  body.headRoll = 0.22 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
+  body.headRoll = 0.28 * std::clamp((body.gaze.x - body.neck.x) / (0.2 * h), -1.0, 1.0) - 0.5 * body.sway;
   body.head = onBody(body.neck, body.sway + body.headRoll, h, 0.0, 0.06);
   // The arms: the upper arms hang close at the sides, the elbows
   // following the hands a little; the forearms reach out and forward to
@@ -785,8 +799,12 @@ JugglerMoment jugglerAt(double beats, double width, double height) {
   for (int i = 0; i < 2; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double side = i == 0 ? -1.0 : 1.0;
-    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.095, 0.265);
     const P2 hand = m.hands[k];
+    // Each shoulder rides with its hand, a third of the hand's rise into a
+    // throw and of its sink under a catch, so the arm drives from the
+    // shoulder instead of swinging from a fixed joint.
+    body.shoulders[k] = onBody(body.pelvis, body.sway, h, side * 0.095, 0.265);
+    body.shoulders[k].y += 0.35 * (hand.y - l.inner[k].y);
     body.wrists[k] = {hand.x - side * 0.015 * h, hand.y + 0.75 * kBallRadius + 0.005 * h};
     const P2 s = body.shoulders[k];
     // The elbow out from the shoulder a little, more as the hand reaches
@@ -954,7 +972,7 @@ Bike bikeLayout(double width, double height) {
 
 // The bicycle's own tone and the chainring's size, pixels.
 constexpr double kBikeLevel = 0.32;
-constexpr double kRingRadius = 13.0, kRingHole = 9.0;
+constexpr double kRingRadius = 19.0;
 
 // One crank arm and its pedal: a block under the ball of the foot, level
 // whatever the crank's angle.
@@ -1042,6 +1060,11 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   }
   drawFigure(c, rider, riderColour, FigureLayer::kFar);
   crankArm(c, b.crank, m.pedals[0], bike);
+  // Inside the frame's main triangle the far leg is left out: seen
+  // through the tubes, crossing them and the near leg in front, it tied
+  // legs, frame and crank into one knot of outlines. The far leg shows
+  // above the top tube and below the down tube, as behind the frame.
+  fillPolygon(c, std::array<P2, 4>{b.cluster, b.headTop, b.headBottom, b.crank}, Rgb{});
   // The diamond: chain stay, seat stay, seat tube, top tube, down tube and
   // head tube, every joint a closed corner; the fork, seat post and stem.
   strokePolyline(c, std::array<P2, 4>{b.crank, b.back, b.cluster, b.crank}, kTube, bike, 0.0);
@@ -1060,10 +1083,10 @@ void cyclist(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 6> saddle = {P2{s.x - 24.0, s.y - 8.0}, P2{s.x + 14.0, s.y - 5.0}, P2{s.x + 13.0, s.y + 0.5},
                                     P2{s.x - 4.0, s.y + 2.0}, P2{s.x - 20.0, s.y + 1.0}, P2{s.x - 25.0, s.y - 3.0}};
   fillPolygon(c, saddle, bike);
-  // The chainring: a ring round the crank's spindle; the tubes meet
-  // behind it.
+  // The chainring: a disc round the crank's spindle, nearly the crank's
+  // length across, so the far crank hides behind it but for its pedal's
+  // end; the tubes meet behind it.
   fillEllipse(c, b.crank, kRingRadius, kRingRadius, 0.0, bike, 0.0);
-  fillEllipse(c, b.crank, kRingHole, kRingHole, 0.0, Rgb{}, 0.0);
   crankArm(c, b.crank, m.pedals[1], bike);
   fillEllipse(c, b.crank, 4.5, 4.5, 0.0, bike, 0.0);
   drawFigure(c, rider, riderColour, FigureLayer::kNear);

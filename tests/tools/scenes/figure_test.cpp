@@ -163,11 +163,13 @@ TEST(FigureTest, GaitsLoopSmoothly) {
   }
 }
 
-// The jump crouches deep and holds the crouch a moment before it leaves
-// the ground, drives up to stretched legs, rises well clear of the ground
-// (the hip, not only the tucked feet) and lands on knees that give deep
-// and straighten again. Take-off and touch-down are found from the lift,
-// not assumed.
+// The jump loads into a crouch (the hips sitting back but staying above
+// the knees: a crouch, not a squat) with both arms swung back behind the
+// body, drives up to stretched legs with the arms swung through to reach
+// out in front above the shoulders, rises well clear of the ground (the
+// hip, not only the tucked feet) and lands on knees that give deep and
+// straighten again. Take-off and touch-down are found from the lift, not
+// assumed.
 TEST(FigureTest, JumpCrouchesFliesAndLands) {
   // In shares of the height (a tall figure, so the thinnest-part floor in
   // pixels plays no part).
@@ -198,17 +200,41 @@ TEST(FigureTest, JumpCrouchesFliesAndLands) {
   }
   EXPECT_GT(touchDown - takeOff, kSteps / 4);
   EXPECT_GT(top, standingHip + 0.16);
-  // Before take-off: a crouch deeper than three quarters of the standing
-  // hip, held within a hundredth of its depth for at least 0.06 of the
-  // cycle (three pictures at the scene's pace), then the legs stretched
-  // as the feet leave.
-  double deepest = standingHip;
-  for (int s = 0; s < takeOff; ++s) deepest = std::min(deepest, hipAboveGround(at(s)));
-  EXPECT_LT(deepest, standingHip * 0.75);
-  int held = 0;
-  for (int s = 0; s < takeOff; ++s) held += hipAboveGround(at(s)) < deepest + 0.01 ? 1 : 0;
-  EXPECT_GE(held, static_cast<int>(0.06 * kSteps)) << "the crouch is not held";
+  // Before take-off: a crouch deeper than four fifths of the standing
+  // hip, then the legs stretched as the feet leave.
+  int deepestAt = 0;
+  for (int s = 0; s < takeOff; ++s)
+    if (hipAboveGround(at(s)) < hipAboveGround(at(deepestAt))) deepestAt = s;
+  EXPECT_LT(hipAboveGround(at(deepestAt)), standingHip * 0.8);
   EXPECT_LT(jumpPose(at(takeOff)).knee[1], 0.3) << "legs not stretched at take-off";
+  // At the crouch's bottom the hips stay above the knees and both hands
+  // are behind the hip; at take-off both are ahead of it, the near one
+  // above its shoulder.
+  const auto placedAt = [](double phase) {
+    Pose p = jumpPose(phase);
+    p.height = kHeight;
+    p.hip = {0.0, -hipHeight(p) - p.lift * kHeight};
+    return p;
+  };
+  const Pose crouch = placedAt(at(deepestAt)), leaving = placedAt(at(takeOff));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_LT(crouch.hip.y, legJointsOf(crouch, i).knee.y) << "squats: the hip sinks below knee " << i;
+    EXPECT_LT(handOf(crouch, i).x, crouch.hip.x) << "arm " << i << " not swung back in the crouch";
+    EXPECT_GT(handOf(leaving, i).x, leaving.hip.x + 0.1 * kHeight) << "arm " << i << " not forward at take-off";
+  }
+  EXPECT_LT(handOf(leaving, 1).y, shoulderOf(leaving, 1).y) << "the near arm not raised at take-off";
+  // Raised arms reach out in front, never overhead: a hand above its
+  // shoulder is well ahead of it (the face reaches about 0.08 of the
+  // height ahead of the shoulders), so no arm crosses the face or comes
+  // up from behind the head.
+  for (int s = 0; s < kSteps; ++s) {
+    const Pose p = placedAt(at(s));
+    for (int i = 0; i < 2; ++i) {
+      if (handOf(p, i).y < shoulderOf(p, i).y) {
+        EXPECT_GT(handOf(p, i).x - shoulderOf(p, i).x, 0.18 * kHeight) << "arm " << i << " overhead at " << at(s);
+      }
+    }
+  }
   // After touch-down the knees give past 1.2 rad within a fifth of the
   // cycle and are soft again (under 0.4) by its end.
   double deepestKnee = 0.0;
@@ -270,6 +296,35 @@ TEST(FigureTest, RunFliesBouncesAndPumpsItsArms) {
   EXPECT_LT(mostElbow, 1.95) << "a fist folds up to the shoulder";
   // The knee that takes the weight gives.
   EXPECT_GT(bentestStance, 0.6);
+}
+
+// A running foot comes forward high and drops onto its spot: over ground
+// moving back at the stride's pace (the runner held in place), a foot
+// standing or coming down within 3% of the height of the ground (about
+// 14 px in the scene) moves over it by at most 2 px a picture at the
+// scene's 50 pictures a cycle; skimming forward just over the road reads
+// as a planted foot slipping. (A foot leaving rises some 20 px a picture.)
+TEST(FigureTest, RunningFootDropsOntoItsSpot) {
+  constexpr double kHeight = 468.0;  // the runner's height in the scene, pixels
+  constexpr int kPictures = 50;
+  constexpr int kSub = 8;
+  int low = 0;
+  for (int s = 0; s < kPictures * kSub; ++s) {
+    const double a = static_cast<double>(s) / (kPictures * kSub), b = a + 1.0 / kPictures;
+    Pose pa = runPose(a), pb = runPose(b);
+    for (Pose* p : {&pa, &pb}) {
+      p->height = kHeight;
+      p->hip = {0.0, -hipHeight(*p) - p->lift * kHeight};
+    }
+    for (int i = 0; i < 2; ++i) {
+      const P2 from = footBallOf(pa, i), to = footBallOf(pb, i);
+      if (std::max(from.y, to.y) < -0.03 * kHeight || to.y < from.y - 0.5) continue;
+      ++low;
+      const double over = (to.x + kRunStride * kHeight * b) - (from.x + kRunStride * kHeight * a);
+      EXPECT_LE(std::abs(over), 2.0) << "foot " << i << " at " << a << ", " << -from.y << " px up";
+    }
+  }
+  EXPECT_GT(low, kPictures * kSub / 2) << "the feet never come near the ground";
 }
 
 // A walk, not a glide: the hip bobs once a step, the knee that takes the

@@ -590,8 +590,9 @@ TEST(FolkMotionTest, JugglersBallsFlyInArcsBetweenTheHands) {
 }
 
 // Scene 12, picture by picture as the show plays it: each ball moves at
-// most 15 px from one picture to the next (further, the eye sees it jump
-// instead of following its arc); at least two balls are in the air in
+// most 10 px from one picture to the next, 40 px a frame at 15 a second
+// (at 50 px a frame the eye sees it jump about instead of following its
+// arc); at least two balls are in the air in
 // every picture, each rising well over the juggler's crown, so any one
 // picture shows a cascade above him, not balls held at his chest; and
 // every throw and catch works with the hand, at the side at the waist
@@ -605,7 +606,7 @@ TEST(FolkMotionTest, JugglersBallsMoveInSmallStepsAndTheHandsThrowAndCatch) {
     const JugglerMoment a = jugglerAt(beatsOfPicture(12, k - 1), w, h), b = jugglerAt(beatsOfPicture(12, k), w, h);
     int flying = 0;
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 15.0)
+      EXPECT_LT(std::hypot(b.balls[i].x - a.balls[i].x, b.balls[i].y - a.balls[i].y), 10.0)
           << "ball " << i << " jumps into picture " << k;
       flying += b.held[i] ? 0 : 1;
       highest[i] = std::min(highest[i], b.balls[i].y);
@@ -760,13 +761,15 @@ TEST(FolkMotionTest, BicycleFrameIsClosed) {
 // leg (the body's tone) is in front of every tube, so along its bones it
 // shows its own tone (or the near arm or shoe in front of it), never a
 // tube's or the background's; the far leg is behind the frame, so in some
-// pictures a tube crosses its bones, and no background shows on them;
+// pictures a tube crosses its bones, and it is left out inside the
+// frame's main triangle (seen through it, it knotted up with the tubes and
+// the near leg), so background shows on its bones there and nowhere else;
 // and the tubes run right up to the
 // near leg's edge, one outline between them, where a black margin round
 // the leg left their ends hanging in mid-air.
 TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
   const uint32_t pictures = sceneShape(33).frameCount + 1;
-  int farCrossed = 0, nearMet = 0, looked = 0;
+  int farCrossed = 0, farHidden = 0, nearMet = 0, looked = 0;
   for (uint32_t k = 0; k < pictures; k += 2) {
     const ScenePicture picture = paintScenePicture(33, k);
     const CyclistMoment m = cyclistAt(beatsOfPicture(33, k), kSceneWidth, kSceneHeight);
@@ -790,15 +793,24 @@ TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
     for (const P2& p : bones(legJointsOf(m.rider, 1), 0.1))
       EXPECT_TRUE(isNearLeg(at(p))) << "picture " << k << ": the near leg shows tone " << at(p) << " at (" << p.x
                                     << ", " << p.y << ")";
-    bool crossed = false;
+    // The main triangle, from the crank up the seat tube to the saddle's
+    // post and over to the head tube's top, grown by a tube's width.
+    const std::vector<cv::Point2f> triangle = {cv::Point2f(static_cast<float>(m.crank.x), static_cast<float>(m.crank.y)),
+                                               cv::Point2f(static_cast<float>(m.seat.x), static_cast<float>(m.seat.y)),
+                                               cv::Point2f(static_cast<float>(m.head.x), static_cast<float>(m.head.y))};
+    bool crossed = false, hidden = false;
     for (const P2& p : bones(legJointsOf(m.rider, 0), 0.1)) {
       const int value = at(p);
       crossed = crossed || isFrame(value);
-      // Never the background (a black margin, or a hole), but behind the
-      // chainring's open middle.
-      EXPECT_TRUE(value > 0.15 * full || std::hypot(p.x - m.crank.x, p.y - m.crank.y) < 16.0)
+      const bool inside =
+          cv::pointPolygonTest(triangle, cv::Point2f(static_cast<float>(p.x), static_cast<float>(p.y)), true) > -8.0;
+      hidden = hidden || (inside && value < 0.15 * full);
+      // Never the background (a black margin, or a hole) outside the
+      // triangle.
+      EXPECT_TRUE(value > 0.15 * full || inside)
           << "picture " << k << ": the far leg shows the background at (" << p.x << ", " << p.y << ")";
     }
+    farHidden += hidden ? 1 : 0;
     farCrossed += crossed ? 1 : 0;
     // A frame pixel with a near-leg pixel beside it.
     bool met = false;
@@ -810,6 +822,7 @@ TEST(FolkMotionTest, RidersNearLegIsInFrontOfTheFrameAndTheFarLegBehind) {
     nearMet += met ? 1 : 0;
   }
   EXPECT_GT(farCrossed, looked / 3) << "the frame hardly ever passes in front of the far leg";
+  EXPECT_GT(farHidden, looked / 2) << "the far leg shows through the frame's triangle";
   EXPECT_EQ(nearMet, looked) << "a margin keeps the tubes off the near leg";
 }
 
@@ -835,19 +848,22 @@ TEST(FolkMotionTest, DancesEaseFromPictureToPicture) {
   }
 }
 
-// Scene 3 (one jump every two beats): from one picture to the next no
-// joint turns more than 0.6 rad, not even in the push out of the crouch,
-// the swing of the arms or the landing (a pose unfolding in two pictures
-// turned the knees 0.9 rad a picture: it popped).
+// Scene 3 (one jump every two beats, 50 pictures): every change of pose
+// is eased over several frames at 15 a second (4 pictures apart), not
+// popped between two: no leg joint turns more than 0.85 rad from one such
+// frame to the next, not in the drive out of the crouch, the tuck or the
+// landing (a crouch unfolding into the take-off stretch in two frames
+// turned the knees over 1 rad a frame), and no arm more than 0.4 rad from
+// one picture to the next, even in the swing up through the take-off.
 TEST(FolkMotionTest, JumpEasesFromPictureToPicture) {
-  const double step = kSceneBeats[2] / sceneShape(3).frameCount * 0.5;  // turns of the jump a picture
+  const double picture = kSceneBeats[2] / sceneShape(3).frameCount * 0.5;  // turns of the jump a picture
   for (double phase = 0.0; phase < 1.0; phase += 0.005) {
-    const Pose a = jumpPose(phase), b = jumpPose(phase + step);
+    const Pose a = jumpPose(phase), next = jumpPose(phase + picture), frame = jumpPose(phase + 4.0 * picture);
     for (size_t s = 0; s < 2; ++s) {
-      EXPECT_LT(std::abs(b.upperArm[s] - a.upperArm[s]), 0.6) << "arm at " << phase;
-      EXPECT_LT(std::abs(b.elbow[s] - a.elbow[s]), 0.6) << "elbow at " << phase;
-      EXPECT_LT(std::abs(b.upperLeg[s] - a.upperLeg[s]), 0.6) << "leg at " << phase;
-      EXPECT_LT(std::abs(b.knee[s] - a.knee[s]), 0.6) << "knee at " << phase;
+      EXPECT_LT(std::abs(next.upperArm[s] - a.upperArm[s]), 0.4) << "arm at " << phase;
+      EXPECT_LT(std::abs(next.elbow[s] - a.elbow[s]), 0.4) << "elbow at " << phase;
+      EXPECT_LT(std::abs(frame.upperLeg[s] - a.upperLeg[s]), 0.85) << "leg at " << phase;
+      EXPECT_LT(std::abs(frame.knee[s] - a.knee[s]), 0.85) << "knee at " << phase;
     }
   }
 }
@@ -1517,17 +1533,33 @@ TEST(FolkGroupTest, DancersEaseFromPictureToPicture) {
 // arm away from the hands, and nothing is painted over a flying ball: its
 // disc shows whole, in the balls' brightest tone. His body answers the
 // throws: the hips sink and rise by a few pixels with the knees while the
-// feet stay planted, and the head follows the balls: over the clip it tips
-// through a clear angle, towards the side the eyes look to, easing from
-// picture to picture.
+// feet stay planted, each shoulder rides up and down with its hand (on
+// the hips, by a few pixels, the way the hand goes), and the head follows
+// the balls: over the clip it tips through a clear angle, towards the
+// side the eyes look to, easing from picture to picture.
 TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
   const uint32_t last = sceneShape(12).frameCount;
   double lowRoll = 1e9, highRoll = -1e9, previousRoll = 0.0, lowHip = 1e9, highHip = -1e9;
   int agreeing = 0, turned = 0;
   P2 firstAnkles[2] = {};
+  double lowShoulder[2] = {1e9, 1e9}, highShoulder[2] = {-1e9, -1e9};
+  int handMoves = 0, shoulderFollows = 0;
+  std::optional<JugglerMoment> previous;
   for (uint32_t k = 0; k <= last; ++k) {
     const JugglerMoment m = jugglerAt(beatsOfPicture(12, k), kSceneWidth, kSceneHeight);
     const JugglerBody& body = m.body;
+    for (size_t s = 0; s < 2; ++s) {
+      const double shoulder = body.shoulders[s].y - body.pelvis.y;
+      lowShoulder[s] = std::min(lowShoulder[s], shoulder);
+      highShoulder[s] = std::max(highShoulder[s], shoulder);
+      if (!previous) continue;
+      const double hand = m.hands[s].y - previous->hands[s].y;
+      const double rides = shoulder - (previous->body.shoulders[s].y - previous->body.pelvis.y);
+      if (std::abs(hand) < 1.0) continue;
+      ++handMoves;
+      shoulderFollows += (hand > 0.0) == (rides > 0.0) ? 1 : 0;
+    }
+    previous = m;
     const ScenePicture picture = paintScenePicture(12, k);
     double full = 0.0;
     cv::minMaxLoc(picture.tone, nullptr, &full);
@@ -1606,6 +1638,9 @@ TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
   EXPECT_EQ(agreeing, turned) << "the head tips away from where the eyes look";
   EXPECT_GT(highHip - lowHip, 2.0) << "the knees never give";
   EXPECT_LT(highHip - lowHip, 10.0) << "the juggler bobs";
+  for (size_t s = 0; s < 2; ++s) EXPECT_GT(highShoulder[s] - lowShoulder[s], 3.0) << "shoulder " << s << " keeps still";
+  ASSERT_GT(handMoves, 10);
+  EXPECT_GT(shoulderFollows, 0.8 * handMoves) << "the shoulders do not ride with the hands";
 }
 
 // Scenes 10, 11 and 34: the ground's back edge never crosses a figure's
