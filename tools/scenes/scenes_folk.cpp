@@ -54,16 +54,36 @@ void scrollingHills(Canvas& c, double shift, double baseY, double amplitude, dou
   fillPolygon(c, outline, colour);
 }
 
-// A follow spot hanging over the stage, its beam a flat wedge of dim light
-// spreading straight down from the lamp's mouth (mouth pixels wide) to a
-// pool on the floor, wide enough to hold a dancer whole: beam edges that
-// met the dancer would seem to run into the limbs.
+// A follow spot hanging over the stage: the lamp's can, its light drawn
+// the way line art draws light (the beam's two edges as broken rays from
+// the mouth down to a pool on the floor, and short rays fanning just under
+// the mouth), not as a solid wedge: an outlined wedge read as a giant
+// lampshade over the dancer. The pool is a flat ellipse of dim light on
+// the floor, wide enough to hold a dancer whole, so the rays reach the
+// floor clear of the limbs.
 void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadius, Rgb colour,
                Rgb beamColour) {
-  const std::array<P2, 4> beam = {P2{lamp.x - mouth / 2, lamp.y + 12}, P2{lamp.x + mouth / 2, lamp.y + 12},
-                                  P2{lamp.x + poolRadius, floorY}, P2{lamp.x - poolRadius, floorY}};
-  fillPolygon(c, beam, beamColour);
   fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.08, 0.0, beamColour, 0.0);
+  // Dashes long enough (and slanted) that none is a speck, gaps a little
+  // shorter than the dashes.
+  constexpr double kDash = 26.0, kGap = 16.0;
+  for (const double side : {-1.0, 1.0}) {
+    const P2 from = {lamp.x + side * mouth / 2, lamp.y + 22};
+    const P2 to = {lamp.x + side * poolRadius * 0.96, floorY - 4};
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    for (double a = 0.0; a < length; a += kDash + kGap) {
+      const double b = std::min(length, a + kDash);
+      inkLine(c, {from.x + (to.x - from.x) * a / length, from.y + (to.y - from.y) * a / length},
+              {from.x + (to.x - from.x) * b / length, from.y + (to.y - from.y) * b / length});
+    }
+  }
+  for (const double share : {-0.3, 0.0, 0.3}) {
+    const P2 from = {lamp.x + share * mouth, lamp.y + 24};
+    const P2 toward = {lamp.x + share * 2.0 * poolRadius, floorY};
+    const double length = std::hypot(toward.x - from.x, toward.y - from.y);
+    const double reach = 30.0;
+    inkLine(c, from, {from.x + (toward.x - from.x) * reach / length, from.y + (toward.y - from.y) * reach / length});
+  }
   const std::array<P2, 4> can = {P2{lamp.x - mouth / 2 - 6, lamp.y + 14}, P2{lamp.x + mouth / 2 + 6, lamp.y + 14},
                                  P2{lamp.x + mouth / 2 - 8, lamp.y - 16}, P2{lamp.x - mouth / 2 + 8, lamp.y - 16}};
   fillPolygon(c, can, colour);
