@@ -7,6 +7,44 @@
 
 #include "tools/scenes/raster.h"
 
+// How a figure looks, apart from its pose: its hair, what it wears and its
+// build. Every look keeps the same skeleton (joint places, reaches, the
+// soles' depth below the hip), so gaits and contact points are the same
+// whatever the figure wears.
+enum class Hair {
+  kShort,     // a cropped cap over the skull, the ear showing
+  kBob,       // to the jaw all round, a fringe over the brow, the ear covered
+  kPonytail,  // pulled back into a tail that hangs from the back of the crown
+  kBun,       // pulled back into a round knot on the back of the crown
+  kCurly,     // a full cap of curls round the crown, bumpy at its edge
+};
+enum class Outfit {
+  kShirt,   // a shirt worn loose over trousers, whose straight legs are cut above the shoe
+  kJacket,  // a jacket over trousers: its hem over the seat, cuffs at the wrists
+  kSkirt,   // a top and a skirt flaring to a hem above the knees, a belt line; bare legs
+  kDress,   // one piece from the shoulders to a wider hem just above the knees; bare legs
+};
+enum class Build {
+  kAverage,
+  kSlim,    // narrower torso and limbs
+  kStocky,  // broader torso and limbs, a fuller head
+  kTall,    // slim, with a smaller head, so the body reads longer
+};
+struct Look {
+  Hair hair = Hair::kShort;
+  Outfit outfit = Outfit::kShirt;
+  Build build = Build::kAverage;
+  // Whether the lines inside the silhouette that no change of tone gives
+  // (a belt, a hem or a cuff across a part of the same tone, the eye, the
+  // ear) are drawn, as ink; off for a figure among ink that must show only
+  // in the gaps between parts (a bicycle's spokes round its rider).
+  bool innerLines = true;
+};
+// A fixed cast of looks that differ from their neighbours in hair, dress
+// and build, for scenes with several figures: castLook(n) for the n-th
+// (any n; the cast repeats).
+Look castLook(int n);
+
 // Joint angles in radians measured from straight down, positive swinging
 // forward (towards +x on the canvas, -x when facing left). Index 0 is the
 // far side (painted darker, behind the torso), 1 the near side (brightest,
@@ -44,6 +82,7 @@ struct Pose {
   // stands at a right angle to the shin.
   double ankle[2] = {0, 0};
   bool facingLeft = false;   // mirrors the pose about the hip
+  Look look;                 // hair, clothes and build: how it is drawn, not how it moves
 };
 
 // Paints the figure in three tones of colour: the near arm, the near shoe

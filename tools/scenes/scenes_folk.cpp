@@ -194,6 +194,7 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
   p.lean = 0.02 + 0.1 * rock;
   p.bend = 0.04 * std::sin(kPi * (steps - 0.1)) + 0.05 * onBeat(steps - 0.05);
   p.headTilt = -0.12 + 0.1 * onBeat(steps - 0.12);
+  p.look = {Hair::kCurly, Outfit::kSkirt, Build::kAverage};
   return placed(p, x + hipX * h, groundY, h);
 }
 
@@ -221,6 +222,7 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   // forward hand still below the chest), the forward elbow bending a
   // little more, and the head nodding a touch deeper with each step.
   Pose pose = walkPose(cycles);
+  pose.look = {Hair::kShort, Outfit::kJacket, Build::kAverage};
   for (size_t i = 0; i < 2; ++i) {
     pose.upperArm[i] *= 1.1;
     pose.elbow[i] += 0.15 * std::max(0.0, pose.upperArm[i]);
@@ -248,6 +250,7 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   };
   const double phase = beats * 0.5;
   Pose pose = at(phase);
+  pose.look = {Hair::kPonytail, Outfit::kShirt, Build::kSlim};
   const double standing = footOffset(0.0);
   double offset = footOffset(phase);
   if (pose.lift > 0.0) {
@@ -361,6 +364,7 @@ Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
   const double within = beats - std::floor(beats);
   const auto onBeat = [](double w) { return std::pow(0.5 + 0.5 * std::cos(kTau * (w - 0.06)), 2.0); };
   Pose p;
+  p.look = castLook(answer ? 4 : 5);
   p.height = 1.0;
   const double hipX = kSway * rock;
   const double hip = kHipTall - kGive * onBeat(beats);
@@ -502,6 +506,7 @@ constexpr double kCrowdGroundLevel = 0.14;
 // The walker's pose with its hip over x = 0: its own gait and carriage.
 Pose walkerPose(const Walker& w, double beats, double height) {
   Pose p = walkPose(beats * w.cadence + w.lead);
+  p.look = castLook(static_cast<int>(w.start * 10.0));
   // An easy street pace: the thighs open to three quarters of the gait's
   // own stride (the standing foot still planted, see walkerAt), so no
   // step reads as a lunge.
@@ -974,6 +979,7 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   m.front = b.front;
   Pose& rider = m.rider;
   rider.height = kRiderHeight;
+  rider.look = {.hair = Hair::kCurly, .outfit = Outfit::kJacket, .innerLines = false};
   const double h = rider.height;
   // A higher gear turns the crank slower than the wheels.
   const double crankTurn = m.spin * 0.75;
@@ -1216,6 +1222,7 @@ Group fireDancersAt(double beats, double width, double height) {
     // A step every two beats, as on the stage: at a step a beat the heel
     // kick turned a knee by over a fifth of a radian a picture.
     Pose p = stageDancer(beats * 0.5 + d.side, feet.x, feet.y, h);
+    p.look = castLook(static_cast<int>(d.x * 10.0));
     const double sway = p.hip.x - feet.x;
     for (size_t s = 0; s < 2; ++s) {
       p.upperArm[s] += d.armRaise;
@@ -1368,6 +1375,7 @@ Group farewellAt(double beats, double width, double height) {
   // from foot to foot, leaning out of the door towards him.
   const double shift = std::sin(kTau * beats * 0.35);
   Pose host = wavePose(beats * 0.4 + 0.2, 1);
+  host.look = {Hair::kBun, Outfit::kDress, Build::kAverage};
   wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
   host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
@@ -1378,6 +1386,7 @@ Group farewellAt(double beats, double width, double height) {
   // the host and each arm at its own moment of the swing, bobbing on its
   // knees.
   Pose child = wavePose(beats * 0.72 + 0.65, 1);
+  child.look = {Hair::kPonytail, Outfit::kSkirt, Build::kSlim};
   wholeArmWave(child, 1, beats * 0.72 + 0.3, 1.7, 0.45, 0.6);
   wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
   const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
@@ -1396,6 +1405,7 @@ Group farewellAt(double beats, double width, double height) {
   // folk.
   const double h = travellerHeight(height);
   Pose traveller = travellerWalk(beats, width, height);
+  traveller.look = {Hair::kShort, Outfit::kJacket, Build::kTall};
   wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -2.35, 0.52, -0.2);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
