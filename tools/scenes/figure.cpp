@@ -23,6 +23,7 @@ constexpr double kShoulderRise = 0.265;  // hip joint to the far shoulder joint,
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
 constexpr double kNeckRadius = 0.022;
+constexpr double kCrownRise = 0.082;     // head centre to the top of its hair
 constexpr double kHipRadius = 0.045, kKneeRadius = 0.027, kAnkleRadius = 0.018;
 constexpr double kShoulderRadius = 0.03, kElbowRadius = 0.02, kWristRadius = 0.014;
 // Wrist to the open palm's centre along the forearm: where a hand holds
@@ -242,9 +243,9 @@ struct Curl {
   double forward, up, radius;
 };
 constexpr std::array<Curl, 9> kCurls = {{
-    {0.050, 0.054, 0.016}, {0.030, 0.074, 0.018}, {0.002, 0.083, 0.019},
-    {-0.028, 0.077, 0.019}, {-0.052, 0.058, 0.019}, {-0.065, 0.030, 0.018},
-    {-0.067, 0.000, 0.017}, {-0.060, -0.026, 0.016}, {-0.044, -0.046, 0.014},
+    {0.046, 0.046, 0.016}, {0.028, 0.062, 0.018}, {0.003, 0.066, 0.018},
+    {-0.024, 0.062, 0.018}, {-0.046, 0.048, 0.018}, {-0.060, 0.026, 0.018},
+    {-0.064, 0.000, 0.017}, {-0.058, -0.024, 0.016}, {-0.044, -0.042, 0.014},
 }};
 // The ponytail's root at the back of the crown and the bun's centre, in
 // the head's frame; the tail hangs from its root, pulled down whatever the
@@ -537,13 +538,21 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
       ahead[i] = (hemAt[i].x - pose.hip.x) * forward.x + (hemAt[i].y - pose.hip.y) * forward.y;
     }
     const int front = ahead[1] > ahead[0] ? 1 : 0;
-    const double flare = (dress ? 0.06 : 0.045) * h * build.width;
-    const std::array<P2, 6> skirt = {onBody(0.115, -0.05),
-                                     onBody(0.115, 0.05),
-                                     onBody(0.0, 0.068),
+    const double flare = (dress ? 0.07 : 0.06) * h * build.width;
+    // Over the hips the cloth lies outside both hip joints, however the
+    // twist carries them, so no sliver of the far thigh shows along its
+    // edge.
+    const auto outside = [&](P2 onHips, int leg, double way) {
+      const P2 joint = offset(legOf(pose, leg, h, side).hip, forward, way * (r(kHipRadius) + 0.03 * h));
+      const double a = (onHips.x - joint.x) * forward.x + (onHips.y - joint.y) * forward.y;
+      return a * way >= 0.0 ? onHips : joint;
+    };
+    const std::array<P2, 6> skirt = {onBody(0.115, -0.047),
+                                     onBody(0.115, 0.047),
+                                     outside(outside(onBody(0.0, 0.068), 0, 1.0), 1, 1.0),
                                      offset(hemAt[front], forward, flare),
                                      offset(hemAt[1 - front], forward, -flare),
-                                     onBody(-0.02, -0.08)};
+                                     outside(outside(onBody(-0.02, -0.08), 0, -1.0), 1, -1.0)};
     fillPolygon(canvas, skirt, body);
     if (look.innerLines) inkWhere(canvas, std::span(skirt).subspan(2, 4), overNearLeg);
   }
@@ -591,12 +600,14 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   const P2 neckTop = onTorso(pose, h, side, {kNeckTop, 0.004});
   fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius + 0.002), r(kNeckRadius), body, 0.0);
   // The head turns with the chest and nods on top of it; its size follows
-  // the build (a smaller head makes a figure read taller).
+  // the build (a smaller head makes a figure read taller), its crown kept
+  // at the figure's height by a longer or shorter neck.
   const double hh = h * build.head;
+  const double headRise = (kHeadRise + kCrownRise) * h - kCrownRise * hh;
   const double headAngle = pose.lean + pose.bend + pose.headTilt;
   const P2 headUp = dir(kPi - headAngle, side);
   const P2 headForward = dir(kPi / 2 - headAngle, side);
-  const P2 head = offset(offset(neckTop, headUp, kHeadRise * hh), headForward, 0.008 * hh);
+  const P2 head = offset(offset(neckTop, headUp, headRise), headForward, 0.008 * hh);
   const auto onHead = [&](P2 local) { return inFrame(head, headForward, headUp, hh, local); };
   const auto fillOnHead = [&](std::span<const P2> outline, Rgb tone) {
     std::vector<P2> points(outline.size());
