@@ -1,8 +1,8 @@
 // The folk: a profile figure of flat-toned parts (a head with a face and
-// hair on a neck, a torso that bends at the waist, tapering limbs, mitten
-// or open hands, shoes)
-// posed by joint angles, and the gaits the scenes animate (walk, run,
-// dance, jump, wave, juggle), each blended from key poses.
+// hair on a neck, a torso that bends at the waist, tapering limbs, hands,
+// shoes) dressed and built as its look says, posed by joint angles, and
+// the gaits the scenes animate (walk, run, dance, jump, wave, juggle),
+// each blended from key poses.
 #pragma once
 
 #include "tools/scenes/raster.h"
@@ -86,17 +86,20 @@ struct Pose {
 };
 
 // Paints the figure in three tones of colour: the near arm, the near shoe
-// and the hair at full colour, the torso, neck, face and near leg darker
-// (one silhouette: the near thigh grows out of the hip with no seam), the
-// far limbs darker still, so overlapping parts keep one outline each and
-// the far limbs show as shapes of their own behind the body. The head is
-// a profile (brow, nose, lips, chin) under a cap of hair, on a neck
-// narrower than it; the torso is shaped at chest, waist and seat; limbs
-// taper, with a kneecap, a calf and a forearm's swell; hands are mittens
-// with a thumb standing off (fingers spread when open); shoes have a heel
-// and an instep. Every part is flat (no shading bands) and no limb is
-// drawn thinner than about 6 pixels, whatever the height; the small
-// shaping fades out on figures under about 180 pixels.
+// and the hair at full colour, the torso, neck, face, clothes and near leg
+// darker (one silhouette: the near thigh grows out of the hip with no
+// seam), the far limbs darker still, so overlapping parts keep one outline
+// each and the far limbs show as shapes of their own behind the body. The
+// head is a profile (brow, nose, lips, chin) under its hair style, on a
+// neck narrower than it; the torso is shaped at chest, waist and seat;
+// limbs taper, bare legs with a kneecap and a calf, trouser legs straight
+// to a hem over the shoe; hands are relaxed, fingers curled and a thumb
+// standing off (spread when open); shoes have a heel and an instep. What
+// no change of tone can show (a hem or cuff across a part of its own tone,
+// a belt, the eye and the ear on figures about 190 pixels or taller) is
+// inked, and only inside the silhouette. Every part is flat (no shading
+// bands) and no limb is drawn thinner than about 6 pixels, whatever the
+// height; the small shaping fades out on figures under about 180 pixels.
 // Layers let something stand between the far limbs and the rest (a bicycle
 // frame between the rider's legs): kFar paints the far arm and leg only,
 // kNear the torso, head and near limbs; kAll both.

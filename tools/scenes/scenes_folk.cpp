@@ -979,7 +979,7 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   m.front = b.front;
   Pose& rider = m.rider;
   rider.height = kRiderHeight;
-  rider.look = {.hair = Hair::kCurly, .outfit = Outfit::kJacket, .innerLines = false};
+  rider.look = {.hair = Hair::kCurly, .outfit = Outfit::kShirt, .innerLines = false};
   const double h = rider.height;
   // A higher gear turns the crank slower than the wheels.
   const double crankTurn = m.spin * 0.75;
