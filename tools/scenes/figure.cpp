@@ -518,7 +518,7 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     // thighs, hugging the hips, its front cut away up to the belly, so it
     // reads as a jacket and never as a skirt.
     const std::array<P2, 8> jacket = {onBody(0.06, 0.057),   onBody(0.0, 0.062),    onBody(-0.045, 0.062),
-                                      onBody(-0.07, 0.045),  onBody(-0.08, -0.068), onBody(-0.05, -0.072),
+                                      onBody(-0.07, 0.045),  onBody(-0.078, -0.052), onBody(-0.05, -0.07),
                                       onBody(0.0, -0.07),    onBody(0.06, -0.059)};
     fillPolygon(canvas, jacket, body);
     if (look.innerLines) inkWhere(canvas, std::span(jacket).subspan(1, 5), overNearLeg);
