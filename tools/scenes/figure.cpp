@@ -539,6 +539,15 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     }
     const int front = ahead[1] > ahead[0] ? 1 : 0;
     const double flare = (dress ? 0.07 : 0.06) * h * build.width;
+    // The hem's ends stand out beyond the thighs by the flare, and at
+    // least as far as the skirt is wide over the hips when the legs are
+    // together, so it always widens from the waist down.
+    const auto hemCorner = [&](P2 at, double way) {
+      const P2 out = offset(at, forward, way * flare);
+      const double outward = (out.x - pose.hip.x) * forward.x + (out.y - pose.hip.y) * forward.y;
+      const double least = (way > 0.0 ? 0.085 : 0.095) * h * build.width;
+      return outward * way >= least ? out : offset(out, forward, way * least - outward);
+    };
     // Over the hips the cloth lies outside both hip joints, however the
     // twist carries them, so no sliver of the far thigh shows along its
     // edge.
@@ -550,8 +559,8 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     const std::array<P2, 6> skirt = {onBody(0.115, -0.047),
                                      onBody(0.115, 0.047),
                                      outside(outside(onBody(0.0, 0.068), 0, 1.0), 1, 1.0),
-                                     offset(hemAt[front], forward, flare),
-                                     offset(hemAt[1 - front], forward, -flare),
+                                     hemCorner(hemAt[front], 1.0),
+                                     hemCorner(hemAt[1 - front], -1.0),
                                      outside(outside(onBody(-0.02, -0.08), 0, -1.0), 1, -1.0)};
     fillPolygon(canvas, skirt, body);
     if (look.innerLines) inkWhere(canvas, std::span(skirt).subspan(2, 4), overNearLeg);
