@@ -686,10 +686,10 @@ Look castLook(int n) {
       {Hair::kShort, Outfit::kShirt, Build::kAverage},
       {Hair::kBun, Outfit::kDress, Build::kSlim},
       {Hair::kCurly, Outfit::kJacket, Build::kStocky},
-      {Hair::kPonytail, Outfit::kSkirt, Build::kAverage},
+      {Hair::kPonytail, Outfit::kShirt, Build::kSlim},
       {Hair::kBob, Outfit::kDress, Build::kAverage},
-      {Hair::kShort, Outfit::kJacket, Build::kTall},
-      {Hair::kBob, Outfit::kShirt, Build::kSlim},
+      {Hair::kShort, Outfit::kShirt, Build::kTall},
+      {Hair::kBob, Outfit::kDress, Build::kSlim},
       {Hair::kCurly, Outfit::kSkirt, Build::kStocky},
   }};
   const int size = static_cast<int>(kCast.size());

@@ -364,7 +364,7 @@ Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
   const double within = beats - std::floor(beats);
   const auto onBeat = [](double w) { return std::pow(0.5 + 0.5 * std::cos(kTau * (w - 0.06)), 2.0); };
   Pose p;
-  p.look = castLook(answer ? 4 : 5);
+  p.look = castLook(answer ? 4 : 2);
   p.height = 1.0;
   const double hipX = kSway * rock;
   const double hip = kHipTall - kGive * onBeat(beats);
