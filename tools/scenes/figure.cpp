@@ -634,9 +634,10 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     case Hair::kPonytail: {
       fillOnHead(kSleekHair, colour);
       // The tail springs back from its tie and hangs down behind the
-      // head, trailing further back the more the body leans into its going:
-      // thin at the tie, fullest below it, tapering to the tip.
-      const double hang = -0.1 - 1.1 * std::max(0.0, pose.lean + pose.bend);
+      // head, trailing further back the more the body leans into its going
+      // and swaying as the shoulders turn with each step: thin at the tie,
+      // fullest below it, tapering to the tip.
+      const double hang = -0.1 - 1.1 * std::max(0.0, pose.lean + pose.bend) + 0.6 * pose.twist;
       const P2 root = onHead(kTailRoot);
       const P2 middle = offset(root, dir(hang - 0.9, side), 0.035 * hh);
       const P2 tip = offset(middle, dir(hang, side), 0.07 * hh);
