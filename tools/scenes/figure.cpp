@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr double kShoulderRise = 0.265;  // hip joint to the far shoulder joint,
 constexpr double kNeckBase = 0.285, kNeckTop = 0.345;
 constexpr double kHeadRise = 0.062;      // neck top to head centre
 constexpr double kNeckRadius = 0.022;
+constexpr double kCrownRise = 0.082;     // head centre to the top of its hair
 constexpr double kHipRadius = 0.045, kKneeRadius = 0.027, kAnkleRadius = 0.018;
 constexpr double kShoulderRadius = 0.03, kElbowRadius = 0.02, kWristRadius = 0.014;
 // Wrist to the open palm's centre along the forearm: where a hand holds
@@ -54,6 +57,13 @@ constexpr double kTorsoTop = 0.309;
 // Where the spine bends: below it the pelvis keeps the lean, above it the
 // chest adds the bend (share of the height, along the torso from the hip).
 constexpr double kWaistRise = 0.12;
+// Clothes, shares of the height: how wide a trouser leg is at its hem; how
+// far down the thighs a skirt's and a dress's hem falls (share of the
+// thigh, hip to knee), leaving the knee's round clear below it; where the
+// belt line crosses the waist (rise above the hip joint).
+constexpr double kTrouserHemRadius = 0.025;
+constexpr double kSkirtReach = 0.66, kDressReach = 0.76;
+constexpr double kBeltRise = 0.105;
 // The near shoulder's cap: its joint and radius, shares of the height; its
 // top keeps just under the shoulders' line.
 constexpr double kNearShoulderRise = 0.27, kNearShoulderRadius = 0.034;
@@ -188,20 +198,154 @@ constexpr std::array<P2, 21> kHeadOutline = {{
     {0.055, -0.047},  {0.058, -0.056},  {0.048, -0.066}, {0.026, -0.068}, {0.006, -0.060},
     {-0.014, -0.052},
 }};
-// The hair over the back and top of the skull, reaching a little beyond
-// it: its outline round the outside, then the hairline from the brow back
-// over the temple and down behind the ear to the nape, which shows as an
-// inner edge against the face. Never thinner than about a twentieth of the
-// height, so it is one shape, not a rim. It is painted at full colour,
-// not in the far limbs' tone: a far arm raised behind the head (a wave
-// with the far hand) would merge with hair of its own tone and take the
-// back of the head's outline with it.
-constexpr std::array<P2, 17> kHairOutline = {{
+// The hair styles over the back and top of the skull, reaching a little
+// beyond it, in the head's frame: each outline runs round the outside,
+// then back along the hairline, which shows as an inner edge against the
+// face. Never thinner than about a twentieth of the height, so each is one
+// shape, not a rim. Hair is painted at full colour, not in the far limbs'
+// tone: a far arm raised behind the head (a wave with the far hand) would
+// merge with hair of its own tone and take the back of the head's outline
+// with it.
+// Short: a cropped cap, the hairline from the brow back over the temple and
+// down behind the ear to the nape.
+constexpr std::array<P2, 17> kShortHair = {{
     {-0.040, -0.052}, {-0.054, -0.030}, {-0.062, -0.008}, {-0.066, 0.020}, {-0.059, 0.053},
     {-0.037, 0.074},  {-0.006, 0.082},  {0.027, 0.077},   {0.051, 0.059},  {0.063, 0.036},
-    {0.056, 0.026},   {0.036, 0.036},   {0.012, 0.034},   {-0.010, 0.020}, {-0.016, -0.002},
-    {-0.022, -0.026}, {-0.028, -0.046},
+    {0.056, 0.026},   {0.036, 0.036},   {0.012, 0.036},   {-0.014, 0.030}, {-0.027, 0.010},
+    {-0.031, -0.020}, {-0.031, -0.044},
 }};
+// A bob: fuller over the crown, a straight fringe over the brow, falling
+// to the jaw behind and in front of the ear (covering it), cut level
+// there.
+constexpr std::array<P2, 17> kBobHair = {{
+    {-0.050, -0.060}, {-0.070, -0.040}, {-0.075, -0.005}, {-0.072, 0.032}, {-0.060, 0.062},
+    {-0.036, 0.083},  {-0.004, 0.090},  {0.030, 0.083},   {0.054, 0.063},  {0.066, 0.038},
+    {0.063, 0.025},   {0.040, 0.029},   {0.016, 0.026},   {0.004, 0.006},  {0.004, -0.026},
+    {0.010, -0.052},  {-0.016, -0.060},
+}};
+// Pulled back (for a ponytail or a bun): a smooth cap, the hairline high
+// over the brow and well behind the ear.
+constexpr std::array<P2, 15> kSleekHair = {{
+    {-0.044, -0.033}, {-0.058, -0.016}, {-0.065, 0.012}, {-0.059, 0.050}, {-0.037, 0.073},
+    {-0.006, 0.081},  {0.026, 0.076},   {0.049, 0.059},  {0.060, 0.040},  {0.050, 0.043},
+    {0.030, 0.050},   {0.004, 0.046},   {-0.020, 0.030}, {-0.030, 0.004}, {-0.036, -0.024},
+}};
+// Curly: a cap (a little beyond the skull) under a row of round curls, each
+// (forward, up, radius) in the head's frame, from over the brow round the
+// crown to the nape; neighbours overlap by about half, so the outline is a
+// row of bumps, never a ring of separate dots.
+constexpr std::array<P2, 14> kCurlyCap = {{
+    {-0.046, -0.044}, {-0.060, -0.020}, {-0.067, 0.012}, {-0.060, 0.052}, {-0.036, 0.076},
+    {-0.004, 0.084},  {0.028, 0.078},   {0.052, 0.058},  {0.058, 0.040},  {0.032, 0.044},
+    {0.004, 0.038},   {-0.022, 0.024},  {-0.030, -0.006}, {-0.034, -0.034},
+}};
+struct Curl {
+  double forward, up, radius;
+};
+constexpr std::array<Curl, 9> kCurls = {{
+    {0.046, 0.046, 0.016}, {0.028, 0.062, 0.018}, {0.003, 0.066, 0.018},
+    {-0.024, 0.062, 0.018}, {-0.046, 0.048, 0.018}, {-0.060, 0.026, 0.018},
+    {-0.064, 0.000, 0.017}, {-0.058, -0.024, 0.016}, {-0.044, -0.042, 0.014},
+}};
+// The ponytail's root at the back of the crown and the bun's centre, in
+// the head's frame; the tail hangs from its root, pulled down whatever the
+// head does.
+constexpr P2 kTailRoot = {-0.062, 0.030};
+constexpr P2 kBunCentre = {-0.062, 0.058};
+constexpr double kBunRadius = 0.027;
+// The ear where the hair leaves it bare and the eye (centres and radii in
+// the head's frame), drawn as ink, and only on figures at least
+// kFaceMarksHeight pixels tall: smaller, the ear's rim would be under 5
+// pixels across and the eye a speck.
+constexpr P2 kEarCentre = {-0.012, -0.008};
+constexpr double kEarRadiusX = 0.009, kEarRadiusY = 0.015;
+constexpr P2 kEyeCentre = {0.040, 0.010};
+constexpr double kEyeRadiusX = 0.0075, kEyeRadiusY = 0.0035;
+constexpr double kFaceMarksHeight = 190.0;
+
+// Widths and the head's size for a build, shares of the average: how thick
+// the torso and limbs are drawn and how big the head is. Lengths, and so
+// every joint and contact point, are the same for all.
+struct BuildShape {
+  double width;
+  double head;
+};
+BuildShape shapeOf(Build build) {
+  switch (build) {
+    case Build::kSlim:
+      return {0.86, 0.97};
+    case Build::kStocky:
+      return {1.2, 1.05};
+    case Build::kTall:
+      return {0.9, 0.88};
+    case Build::kAverage:
+      break;
+  }
+  return {1.0, 1.0};
+}
+
+double distanceToSegment(P2 p, P2 a, P2 b, double* along = nullptr) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double u =
+      length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  if (along != nullptr) *along = u;
+  return std::hypot(p.x - (a.x + dx * u), p.y - (a.y + dy * u));
+}
+
+// Whether p lies inside the capsule a..b (radii ra at a, rb at b) by more
+// than margin pixels.
+bool insideCapsule(P2 p, P2 a, P2 b, double ra, double rb, double margin) {
+  double u = 0.0;
+  const double d = distanceToSegment(p, a, b, &u);
+  return d < ra + (rb - ra) * u - margin;
+}
+
+// Whether p lies inside the closed outline (even-odd, as fillPolygon fills
+// it) by more than margin pixels from its edges.
+bool insideOutline(P2 p, std::span<const P2> outline, double margin) {
+  bool inside = false;
+  for (size_t k = 0, j = outline.size() - 1; k < outline.size(); j = k++) {
+    const P2 a = outline[j], b = outline[k];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
+    if (distanceToSegment(p, a, b) <= margin) return false;
+  }
+  return inside;
+}
+
+// Ink along the polyline, only where inside(point) holds: a hem or seam
+// across a part of the same tone, where no edge of tone would trace.
+// Where tones differ the tracer draws the edge itself, and ink along it
+// too would show as a doubled line.
+template <class Inside>
+void inkWhere(Canvas& canvas, std::span<const P2> points, Inside inside) {
+  constexpr double kStep = 0.5;  // pixels between tested points
+  std::vector<P2> run;
+  const auto flush = [&] {
+    if (run.size() >= 2 && std::hypot(run.back().x - run.front().x, run.back().y - run.front().y) > 1.0)
+      inkPolyline(canvas, run);
+    run.clear();
+  };
+  for (size_t k = 0; k + 1 < points.size(); ++k) {
+    const P2 a = points[k], b = points[k + 1];
+    const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / kStep));
+    // A run's points: where it starts, the outline's corners it passes and
+    // where it ends.
+    for (int s = k == 0 ? 0 : 1; s <= steps; ++s) {
+      const double u = static_cast<double>(s) / steps;
+      const P2 p = {a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u};
+      if (!inside(p)) {
+        flush();
+        continue;
+      }
+      if (run.size() < 2 || s == 1) {
+        run.push_back(p);
+      } else {
+        run.back() = p;
+      }
+    }
+  }
+  flush();
+}
 
 // The shoe in the foot's frame (forward along the sole, down from the
 // ankle), shares of the height: the collar round the ankle, a squared heel
@@ -214,18 +358,29 @@ constexpr std::array<P2, 9> kShoeOutline = {{
     {0.100, 0.015},  {0.082, 0.011},  {0.048, 0.004},  {0.016, -0.010},
 }};
 
-// A hand at the end of arm: at open 0 a loose mitten (the fingers
-// together, the palm a little longer than wide) with its thumb standing
-// off its front, the way the hand bends; at open 1 the fingers fanned
-// and the thumb spread wide. The fingers are drawn only where they can
+// A hand at the end of arm: at open 0 a relaxed hand, the palm a little
+// longer than wide, the fingers together and curled forward from the
+// knuckles, the thumb standing off its front, the way the hand bends (so
+// the hand reads as a hand and shows which way it faces, not as a round
+// blob); at open 1 the fingers straight, fanned, and the thumb spread
+// wide. The fingers are drawn only where they can
 // stand a finger's width apart; on a small figure the open hand stays a
 // mitten with its thumb out.
 void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side, Rgb c) {
   const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
   const double o = std::clamp(open, 0.0, 1.0);
   const P2 along = dir(arm.forearmAngle, side);
-  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.001 * (1.0 - o)) * h);
-  fillEllipse(canvas, palm, r(0.037), r(0.018 + 0.009 * o), ellipseAngle(along), c, 0.0);
+  const double curl = 1.0 - o;
+  const P2 palm = offset(arm.wrist, along, (kPalmReach - 0.007 * curl) * h);
+  fillEllipse(canvas, palm, r(0.037 - 0.009 * curl), r(0.018 + 0.009 * o), ellipseAngle(along), c, 0.0);
+  if (curl > 0.0) {
+    // The fingers' length past the knuckles, bent forward; it stays
+    // within a twentieth of the height of the palm, where a hand holds
+    // things (handOf).
+    const P2 knuckles = offset(arm.wrist, along, 0.045 * h);
+    const P2 tips = offset(knuckles, dir(arm.forearmAngle + 0.75 * curl, side), 0.021 * curl * h);
+    fillCapsule(canvas, knuckles, tips, r(0.014), r(0.0105), c, 0.0);
+  }
   // The thumb from the heel of the palm, angled off its front so a notch
   // parts it from the fingers; it swings further out as the hand opens.
   const P2 thumbBase = offset(arm.wrist, along, 0.012 * h);
@@ -248,7 +403,13 @@ void drawHand(Canvas& canvas, const Arm& arm, double open, double h, double side
 void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer) {
   const double h = pose.height;
   const double side = pose.facingLeft ? -1.0 : 1.0;
-  const auto r = [h](double share) { return std::max(share * h, kMinRadius); };
+  const Look& look = pose.look;
+  const BuildShape build = shapeOf(look.build);
+  // Torso and limbs are as thick as the build makes them; shoes, hands and
+  // the thinnest part keep their size whatever the build.
+  const auto r = [h, &build](double share) { return std::max(share * h * build.width, kMinRadius); };
+  const auto rFixed = [h](double share) { return std::max(share * h, kMinRadius); };
+  const bool trousers = look.outfit == Outfit::kShirt || look.outfit == Outfit::kJacket;
   const Rgb body = scaled(colour, kBodyTone);
   const Rgb far = scaled(colour, kFarTone);
   const Rgb legTones[2] = {far, body};
@@ -261,22 +422,8 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // fades in up to about twice that.
   const double detail = std::clamp((h - 90.0) / 90.0, 0.0, 1.0);
 
-  auto drawLeg = [&](int i) {
-    const Leg leg = legOf(pose, i, h, side);
-    const Rgb c = legTones[i];
-    // The thigh tapers from the hip to the knee; the kneecap stands a
-    // little proud of the front; the calf swells behind the shin's upper
-    // third and the shin narrows to the ankle.
-    const P2 shinAlong = {(leg.ankle.x - leg.knee.x) / (kShin * h), (leg.ankle.y - leg.knee.y) / (kShin * h)};
+  auto drawShoe = [&](int i, const Leg& leg) {
     const double shin = pose.upperLeg[i] - pose.knee[i];
-    const P2 shinFwd = dir(shin + kPi / 2, side);
-    const P2 thighFwd = dir(pose.upperLeg[i] + kPi / 2, side);
-    fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
-    const double kneecap = r(kKneeRadius + 0.002);
-    fillEllipse(canvas, offset(leg.knee, thighFwd, 0.004 * detail * h), kneecap, kneecap, 0.0, c, 0.0);
-    fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), r(kAnkleRadius), c, 0.0);
-    const P2 calf = offset(offset(leg.knee, shinAlong, 0.075 * h), shinFwd, -0.009 * detail * h);
-    fillEllipse(canvas, calf, r(0.068), r(0.026), ellipseAngle(shinAlong), c, 0.0);
     // The shoe in the foot's frame; its heel and toe rounds carry the
     // sole's lowest reach (soleDepth).
     const P2 down = dir(shin - pose.ankle[i], side);
@@ -288,7 +435,38 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     // shoe's outline on a tall figure; on a small one, where no part is
     // thinner than kMinRadius allows, it is the shoe.
     fillPolygon(canvas, shoe, limbTones[i]);
-    fillCapsule(canvas, leg.heel, leg.toe, r(kHeelRadius), r(kToeRadius), limbTones[i], 0.0);
+    fillCapsule(canvas, leg.heel, leg.toe, rFixed(kHeelRadius), rFixed(kToeRadius), limbTones[i], 0.0);
+  };
+  auto drawLeg = [&](int i) {
+    const Leg leg = legOf(pose, i, h, side);
+    const Rgb c = legTones[i];
+    const P2 shinAlong = {(leg.ankle.x - leg.knee.x) / (kShin * h), (leg.ankle.y - leg.knee.y) / (kShin * h)};
+    const double shin = pose.upperLeg[i] - pose.knee[i];
+    const P2 shinFwd = dir(shin + kPi / 2, side);
+    const P2 thighFwd = dir(pose.upperLeg[i] + kPi / 2, side);
+    fillCapsule(canvas, leg.hip, leg.knee, r(kHipRadius), r(kKneeRadius), c, 0.0);
+    if (trousers) {
+      // A trouser leg hangs straight from the knee to a flat hem just over
+      // the shoe's collar, a little wider there than at the knee: the shoe
+      // first, so the hem lies across it.
+      drawShoe(i, leg);
+      fillEllipse(canvas, leg.knee, r(kKneeRadius), r(kKneeRadius), 0.0, c, 0.0);
+      const P2 hem = offset(leg.ankle, shinAlong, 0.006 * h);
+      const double top = r(kKneeRadius), bottom = r(kTrouserHemRadius);
+      const std::array<P2, 4> trouser = {offset(leg.knee, shinFwd, top), offset(hem, shinFwd, bottom),
+                                         offset(hem, shinFwd, -bottom), offset(leg.knee, shinFwd, -top)};
+      fillPolygon(canvas, trouser, c);
+      return;
+    }
+    // A bare leg: the kneecap stands a little proud of the front; the calf
+    // swells behind the shin's upper third and the shin narrows to the
+    // ankle.
+    const double kneecap = r(kKneeRadius + 0.002);
+    fillEllipse(canvas, offset(leg.knee, thighFwd, 0.004 * detail * h), kneecap, kneecap, 0.0, c, 0.0);
+    fillCapsule(canvas, leg.knee, leg.ankle, r(kKneeRadius), rFixed(kAnkleRadius), c, 0.0);
+    const P2 calf = offset(offset(leg.knee, shinAlong, 0.075 * h), shinFwd, -0.009 * detail * h);
+    fillEllipse(canvas, calf, r(0.068), r(0.026), ellipseAngle(shinAlong), c, 0.0);
+    drawShoe(i, leg);
   };
   auto drawArm = [&](int i) {
     const Arm arm = armOf(pose, i, h, side);
@@ -302,6 +480,16 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
     const P2 swell = offset(arm.elbow, along, 0.045 * h);
     fillCapsule(canvas, arm.elbow, swell, r(kElbowRadius), r(kElbowRadius + 0.002), c, 0.0);
     fillCapsule(canvas, swell, arm.wrist, r(kElbowRadius + 0.002), r(kWristRadius), c, 0.0);
+    // A jacket's cuff: a line across the near sleeve a little above the
+    // wrist (the far arm is too dark and too often half hidden to need it).
+    if (i == 1 && look.innerLines && look.outfit == Outfit::kJacket) {
+      const P2 cuff = offset(arm.wrist, along, -0.02 * h);
+      const P2 across = {-along.y, along.x};
+      const std::array<P2, 2> line = {offset(cuff, across, -0.04 * h), offset(cuff, across, 0.04 * h)};
+      inkWhere(canvas, line, [&](P2 p) {
+        return insideCapsule(p, swell, arm.wrist, r(kElbowRadius + 0.002), r(kWristRadius), 1.0);
+      });
+    }
     drawHand(canvas, arm, pose.openHand[i], h, side, c);
   };
   // Painter's order, back to front.
@@ -314,6 +502,69 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // so thigh and seat are one shape and only the leg's edges below the hip
   // show.
   drawLeg(1);
+  // Where a garment's edge crosses the near leg, both are the body's tone
+  // and no edge would trace: there the edge is inked.
+  const Leg nearLeg = legOf(pose, 1, h, side);
+  const auto overNearLeg = [&](P2 p) {
+    return insideCapsule(p, nearLeg.hip, nearLeg.knee, r(kHipRadius), r(kKneeRadius), 1.0) ||
+           insideCapsule(p, nearLeg.knee, nearLeg.ankle, r(kKneeRadius + 0.003),
+                         trousers ? r(kTrouserHemRadius) : rFixed(kAnkleRadius), 1.0);
+  };
+  const auto onBody = [&](double rise, double forward) {
+    return onTorso(pose, h, side, {rise, forward * build.width});
+  };
+  if (look.outfit == Outfit::kJacket) {
+    // The jacket runs on past the seat to a hem over the tops of the
+    // thighs, hugging the hips, its front cut away up to the belly, so it
+    // reads as a jacket and never as a skirt.
+    const std::array<P2, 8> jacket = {onBody(0.06, 0.057),   onBody(0.0, 0.062),    onBody(-0.045, 0.062),
+                                      onBody(-0.07, 0.045),  onBody(-0.078, -0.052), onBody(-0.05, -0.07),
+                                      onBody(0.0, -0.07),    onBody(0.06, -0.059)};
+    fillPolygon(canvas, jacket, body);
+    if (look.innerLines) inkWhere(canvas, std::span(jacket).subspan(1, 5), overNearLeg);
+  } else if (!trousers) {
+    // A skirt from the waist over the hips, flaring to a hem across both
+    // thighs well above the knees (a dress a little longer and fuller);
+    // its hem follows the thighs, so it swings with the stride and rides
+    // up over a raised knee.
+    const bool dress = look.outfit == Outfit::kDress;
+    const double reach = dress ? kDressReach : kSkirtReach;
+    const P2 forward = torsoForward(pose.lean, side);
+    P2 hemAt[2];
+    double ahead[2];
+    for (int i = 0; i < 2; ++i) {
+      const Leg leg = legOf(pose, i, h, side);
+      hemAt[i] = {leg.hip.x + (leg.knee.x - leg.hip.x) * reach, leg.hip.y + (leg.knee.y - leg.hip.y) * reach};
+      ahead[i] = (hemAt[i].x - pose.hip.x) * forward.x + (hemAt[i].y - pose.hip.y) * forward.y;
+    }
+    const int front = ahead[1] > ahead[0] ? 1 : 0;
+    const double flare = (dress ? 0.07 : 0.06) * h * build.width;
+    // The hem's ends stand out beyond the thighs by the flare, and at
+    // least as far as the skirt is wide over the hips when the legs are
+    // together, so it always widens from the waist down.
+    const auto hemCorner = [&](P2 at, double way) {
+      const P2 out = offset(at, forward, way * flare);
+      const double outward = (out.x - pose.hip.x) * forward.x + (out.y - pose.hip.y) * forward.y;
+      const double least = (way > 0.0 ? 0.085 : 0.095) * h * build.width;
+      return outward * way >= least ? out : offset(out, forward, way * least - outward);
+    };
+    // Over the hips the cloth lies outside both hip joints, however the
+    // twist carries them, so no sliver of the far thigh shows along its
+    // edge.
+    const auto outside = [&](P2 onHips, int leg, double way) {
+      const P2 joint = offset(legOf(pose, leg, h, side).hip, forward, way * (r(kHipRadius) + 0.03 * h));
+      const double a = (onHips.x - joint.x) * forward.x + (onHips.y - joint.y) * forward.y;
+      return a * way >= 0.0 ? onHips : joint;
+    };
+    const std::array<P2, 6> skirt = {onBody(0.115, -0.047),
+                                     onBody(0.115, 0.047),
+                                     outside(outside(onBody(0.0, 0.068), 0, 1.0), 1, 1.0),
+                                     hemCorner(hemAt[front], 1.0),
+                                     hemCorner(hemAt[1 - front], -1.0),
+                                     outside(outside(onBody(-0.02, -0.08), 0, -1.0), 1, -1.0)};
+    fillPolygon(canvas, skirt, body);
+    if (look.innerLines) inkWhere(canvas, std::span(skirt).subspan(2, 4), overNearLeg);
+  }
   std::array<P2, kTorsoOutline.size()> torso{};
   // The chest's top follows the near shoulder, and turned shoulders show
   // broader in profile: on the far shoulder's side it reaches half its
@@ -330,6 +581,9 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   for (size_t k = 0; k < kTorsoOutline.size(); ++k) {
     P2 local = kTorsoOutline[k];
     const double top = smoothStep((local.x - 0.2) / 0.07);
+    // The build widens the body below the shoulders' line; the line itself
+    // stays where the arms join it.
+    local.y *= 1.0 + (build.width - 1.0) * (1.0 - top);
     local.y += (local.y >= 0.0 ? frontShift : backShift) * top;
     local.x += rise * top;
     local.x -= pose.shoulderDrop * top;
@@ -343,24 +597,104 @@ void drawFigure(Canvas& canvas, const Pose& pose, Rgb colour, FigureLayer layer)
   // of the chest.
   const P2 farShoulder = armOf(pose, 0, h, side).shoulder;
   fillEllipse(canvas, farShoulder, r(kShoulderRadius + 0.003), r(kShoulderRadius + 0.003), 0.0, body, 0.0);
+  // A belt line at the waist, where the skirt begins.
+  if (look.innerLines && look.outfit == Outfit::kSkirt) {
+    const std::array<P2, 2> belt = {onBody(kBeltRise, -0.1), onBody(kBeltRise, 0.1)};
+    inkWhere(canvas, belt, [&](P2 p) { return insideOutline(p, torso, 1.0); });
+  }
   // The neck rises out of the shoulders' line, narrower than the head and
   // leaning a little forward, and meets the head under the skull's back
   // and the jaw.
   const P2 neckBase = onTorso(pose, h, side, {kNeckBase, -0.012});
   const P2 neckTop = onTorso(pose, h, side, {kNeckTop, 0.004});
   fillCapsule(canvas, neckBase, neckTop, r(kNeckRadius + 0.002), r(kNeckRadius), body, 0.0);
-  // The head turns with the chest and nods on top of it.
+  // The head turns with the chest and nods on top of it; its size follows
+  // the build (a smaller head makes a figure read taller), its crown kept
+  // at the figure's height by a longer or shorter neck.
+  const double hh = h * build.head;
+  const double headRise = (kHeadRise + kCrownRise) * h - kCrownRise * hh;
   const double headAngle = pose.lean + pose.bend + pose.headTilt;
   const P2 headUp = dir(kPi - headAngle, side);
   const P2 headForward = dir(kPi / 2 - headAngle, side);
-  const P2 head = offset(offset(neckTop, headUp, kHeadRise * h), headForward, 0.008 * h);
-  std::array<P2, kHeadOutline.size()> skull{};
-  for (size_t k = 0; k < skull.size(); ++k) skull[k] = inFrame(head, headForward, headUp, h, kHeadOutline[k]);
-  fillPolygon(canvas, skull, body);
-  std::array<P2, kHairOutline.size()> hair{};
-  for (size_t k = 0; k < hair.size(); ++k) hair[k] = inFrame(head, headForward, headUp, h, kHairOutline[k]);
-  fillPolygon(canvas, hair, colour);
+  const P2 head = offset(offset(neckTop, headUp, headRise), headForward, 0.008 * hh);
+  const auto onHead = [&](P2 local) { return inFrame(head, headForward, headUp, hh, local); };
+  const auto fillOnHead = [&](std::span<const P2> outline, Rgb tone) {
+    std::vector<P2> points(outline.size());
+    for (size_t k = 0; k < points.size(); ++k) points[k] = onHead(outline[k]);
+    fillPolygon(canvas, points, tone);
+  };
+  fillOnHead(kHeadOutline, body);
+  switch (look.hair) {
+    case Hair::kShort:
+      fillOnHead(kShortHair, colour);
+      break;
+    case Hair::kBob:
+      fillOnHead(kBobHair, colour);
+      break;
+    case Hair::kPonytail: {
+      fillOnHead(kSleekHair, colour);
+      // The tail springs back from its tie and hangs down behind the
+      // head, trailing further back the more the body leans into its going
+      // and swaying as the shoulders turn with each step: thin at the tie,
+      // fullest below it, tapering to the tip.
+      const double hang = -0.1 - 1.1 * std::max(0.0, pose.lean + pose.bend) + 0.6 * pose.twist;
+      const P2 root = onHead(kTailRoot);
+      const P2 middle = offset(root, dir(hang - 0.9, side), 0.035 * hh);
+      const P2 tip = offset(middle, dir(hang, side), 0.07 * hh);
+      fillCapsule(canvas, root, middle, std::max(0.013 * hh, kMinRadius), std::max(0.019 * hh, kMinRadius),
+                  colour, 0.0);
+      fillCapsule(canvas, middle, tip, std::max(0.019 * hh, kMinRadius), std::max(0.009 * hh, kMinRadius),
+                  colour, 0.0);
+      break;
+    }
+    case Hair::kBun: {
+      fillOnHead(kSleekHair, colour);
+      const double radius = std::max(kBunRadius * hh, kMinRadius);
+      fillEllipse(canvas, onHead(kBunCentre), radius, radius, 0.0, colour, 0.0);
+      break;
+    }
+    case Hair::kCurly:
+      fillOnHead(kCurlyCap, colour);
+      for (const Curl& curl : kCurls) {
+        const double radius = std::max(curl.radius * hh, kMinRadius);
+        fillEllipse(canvas, onHead({curl.forward, curl.up}), radius, radius, 0.0, colour, 0.0);
+      }
+      break;
+  }
+  // The eye and, where the hair leaves it bare, the ear: ink marks on a
+  // figure big enough for them to read.
+  if (look.innerLines && hh >= kFaceMarksHeight) {
+    // Marks this small need few points: six round the eye, five along the
+    // ear's rim.
+    const auto ring = [&](P2 centre, double rx, double ry, double from, double to, int points, bool closed) {
+      std::array<P2, 6> ringPoints{};
+      const int steps = closed ? points : points - 1;
+      for (int k = 0; k < points; ++k) {
+        const double a = from + (to - from) * k / steps;
+        ringPoints[static_cast<size_t>(k)] = onHead({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a)});
+      }
+      inkPolyline(canvas, std::span(ringPoints).first(static_cast<size_t>(points)), closed);
+    };
+    ring(kEyeCentre, kEyeRadiusX, kEyeRadiusY, 0.0, kTau, 6, true);
+    // The ear's rim, open towards the face.
+    if (look.hair != Hair::kBob) ring(kEarCentre, kEarRadiusX, kEarRadiusY, 1.1, kTau - 1.0, 5, false);
+  }
   drawArm(1);
+}
+
+Look castLook(int n) {
+  static constexpr std::array<Look, 8> kCast = {{
+      {Hair::kShort, Outfit::kShirt, Build::kAverage},
+      {Hair::kBun, Outfit::kDress, Build::kSlim},
+      {Hair::kCurly, Outfit::kJacket, Build::kStocky},
+      {Hair::kPonytail, Outfit::kShirt, Build::kSlim},
+      {Hair::kBob, Outfit::kDress, Build::kAverage},
+      {Hair::kShort, Outfit::kShirt, Build::kTall},
+      {Hair::kBob, Outfit::kDress, Build::kSlim},
+      {Hair::kCurly, Outfit::kSkirt, Build::kStocky},
+  }};
+  const int size = static_cast<int>(kCast.size());
+  return kCast[static_cast<size_t>(((n % size) + size) % size)];
 }
 
 double hipHeight(const Pose& pose) { return soleDepth(pose, kMinRadius); }

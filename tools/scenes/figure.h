@@ -1,11 +1,49 @@
 // The folk: a profile figure of flat-toned parts (a head with a face and
-// hair on a neck, a torso that bends at the waist, tapering limbs, mitten
-// or open hands, shoes)
-// posed by joint angles, and the gaits the scenes animate (walk, run,
-// dance, jump, wave, juggle), each blended from key poses.
+// hair on a neck, a torso that bends at the waist, tapering limbs, hands,
+// shoes) dressed and built as its look says, posed by joint angles, and
+// the gaits the scenes animate (walk, run, dance, jump, wave, juggle),
+// each blended from key poses.
 #pragma once
 
 #include "tools/scenes/raster.h"
+
+// How a figure looks, apart from its pose: its hair, what it wears and its
+// build. Every look keeps the same skeleton (joint places, reaches, the
+// soles' depth below the hip), so gaits and contact points are the same
+// whatever the figure wears.
+enum class Hair {
+  kShort,     // a cropped cap over the skull, the ear showing
+  kBob,       // to the jaw all round, a fringe over the brow, the ear covered
+  kPonytail,  // pulled back into a tail that hangs from the back of the crown
+  kBun,       // pulled back into a round knot on the back of the crown
+  kCurly,     // a full cap of curls round the crown, bumpy at its edge
+};
+enum class Outfit {
+  kShirt,   // a shirt worn loose over trousers, whose straight legs are cut above the shoe
+  kJacket,  // a jacket over trousers: its hem over the seat, cuffs at the wrists
+  kSkirt,   // a top and a skirt flaring to a hem above the knees, a belt line; bare legs
+  kDress,   // one piece from the shoulders to a wider hem just above the knees; bare legs
+};
+enum class Build {
+  kAverage,
+  kSlim,    // narrower torso and limbs
+  kStocky,  // broader torso and limbs, a fuller head
+  kTall,    // slim, with a smaller head, so the body reads longer
+};
+struct Look {
+  Hair hair = Hair::kShort;
+  Outfit outfit = Outfit::kShirt;
+  Build build = Build::kAverage;
+  // Whether the lines inside the silhouette that no change of tone gives
+  // (a belt, a hem or a cuff across a part of the same tone, the eye, the
+  // ear) are drawn, as ink; off for a figure among ink that must show only
+  // in the gaps between parts (a bicycle's spokes round its rider).
+  bool innerLines = true;
+};
+// A fixed cast of looks that differ from their neighbours in hair, dress
+// and build, for scenes with several figures: castLook(n) for the n-th
+// (any n; the cast repeats).
+Look castLook(int n);
 
 // Joint angles in radians measured from straight down, positive swinging
 // forward (towards +x on the canvas, -x when facing left). Index 0 is the
@@ -44,20 +82,24 @@ struct Pose {
   // stands at a right angle to the shin.
   double ankle[2] = {0, 0};
   bool facingLeft = false;   // mirrors the pose about the hip
+  Look look;                 // hair, clothes and build: how it is drawn, not how it moves
 };
 
 // Paints the figure in three tones of colour: the near arm, the near shoe
-// and the hair at full colour, the torso, neck, face and near leg darker
-// (one silhouette: the near thigh grows out of the hip with no seam), the
-// far limbs darker still, so overlapping parts keep one outline each and
-// the far limbs show as shapes of their own behind the body. The head is
-// a profile (brow, nose, lips, chin) under a cap of hair, on a neck
-// narrower than it; the torso is shaped at chest, waist and seat; limbs
-// taper, with a kneecap, a calf and a forearm's swell; hands are mittens
-// with a thumb standing off (fingers spread when open); shoes have a heel
-// and an instep. Every part is flat (no shading bands) and no limb is
-// drawn thinner than about 6 pixels, whatever the height; the small
-// shaping fades out on figures under about 180 pixels.
+// and the hair at full colour, the torso, neck, face, clothes and near leg
+// darker (one silhouette: the near thigh grows out of the hip with no
+// seam), the far limbs darker still, so overlapping parts keep one outline
+// each and the far limbs show as shapes of their own behind the body. The
+// head is a profile (brow, nose, lips, chin) under its hair style, on a
+// neck narrower than it; the torso is shaped at chest, waist and seat;
+// limbs taper, bare legs with a kneecap and a calf, trouser legs straight
+// to a hem over the shoe; hands are relaxed, fingers curled and a thumb
+// standing off (spread when open); shoes have a heel and an instep. What
+// no change of tone can show (a hem or cuff across a part of its own tone,
+// a belt, the eye and the ear on figures about 190 pixels or taller) is
+// inked, and only inside the silhouette. Every part is flat (no shading
+// bands) and no limb is drawn thinner than about 6 pixels, whatever the
+// height; the small shaping fades out on figures under about 180 pixels.
 // Layers let something stand between the far limbs and the rest (a bicycle
 // frame between the rider's legs): kFar paints the far arm and leg only,
 // kNear the torso, head and near limbs; kAll both.

@@ -59,17 +59,20 @@ void scrollingHills(Canvas& c, double shift, double baseY, double amplitude, dou
 // the mouth down to a pool on the floor, and short rays fanning just under
 // the mouth), not as a solid wedge: an outlined wedge read as a giant
 // lampshade over the dancer. The pool is a flat ellipse of dim light on
-// the floor, wide enough to hold a dancer whole, so the rays reach the
-// floor clear of the limbs.
+// the floor in front of floorY, wide enough to hold a dancer whole, so the
+// rays reach the floor clear of the limbs; its back rim keeps 6 px under
+// floorY (a rim in the dark behind the dancer ran across the shins, one
+// just under the floor line doubled it).
 void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadius, Rgb colour,
                Rgb beamColour) {
-  fillEllipse(c, {lamp.x, floorY}, poolRadius, poolRadius * 0.08, 0.0, beamColour, 0.0);
+  constexpr double kPoolDepth = 8.0;  // pixels, half the pool's height
+  fillEllipse(c, {lamp.x, floorY + kPoolDepth + 6.0}, poolRadius, kPoolDepth, 0.0, beamColour, 0.0);
   // Dashes long enough (and slanted) that none is a speck, gaps a little
   // shorter than the dashes.
   constexpr double kDash = 26.0, kGap = 16.0;
   for (const double side : {-1.0, 1.0}) {
     const P2 from = {lamp.x + side * mouth / 2, lamp.y + 22};
-    const P2 to = {lamp.x + side * poolRadius * 0.96, floorY - 4};
+    const P2 to = {lamp.x + side * poolRadius * 0.96, floorY + 4};
     const double length = std::hypot(to.x - from.x, to.y - from.y);
     for (double a = 0.0; a < length; a += kDash + kGap) {
       const double b = std::min(length, a + kDash);
@@ -225,6 +228,7 @@ Pose stageDancer(double steps, double x, double groundY, double h) {
   p.lean = 0.02 + 0.1 * rock;
   p.bend = 0.04 * std::sin(kPi * (steps - 0.1)) + 0.05 * onBeat(steps - 0.05);
   p.headTilt = -0.12 + 0.1 * onBeat(steps - 0.12);
+  p.look = {Hair::kCurly, Outfit::kSkirt, Build::kAverage};
   return placed(p, x + hipX * h, groundY, h);
 }
 
@@ -252,6 +256,7 @@ void folkWalking(Canvas& c, [[maybe_unused]] double t, double beats) {
   // forward hand still below the chest), the forward elbow bending a
   // little more, and the head nodding a touch deeper with each step.
   Pose pose = walkPose(cycles);
+  pose.look = {Hair::kShort, Outfit::kJacket, Build::kAverage};
   for (size_t i = 0; i < 2; ++i) {
     pose.upperArm[i] *= 1.1;
     pose.elbow[i] += 0.15 * std::max(0.0, pose.upperArm[i]);
@@ -283,6 +288,7 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   };
   const double phase = beats * 0.5;
   Pose pose = at(phase);
+  pose.look = {Hair::kPonytail, Outfit::kShirt, Build::kSlim};
   const double standing = footOffset(0.0);
   double offset = footOffset(phase);
   if (pose.lift > 0.0) {
@@ -324,7 +330,7 @@ void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The lamp's top 12 px below the picture's; the dancer short enough that
   // a raised hand stays well under the lamp's mouth. The pool's front edge
   // stays 10 px clear of the picture's bottom.
-  spotlight(c, {x, 28}, 130, groundY + 6, 235, tone(hue, 0.6), tone(hue, 0.2));
+  spotlight(c, {x, 28}, 130, groundY, 235, tone(hue, 0.6), tone(hue, 0.2));
   // High in the dark either side of the beam, clear of its edges and of
   // the dancer's reach.
   floatingNotes(c, beats, {P2{W(c) * 0.13, 120}, P2{W(c) * 0.86, 110}}, tone(hue, 0.8));
@@ -396,6 +402,7 @@ Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
   const double within = beats - std::floor(beats);
   const auto onBeat = [](double w) { return std::pow(0.5 + 0.5 * std::cos(kTau * (w - 0.06)), 2.0); };
   Pose p;
+  p.look = castLook(answer ? 4 : 2);
   p.height = 1.0;
   const double hipX = kSway * rock;
   const double hip = kHipTall - kGive * onBeat(beats);
@@ -537,6 +544,7 @@ constexpr double kCrowdGroundLevel = 0.14;
 // The walker's pose with its hip over x = 0: its own gait and carriage.
 Pose walkerPose(const Walker& w, double beats, double height) {
   Pose p = walkPose(beats * w.cadence + w.lead);
+  p.look = castLook(static_cast<int>(w.start * 10.0));
   // An easy street pace: the thighs open to three quarters of the gait's
   // own stride (the standing foot still planted, see walkerAt), so no
   // step reads as a lunge.
@@ -1018,6 +1026,7 @@ CyclistMoment cyclistAt(double beats, double width, double height) {
   m.front = b.front;
   Pose& rider = m.rider;
   rider.height = kRiderHeight;
+  rider.look = {.hair = Hair::kCurly, .outfit = Outfit::kShirt, .innerLines = false};
   const double h = rider.height;
   // A higher gear turns the crank slower than the wheels.
   const double crankTurn = m.spin * 0.75;
@@ -1267,6 +1276,7 @@ Group fireDancersAt(double beats, double width, double height) {
     // A step every two beats, as on the stage: at a step a beat the heel
     // kick turned a knee by over a fifth of a radian a picture.
     Pose p = stageDancer(beats * 0.5 + d.side, feet.x, feet.y, h);
+    p.look = castLook(static_cast<int>(d.x * 10.0));
     const double sway = p.hip.x - feet.x;
     for (size_t s = 0; s < 2; ++s) {
       p.upperArm[s] += d.armRaise;
@@ -1419,6 +1429,7 @@ Group farewellAt(double beats, double width, double height) {
   // from foot to foot, leaning out of the door towards him.
   const double shift = std::sin(kTau * beats * 0.35);
   Pose host = wavePose(beats * 0.4 + 0.2, 1);
+  host.look = {Hair::kBun, Outfit::kDress, Build::kAverage};
   wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
   host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
@@ -1429,6 +1440,7 @@ Group farewellAt(double beats, double width, double height) {
   // the host and each arm at its own moment of the swing, bobbing on its
   // knees.
   Pose child = wavePose(beats * 0.72 + 0.65, 1);
+  child.look = {Hair::kPonytail, Outfit::kSkirt, Build::kSlim};
   wholeArmWave(child, 1, beats * 0.72 + 0.3, 1.7, 0.45, 0.6);
   wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
   const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
@@ -1447,6 +1459,7 @@ Group farewellAt(double beats, double width, double height) {
   // folk.
   const double h = travellerHeight(height);
   Pose traveller = travellerWalk(beats, width, height);
+  traveller.look = {Hair::kShort, Outfit::kJacket, Build::kTall};
   wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -2.35, 0.52, -0.2);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);

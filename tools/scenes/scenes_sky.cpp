@@ -301,6 +301,9 @@ void umbrella(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The holder, facing right, the near hand round the shaft; the shaft runs
   // down from the canopy behind the hand to the hooked handle.
   Pose holder = placed(Pose{}, cx - 0.13 * figureHeight, groundY, figureHeight);
+  // Out in the rain in a coat.
+  holder.look.outfit = Outfit::kJacket;
+  holder.look.hair = Hair::kBob;
   holder.upperLeg[0] = -0.08;
   holder.upperLeg[1] = 0.1;
   // Braced against the wind, the holder sways a little after the umbrella,

@@ -618,7 +618,9 @@ TEST(FigureTest, FarLegTracesAsItsOwnShapeAtEveryStep) {
       cv::Mat edges = cv::Mat::zeros(300, 300, CV_8UC1);
       for (const Polyline& line : tracePicture(toPicture(whole), 0.0, kMinEdgeGradient))
         for (const PixelPoint& p : line) edges.at<uint8_t>(p.y, p.x) = 255;
-      cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+      // Within 2 px: where a sliver of the far leg 2 or 3 px wide shows
+      // beside the near one, its two edges trace as one line along it.
+      cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
       const auto at = [](const Canvas& c, int32_t x, int32_t y) {
         return c.pixels[static_cast<size_t>(y * c.width + x)];
       };
@@ -976,5 +978,239 @@ TEST(FigureTest, DanceStylesMakeDifferentDancers) {
   for (const Manners& m : {Manners{0.0, 0.85, 0.2}, Manners{0.45, 0.9, 0.12}})
     for (double phase = 0.0; phase < 1.0; phase += 0.02)
       EXPECT_GT(differing(phase, m.a, m.b), m.least) << m.a << " and " << m.b << " at " << phase;
+}
+
+// ---- looks ---------------------------------------------------------------------
+
+// Every look of the cast, and each with its inner lines off.
+std::vector<Look> everyLook() {
+  std::vector<Look> looks;
+  for (int n = 0; n < 8; ++n) looks.push_back(castLook(n));
+  return looks;
+}
+
+bool sameTone(const Rgb& p, double level) { return std::abs(p.g - level) < 1e-9; }
+
+// Clothes, hair and build change how a figure is drawn, never where its
+// joints are: whatever it wears, its hip rides at the same height, its
+// feet and hands are where the gaits and the scenes put them, and its
+// lowest sole still rests on the ground line.
+TEST(FigureLookTest, EveryLookKeepsTheSkeletonAndStandsOnTheGround) {
+  constexpr double kGround = 400.0, kHeight = 280.0;
+  for (const GaitCase& gait : kGaits) {
+    for (double phase : {0.1, 0.45, 0.8}) {
+      Pose plain = gait.gait(phase);
+      plain.height = kHeight;
+      plain.hip = {250.0, kGround - hipHeight(plain)};
+      for (const Look& look : everyLook()) {
+        Pose pose = plain;
+        pose.look = look;
+        const std::string where = std::string(gait.name) + " at " + std::to_string(phase);
+        EXPECT_EQ(hipHeight(pose), hipHeight(plain)) << where;
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_EQ(handOf(pose, i).x, handOf(plain, i).x) << where;
+          EXPECT_EQ(handOf(pose, i).y, handOf(plain, i).y) << where;
+          EXPECT_EQ(footBallOf(pose, i).y, footBallOf(plain, i).y) << where;
+        }
+        Canvas canvas = makeCanvas(500, 450);
+        drawFigure(canvas, pose, {1, 1, 1});
+        EXPECT_NEAR(paintedRows(canvas).second, kGround - 1.0, 1.0) << where;
+      }
+    }
+  }
+}
+
+// A figure stands its given height whatever its build and hair: a small
+// head sits on a longer neck, a bun or curls do not stack on the crown.
+// The builds differ in width: measured across the chest, slim is
+// narrower than average and stocky broader, each by a few pixels at
+// least on a figure 280 pixels tall.
+TEST(FigureLookTest, BuildsDifferInWidthNotInHeight) {
+  constexpr double kHeight = 280.0;
+  const auto chestWidth = [&](Build build) {
+    Pose pose;
+    pose.look.build = build;
+    const Canvas canvas = paintFigure(pose, kHeight);
+    const auto [top, bottom] = paintedRows(canvas);
+    // A fifth of the height above the hip joint (0.48 of it above the sole).
+    const int32_t row = bottom - static_cast<int32_t>(0.68 * kHeight);
+    int width = 0;
+    for (int32_t x = 0; x < canvas.width; ++x)
+      width += painted(canvas.pixels[static_cast<size_t>(row * canvas.width + x)]) ? 1 : 0;
+    return width;
+  };
+  EXPECT_LT(chestWidth(Build::kSlim) + 3, chestWidth(Build::kAverage));
+  EXPECT_LT(chestWidth(Build::kAverage) + 3, chestWidth(Build::kStocky));
+  for (const Look& look : everyLook()) {
+    Pose pose;
+    pose.look = look;
+    for (double height : {120.0, kHeight}) {
+      const auto [top, bottom] = paintedRows(paintFigure(pose, height));
+      EXPECT_NEAR(bottom - top + 1, height, height * 0.04)
+          << static_cast<int>(look.hair) << " " << static_cast<int>(look.build) << " at " << height;
+    }
+  }
+}
+
+// Each hair style is its own shape: standing side by side, the hair (the
+// full colour above the near arm's shoulder) of any two styles differs
+// over a fifth or more of what either covers. And every style lies on the
+// back of the head, behind the face, facing either way, whatever it
+// adds there (a tail, a knot, a fringe).
+TEST(FigureLookTest, HairStylesDifferAndSitBehindTheFace) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  const Hair styles[] = {Hair::kShort, Hair::kBob, Hair::kPonytail, Hair::kBun, Hair::kCurly};
+  for (bool left : {false, true}) {
+    std::vector<std::vector<bool>> masks;
+    for (Hair hair : styles) {
+      Pose pose;
+      pose.facingLeft = left;
+      pose.look.hair = hair;
+      const Canvas canvas = paintFigure(pose, kHeight, colour);
+      Pose placedPose = pose;
+      placedPose.height = kHeight;
+      placedPose.hip = {static_cast<double>(canvas.width / 2),
+                        static_cast<double>(canvas.height) - 2.0 - hipHeight(placedPose)};
+      // Above the near shoulder's round cap, the full colour is hair.
+      const int32_t below = static_cast<int32_t>(shoulderOf(placedPose, 1).y - 0.045 * kHeight);
+      std::vector<bool> mask(canvas.pixels.size(), false);
+      double hairX = 0.0, faceX = 0.0;
+      int hairCount = 0, faceCount = 0;
+      for (int32_t y = 0; y < below; ++y)
+        for (int32_t x = 0; x < canvas.width; ++x) {
+          const size_t i = static_cast<size_t>(y * canvas.width + x);
+          if (sameTone(canvas.pixels[i], colour.g)) {
+            mask[i] = true;
+            hairX += x;
+            ++hairCount;
+          } else if (sameTone(canvas.pixels[i], 0.78 * colour.g)) {
+            faceX += x;
+            ++faceCount;
+          }
+        }
+      const std::string name = "style " + std::to_string(static_cast<int>(hair)) + (left ? " facing left" : "");
+      ASSERT_GT(hairCount, 0) << name;
+      ASSERT_GT(faceCount, 0) << name;
+      const double side = left ? -1.0 : 1.0;
+      EXPECT_LT(side * hairX / hairCount, side * faceX / faceCount - 0.02 * kHeight) << name;
+      masks.push_back(mask);
+    }
+    for (size_t a = 0; a < masks.size(); ++a)
+      for (size_t b = a + 1; b < masks.size(); ++b) {
+        size_t either = 0, one = 0;
+        for (size_t i = 0; i < masks[a].size(); ++i) {
+          either += masks[a][i] || masks[b][i] ? 1u : 0u;
+          one += masks[a][i] != masks[b][i] ? 1u : 0u;
+        }
+        EXPECT_GT(static_cast<double>(one), 0.2 * static_cast<double>(either)) << a << " and " << b;
+      }
+  }
+}
+
+// A skirt or a dress covers the thighs and leaves the knees bare, through
+// a whole walk and a whole dance: the far thigh shows (in the far tone) nowhere
+// on its upper third, and the far knee's round shows whole. Only the parts
+// of the far leg clear of the near leg count, which covers them in any
+// dress.
+TEST(FigureLookTest, SkirtsCoverTheThighsAndClearTheKnees) {
+  constexpr double kHeight = 280.0;
+  const Rgb colour = {0.2, 0.6, 0.9};
+  const double farTone = 0.55 * colour.g;
+  const GaitCase gaits[] = {kGaits[0], kGaits[2]};
+  for (Outfit outfit : {Outfit::kSkirt, Outfit::kDress}) {
+    for (Build build : {Build::kAverage, Build::kStocky}) {
+      for (const GaitCase& gait : gaits) {
+        int kneesSeen = 0, thighsSeen = 0;
+        for (int s = 0; s < 20; ++s) {
+          Pose pose = gait.gait(s / 20.0);
+          pose.look.outfit = outfit;
+          pose.look.build = build;
+          pose.height = kHeight;
+          pose.hip = {200.0, 360.0 - hipHeight(pose)};
+          Canvas whole = makeCanvas(400, 400), far = makeCanvas(400, 400);
+          drawFigure(whole, pose, colour);
+          drawFigure(far, pose, colour, FigureLayer::kFar);
+          const LegJoints farLeg = legJointsOf(pose, 0), nearLeg = legJointsOf(pose, 1);
+          const auto distance = [](P2 p, P2 a, P2 b) {
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double u = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            return std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy);
+          };
+          // Clear of the near leg: farther from its bones than its widest part.
+          const auto clearOfNearLeg = [&](P2 p) {
+            return std::min(distance(p, nearLeg.hip, nearLeg.knee), distance(p, nearLeg.knee, nearLeg.ankle)) >
+                   0.075 * kHeight;
+          };
+          size_t thigh = 0, thighShowing = 0, knee = 0, kneeShowing = 0;
+          for (int32_t y = 0; y < 400; ++y)
+            for (int32_t x = 0; x < 400; ++x) {
+              const size_t i = static_cast<size_t>(y * 400 + x);
+              const P2 p = {x + 0.5, y + 0.5};
+              if (!sameTone(far.pixels[i], farTone) || !clearOfNearLeg(p)) continue;
+              const bool shows = sameTone(whole.pixels[i], farTone);
+              // The upper third of the far thigh, below the seat.
+              const P2 along = {farLeg.knee.x - farLeg.hip.x, farLeg.knee.y - farLeg.hip.y};
+              const double u = ((p.x - farLeg.hip.x) * along.x + (p.y - farLeg.hip.y) * along.y) /
+                               (along.x * along.x + along.y * along.y);
+              // (The far arm, painted in the same tone, hangs beside it.)
+              if (u > 0.15 && u < 0.33 && distance(p, farLeg.hip, farLeg.knee) < 0.05 * kHeight) {
+                ++thigh;
+                thighShowing += shows ? 1u : 0u;
+              }
+              if (std::hypot(p.x - farLeg.knee.x, p.y - farLeg.knee.y) < 0.025 * kHeight) {
+                ++knee;
+                kneeShowing += shows ? 1u : 0u;
+              }
+            }
+          const std::string where = std::string(gait.name) + " at " + std::to_string(s / 20.0);
+          if (thigh > 20) {
+            ++thighsSeen;
+            EXPECT_EQ(thighShowing, 0u) << where;
+          }
+          if (knee > 20) {
+            ++kneesSeen;
+            EXPECT_EQ(kneeShowing, knee) << where;
+          }
+        }
+        // The far leg stood clear of the near one often enough to judge.
+        EXPECT_GT(kneesSeen, 4) << gait.name;
+        EXPECT_GT(thighsSeen, 4) << gait.name;
+      }
+    }
+  }
+}
+
+// The inner lines (hems and cuffs across parts of the same tone, belt,
+// eye, ear) lie inside the figure, never out on the background; a figure
+// 280 pixels tall shows some in every look (its face at least), and none
+// with its inner lines turned off.
+TEST(FigureLookTest, InnerLinesLieInsideTheFigure) {
+  constexpr double kHeight = 280.0;
+  for (const GaitCase& gait : kGaits) {
+    for (double phase : {0.15, 0.55, 0.9}) {
+      for (Look look : everyLook()) {
+        for (bool lines : {true, false}) {
+          look.innerLines = lines;
+          Pose pose = gait.gait(phase);
+          pose.look = look;
+          const Canvas canvas = paintFigure(pose, kHeight);
+          const auto ink = visibleInk(canvas, 0.0);
+          const std::string where = std::string(gait.name) + " at " + std::to_string(phase);
+          if (!lines) {
+            EXPECT_TRUE(ink.empty()) << where;
+            continue;
+          }
+          EXPECT_FALSE(ink.empty()) << where;
+          for (const auto& line : ink)
+            for (const P2& p : line) {
+              const int32_t x = static_cast<int32_t>(std::floor(p.x)), y = static_cast<int32_t>(std::floor(p.y));
+              EXPECT_TRUE(painted(canvas.pixels[static_cast<size_t>(y * canvas.width + x)]))
+                  << where << " at " << x << ", " << y;
+            }
+        }
+      }
+    }
+  }
 }
 }  // namespace
