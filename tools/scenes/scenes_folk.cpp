@@ -326,16 +326,34 @@ namespace {
 // The pair's floor and sizes, shares of the picture's height: the line
 // their soles stand on and the partners' heights, the leader the taller.
 constexpr double kPairGround = 0.93, kLeadHeight = 0.72, kPartnerHeight = 0.64;
+// The platform's front edge, share of the picture's height: under the
+// soles by a little more than the shadows reach.
+constexpr double kPairFloorFront = 0.965;
 
-// Where each partner's near hand holds the other's at a moment: midway
-// between their near shoulders, a little below them, the joined hands
-// swinging gently up and down with the music (one swing every two beats)
-// and a little towards whoever is stepping in.
+// Where the partners' near hands hold each other at a moment: midway
+// between their near shoulders and well below them, at the waist, so
+// both arms reach down and in to the clasp with the elbows nearly open
+// and the hands sit in the clear between the bodies (at shoulder height
+// the fists piled up over the forearms). The clasp swings gently up and
+// down with the music (one swing every two beats) and a little sideways.
 P2 heldHands(const Pose& lead, const Pose& partner, double beats) {
   const P2 a = shoulderOf(lead, 1), b = shoulderOf(partner, 1);
   const double h = lead.height;
   return {(a.x + b.x) / 2.0 + 0.01 * h * std::sin(kTau * beats * 0.25),
-          (a.y + b.y) / 2.0 + 0.13 * h + 0.035 * h * std::sin(kTau * beats * 0.5)};
+          (a.y + b.y) / 2.0 + 0.2 * h + 0.03 * h * std::sin(kTau * beats * 0.5)};
+}
+
+// Bends arm i so that its palm's centre (handOf) lands on at, rather than
+// its wrist: the wrist is moved by whatever the palm still misses by, a
+// few times over (the palm's offset turns a little with the forearm).
+void reachWithPalm(Pose& pose, int i, P2 at) {
+  P2 wrist = at;
+  for (int pass = 0; pass < 3; ++pass) {
+    reachWithArm(pose, i, wrist);
+    const P2 hand = handOf(pose, i);
+    wrist = {wrist.x + at.x - hand.x, wrist.y + at.y - hand.y};
+  }
+  reachWithArm(pose, i, wrist);
 }
 
 // A partner's rock step, one weight shift a beat (beats counts from the
@@ -390,6 +408,30 @@ Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
   return placed(p, x + (answer ? -hipX : hipX) * h, groundY, h);
 }
 
+// The pair's dance floor, a low platform seen from a little above: its
+// top of one tone clearly lighter than the dark behind it, running back
+// from its front edge, just under the partners' soles, to a back edge over
+// both partners' heads (so no edge crosses a body), and below the front
+// edge the platform's darker face; under each partner a flattened shadow
+// round both feet, darker than the boards, so the soles rest on the floor.
+// No board seams: behind the legs and arms they showed as lines through
+// the figures. Painted before the partners. Tones: the top 0.3, its face
+// and the shadows 0.16, each at least 0.12 from every tone of the partners
+// (0.44 and up).
+void danceFloor(Canvas& c, const Group& pair, double hue) {
+  const double back = H(c) * kPairFloorBack;
+  ground(c, back, tone(hue, 0.3, 0.55));
+  const double front = H(c) * kPairFloorFront;
+  ground(c, front, tone(hue, 0.16, 0.55));
+  for (const Pose& p : pair.poses) {
+    const double sole = std::max(footBallOf(p, 0).y, footBallOf(p, 1).y);
+    const LegJoints far = legJointsOf(p, 0), nearLeg = legJointsOf(p, 1);
+    const double middle = (far.ankle.x + nearLeg.ankle.x) / 2.0;
+    fillEllipse(c, {middle, sole - 0.004 * p.height}, 0.2 * p.height, 0.035 * p.height, 0.0,
+                tone(hue, 0.16, 0.55), 0.0);
+  }
+}
+
 }  // namespace
 
 Group pairAt(double beats, double width, double height) {
@@ -401,12 +443,12 @@ Group pairAt(double beats, double width, double height) {
   Group g;
   g.poses = {pairStep(beats, false, width * 0.5 - 0.09 * width, groundY, height * kLeadHeight),
              pairStep(beats, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
-  // One clasp: each wrist a little short of the meeting point, so the two
-  // fists lie over each other there, the leader's painted over the
-  // smaller one (see folkPair) and hiding most of it.
+  // One clasp: both palms on the same point, the leader's (larger, and
+  // painted over hers, see folkPair) closing round the smaller one, so
+  // one fist shows with a forearm going into it from either side.
   const P2 hands = heldHands(g.poses[0], g.poses[1], beats);
-  reachWithArm(g.poses[0], 1, {hands.x - 0.02 * g.poses[0].height, hands.y});
-  reachWithArm(g.poses[1], 1, {hands.x + 0.02 * g.poses[1].height, hands.y});
+  reachWithPalm(g.poses[0], 1, hands);
+  reachWithPalm(g.poses[1], 1, hands);
   g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.0;
   g.levels = {1.0, 0.8};
   return g;
@@ -414,9 +456,8 @@ Group pairAt(double beats, double width, double height) {
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
-  // A dance floor running back to above both partners' heads: its back
-  // edge never crosses a body. Dark, so every limb's tone stands out on it.
-  ground(c, H(c) * kPairFloorBack, tone(hue, 0.15));
+  const Group g = pairAt(beats, W(c), H(c));
+  danceFloor(c, g, hue);
   // A string of lamps hangs across over the floor's back edge, sagging
   // between the picture's sides: a dance on a summer night.
   std::vector<P2> wire;
@@ -430,7 +471,6 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
     fillEllipse(c, {x, 12.0 + 18.0 * (1.0 - 4.0 * u * u) + 7.0}, 5.0, 6.0, 0.0,
                 tone(hue + 0.06 * (k % 3), 0.9, 0.5), 0.0);
   }
-  const Group g = pairAt(beats, W(c), H(c));
   // A note either side of the pair, out of reach of the free arms,
   // drifting up and swaying as it rises, steadily through the whole clip
   // (no note starts again mid-clip).
