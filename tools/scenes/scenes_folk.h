@@ -84,6 +84,10 @@ P2 suitcaseHandleAt(double beats, double width, double height);
 // The crowd's horizon (the ground's back edge), share of the picture's
 // height: above every walker's head.
 inline constexpr double kCrowdHorizon = 0.26;
+// The goodbye's pavement runs back to here (its back edge, share of the
+// picture's height), level with the top of the house's wall: over every
+// head and raised hand, so it crosses nobody.
+inline constexpr double kFarewellPavementBack = 0.3;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.

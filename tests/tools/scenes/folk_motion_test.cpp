@@ -1023,21 +1023,24 @@ TEST(FolkMotionTest, TravellerHoldsTheSuitcase) {
 }
 
 // Scene 42: the traveller really walks over still ground: a foot on the
-// ground (its ball within 2 px of the lowest sole) in two pictures running
-// moves at most 2 px along it (it may still settle as the heel lands), and
-// over the scene he covers a good part of the
-// picture, away from the house (rightwards).
+// ground (its ball within 2 px of the ground line) in two pictures running
+// moves at most 2 px along it, and over the scene he covers a good part of
+// the picture, away from the house (rightwards). (Measured from the
+// ground line, not from his lower sole: with both feet off their balls,
+// heel down and heel up, the landing foot's ball still swings forward over
+// the ground, as it should.)
 TEST(FolkMotionTest, TravellerStepsWithPlantedFeet) {
   const uint32_t last = sceneShape(42).frameCount;
   const auto travellerAt = [](uint32_t k) {
     return farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight).poses.back();
   };
+  const double groundY = kSceneHeight * 0.95;
   int planted = 0;
   for (uint32_t k = 1; k <= last; ++k) {
     const Pose a = travellerAt(k - 1), b = travellerAt(k);
     for (int i = 0; i < 2; ++i) {
       const P2 before = footBallOf(a, i), after = footBallOf(b, i);
-      if (soleY(a) - before.y > 2.0 || soleY(b) - after.y > 2.0) continue;
+      if (groundY - before.y > 2.0 || groundY - after.y > 2.0) continue;
       ++planted;
       EXPECT_LE(std::abs(after.x - before.x), 2.0) << "picture " << k << " foot " << i;
     }
@@ -1299,16 +1302,19 @@ TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
 }
 
 // Scene 42: the house stands whole inside every picture, clear of its
-// left side and top by a margin (the bus runs on past the right side),
-// and each of the goodbye's folk stands on the painted ground: its lowest
-// painted row within 2 px of the ground's edge.
+// left side and top by a margin (the bus runs on past the right side;
+// the pavement, reaching both sides, is left out: everything brighter
+// than it), and each of the goodbye's folk stands on the ground line: its
+// lowest painted row within 2 px of it.
 TEST(FolkMotionTest, GoodbyeFolkStandOnTheGround) {
   const double groundY = kSceneHeight * 0.95;
   const uint32_t pictures = sceneShape(42).frameCount + 1;
   for (uint32_t k = 0; k < pictures; k += 3) {
     const cv::Mat tone = tonePicture(42, k);
+    const int pavement = tone.at<uint8_t>(static_cast<int>(groundY) - 4, 2);
+    ASSERT_GT(pavement, 24) << "picture " << k << ": no pavement";
     cv::Mat lit;
-    cv::compare(tone.rowRange(0, static_cast<int>(groundY) - 1), 24, lit, cv::CMP_GT);
+    cv::compare(tone.rowRange(0, static_cast<int>(groundY) - 1), pavement + 8, lit, cv::CMP_GT);
     const cv::Rect box = cv::boundingRect(lit);
     EXPECT_GE(box.x, 8) << "picture " << k;
     EXPECT_GE(box.y, 8) << "picture " << k;
@@ -1604,7 +1610,7 @@ TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
   EXPECT_LT(highHip - lowHip, 10.0) << "the juggler bobs";
 }
 
-// Scenes 10, 11 and 34: the ground's back edge never crosses a figure's
+// Scenes 10, 11, 34 and 42: the ground's back edge never crosses a figure's
 // legs (folk cut at the shin or knee by it seem to wade): in every picture
 // it runs above every figure's hip by a tenth of its height at least, or
 // below its soles.
@@ -1614,7 +1620,10 @@ TEST(FolkGroupTest, GroundsBackEdgeClearsEveryonesLegs) {
     Group (*at)(double beats, double width, double height);
     double horizon;  // share of the picture's height
   };
-  const Case cases[] = {{10, pairAt, kPairFloorBack}, {11, crowdAt, kCrowdHorizon}, {34, fireDancersAt, kFireHorizon}};
+  const Case cases[] = {{10, pairAt, kPairFloorBack},
+                        {11, crowdAt, kCrowdHorizon},
+                        {34, fireDancersAt, kFireHorizon},
+                        {42, farewellAt, kFarewellPavementBack}};
   for (const Case& c : cases) {
     const double horizon = c.horizon * kSceneHeight;
     for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
@@ -1623,6 +1632,54 @@ TEST(FolkGroupTest, GroundsBackEdgeClearsEveryonesLegs) {
         const Pose& p = g.poses[i];
         const bool above = horizon < p.hip.y - 0.1 * p.height;
         EXPECT_TRUE(above || horizon > soleY(p)) << "scene " << c.scene << " picture " << k << " figure " << i;
+      }
+    }
+  }
+}
+
+// Scenes 10, 11, 34 and 42: nobody floats. In every fifth picture, the
+// floor runs back from under every figure's soles to its back edge, its
+// tone clearly lighter than the night over that edge (by 25 levels of 255
+// at least, sampled at the picture's left side: no figure stands there);
+// beside each figure's feet, on its sole row half its height to the left
+// or the right, the picture shows that floor (one side may fall on its
+// shadow or on the house); and right under its standing foot lies its
+// shadow, darker than the floor there by 15 levels at least.
+TEST(FolkGroupTest, FolkStandOnTheFloorOverTheirShadows) {
+  struct Case {
+    uint32_t scene;
+    Group (*at)(double beats, double width, double height);
+    double back;  // the floor's back edge, share of the picture's height
+  };
+  const Case cases[] = {{10, pairAt, kPairFloorBack},
+                        {11, crowdAt, kCrowdHorizon},
+                        {34, fireDancersAt, kFireHorizon},
+                        {42, farewellAt, kFarewellPavementBack}};
+  for (const Case& c : cases) {
+    const int back = static_cast<int>(std::lround(c.back * kSceneHeight));
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; k += 5) {
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      const cv::Mat tone = tonePicture(c.scene, k);
+      const Group g = c.at(beatsOfPicture(c.scene, k), kSceneWidth, kSceneHeight);
+      const int night = tone.at<uint8_t>(back - 4, 2);
+      for (size_t i = 0; i < g.poses.size(); ++i) {
+        const Pose& p = g.poses[i];
+        const int sole = static_cast<int>(std::floor(soleY(p)));
+        ASSERT_GT(sole, back) << where;
+        const int floor = tone.at<uint8_t>(sole, 2);
+        EXPECT_GE(floor - night, 25) << where << ": the floor is no lighter than the night";
+        const int standing = footBallOf(p, 0).y > footBallOf(p, 1).y ? 0 : 1;
+        const double ankle = legJointsOf(p, standing).ankle.x;
+        const auto at = [&](double x, int y) {
+          return int{tone.at<uint8_t>(y, std::clamp(static_cast<int>(std::lround(x)), 0, kSceneWidth - 1))};
+        };
+        const int beside = std::max(at(ankle - 0.5 * p.height, sole - 1), at(ankle + 0.5 * p.height, sole - 1));
+        EXPECT_GE(beside, floor - 6) << where << " figure " << i << ": no floor beside the feet";
+        // Just under the lowest painted row of the figure (a heel may reach
+        // below the ball of its foot).
+        const cv::Rect body = cv::boundingRect(figureMask(p));
+        const int shadow = at(ankle, body.y + body.height + 1);
+        EXPECT_LE(shadow, beside - 15) << where << " figure " << i << ": no shadow under the feet";
       }
     }
   }
