@@ -439,11 +439,15 @@ Group pairAt(double beats, double width, double height) {
   // Partners facing each other, near hands joined between them: the taller
   // one leads, the other answers, rocking the opposite way over the same
   // beat, so the two lean in and out together while their feet stay on
-  // their spots and they are never caught in the same pose.
+  // their spots and they are never caught in the same pose. The one who
+  // answers follows the lead a little behind it (kFollow beats), as a
+  // partner feeling the lead through the joined hands does, so the two
+  // never move as one mirrored copy.
+  constexpr double kFollow = 0.07;
   const double groundY = height * kPairGround;
   Group g;
   g.poses = {pairStep(beats, false, width * 0.5 - 0.09 * width, groundY, height * kLeadHeight),
-             pairStep(beats, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
+             pairStep(beats - kFollow, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
   // One clasp: both palms on the same point, the leader's (larger, and
   // painted over hers, see folkPair) closing round the smaller one, so
   // one fist shows with a forearm going into it from either side.
@@ -1361,12 +1365,12 @@ constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
 constexpr double kBusRear = 0.79, kBusRoof = 0.14;
 // The traveller's walk: where his hip starts (share of the width), his
-// height, his pace (walk cycles per beat: a step about every 1.3 beats,
+// height, his pace (walk cycles per beat: a step about every 1.4 beats,
 // an unhurried street pace) and his stride (the thighs' swing, a share
 // of the gait's own, so no step reads as a lunge); the scene's four beats
 // take him from the folk at the house up to the bus's open door, his
 // leading foot stopping short of the bus.
-constexpr double kTravellerStart = 0.42, kTravellerHeight = 0.6, kTravellerCadence = 0.38;
+constexpr double kTravellerStart = 0.43, kTravellerHeight = 0.6, kTravellerCadence = 0.36;
 constexpr double kTravellerStride = 0.72;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
@@ -1458,6 +1462,23 @@ void doorstep(Canvas& c, double left, double right, double hue) {
   fillPolygon(c, face, tone(hue, 0.3));
 }
 
+// pose (its legs aside) standing h tall with its soles flat on groundY,
+// the feet planted either side of x by spread (share of h) whatever the
+// body does over them: the hip swayed by sway (share of h, forward
+// positive) and hipTall over the ground (share of h; lower bends the
+// knees), both legs reaching their spots from the hip (two-bone IK).
+Pose standingOn(Pose pose, double spread, double sway, double hipTall, double x, double groundY, double h) {
+  pose.height = 1.0;
+  pose.hip = {};
+  const double ankleUp = footBallFromAnkle(0.0, 1.0).y;
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    reachWithLeg(pose, i, {(i == 1 ? spread : -spread) - sway, hipTall - ankleUp});
+    pose.ankle[k] = pose.upperLeg[k] - pose.knee[k];
+  }
+  return placed(pose, x + (pose.facingLeft ? -sway : sway) * h, groundY, h);
+}
+
 }  // namespace
 
 P2 suitcaseHandleAt(double beats, double width, double height) {
@@ -1476,13 +1497,14 @@ Group farewellAt(double beats, double width, double height) {
   // the whole near arm raised forward (the hand high and out in front of
   // the face), the body swaying with the wave and the weight shifting
   // from foot to foot, leaning out of the door towards him.
+  // The weight shifts over feet that stay where they stand.
   const double shift = std::sin(kTau * beats * 0.35);
   Pose host = wavePose(beats * 0.4 + 0.2, 1);
   wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
   host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0 + 5.0 * shift, groundY,
-                           height * 0.6));
+  g.poses.push_back(standingOn(host, 0.075, 0.022 * shift, 0.49, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0,
+                               groundY, height * 0.6));
   g.levels.push_back(1.0);
   // A child by the wall waves too, eagerly, with both arms, quicker than
   // the host and each arm at its own moment of the swing, bobbing on its
@@ -1491,13 +1513,9 @@ Group farewellAt(double beats, double width, double height) {
   wholeArmWave(child, 1, beats * 0.72 + 0.3, 1.7, 0.45, 0.6);
   wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
   const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
-  for (size_t s = 0; s < 2; ++s) {
-    child.knee[s] += 0.25 * bob;
-    child.upperLeg[s] += 0.12 * bob;
-    child.ankle[s] -= 0.13 * bob;
-  }
   child.lean += 0.05 * bob;
-  g.poses.push_back(placed(child, width * 0.075 - 3.0 * shift, groundY, height * 0.36));
+  g.poses.push_back(standingOn(child, 0.07, -0.02 * shift, 0.49 - 0.035 * bob, width * 0.075, groundY,
+                               height * 0.36));
   g.levels.push_back(0.8);
   // The traveller walks away from the house to the bus, body and legs
   // facing the way he goes, the suitcase in the near hand; he waves back
@@ -1556,11 +1574,12 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   fillPolygon(c, window, tone(hue, 0.12));
   const Group g = farewellAt(beats, W(c), H(c));
   for (size_t i = 0; i < g.poses.size(); ++i) {
-    // A contact shadow under each sole line, darker than what it stands
-    // on (the doorstep for the host), below the soles only.
+    // A contact shadow under each sole line, darker than the pavement and
+    // the doorstep, below the soles only.
     const Pose& p = g.poses[i];
-    const double middle = (legJointsOf(p, 0).ankle.x + legJointsOf(p, 1).ankle.x) / 2.0;
-    fillEllipse(c, {middle, groundY + 3.0}, 0.18 * p.height, 3.0, 0.0, tone(hue, i == 0 ? 0.2 : 0.1), 0.0);
+    const double a = legJointsOf(p, 0).ankle.x, b = legJointsOf(p, 1).ankle.x;
+    fillEllipse(c, {(a + b) / 2.0, groundY + 3.0}, std::abs(b - a) / 2.0 + 0.11 * p.height, 3.0, 0.0,
+                tone(hue, 0.1), 0.0);
   }
   for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   // The suitcase hangs from its handle in the near hand, on the near side

@@ -1189,14 +1189,15 @@ TEST(FolkMotionTest, FireDancersKeepClearOfTheFire) {
   }
 }
 
-// Scenes 10, 11 and 34: a foot on the ground (its ball within 1 px of the
-// figure's lowest sole) in two pictures, one or two pictures apart, has
+// Scenes 10, 11, 34 and 42: a foot on the ground (its ball within 1 px of
+// the figure's lowest sole) in two pictures, one or two pictures apart, has
 // moved at most 2 px along it: every walker's stride matches how far it
-// travels, whatever its size and pace. A dancer's touching foot may brush
+// travels, whatever its size and pace, and the folk waving at the door
+// shift their weight over feet that stay put. A dancer's touching foot may brush
 // the floor a little more as the weight passes to it, never skate.
 TEST(FolkGroupTest, PlantedFeetDoNotSkate) {
   for (const GroupScene& g : kGroupScenes) {
-    if (g.scene != 10 && g.scene != 11 && g.scene != 34) continue;
+    if (g.scene != 10 && g.scene != 11 && g.scene != 34 && g.scene != 42) continue;
     const double tolerance = g.scene == 11 ? 2.0 : 3.0;
     const uint32_t last = sceneShape(g.scene).frameCount;
     int planted = 0;
