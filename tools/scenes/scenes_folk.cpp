@@ -1358,9 +1358,10 @@ namespace {
 // open door, the ground, and the bus waiting at the right that takes the
 // traveller away (its rear end, where its door stands open, and its roof).
 constexpr double kFarewellGround = 0.95;
-// The doorstep's top, from the door's foot to its front edge just under
-// the host's soles, shares of the picture's height.
-constexpr double kStepBack = 0.93, kStepFront = 0.965;
+// The doorstep's front edge, just under the host's soles, share of the
+// picture's height; its top runs back to the door's foot, on the
+// pavement's back edge.
+constexpr double kStepFront = 0.965;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
 constexpr double kBusRear = 0.79, kBusRoof = 0.14;
@@ -1370,7 +1371,7 @@ constexpr double kBusRear = 0.79, kBusRoof = 0.14;
 // of the gait's own, so no step reads as a lunge); the scene's four beats
 // take him from the folk at the house up to the bus's open door, his
 // leading foot stopping short of the bus.
-constexpr double kTravellerStart = 0.43, kTravellerHeight = 0.6, kTravellerCadence = 0.36;
+constexpr double kTravellerStart = 0.437, kTravellerHeight = 0.6, kTravellerCadence = 0.36;
 constexpr double kTravellerStride = 0.72;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
@@ -1455,7 +1456,7 @@ void bus(Canvas& c, double rear, double roof, double groundY, double hue) {
 // foot between left and right: its top from the door's foot to a front
 // edge just under the host's soles, and its face below that.
 void doorstep(Canvas& c, double left, double right, double hue) {
-  const double back = H(c) * kStepBack, front = H(c) * kStepFront, foot = front + 8.0;
+  const double back = std::round(H(c) * kFarewellPavementBack), front = H(c) * kStepFront, foot = front + 8.0;
   const std::array<P2, 4> top = {P2{left + 4, back}, P2{right - 4, back}, P2{right, front}, P2{left, front}};
   fillPolygon(c, top, tone(hue, 0.42));
   const std::array<P2, 4> face = {P2{left, front}, P2{right, front}, P2{right, foot}, P2{left, foot}};
@@ -1503,7 +1504,7 @@ Group farewellAt(double beats, double width, double height) {
   wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
   host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
-  g.poses.push_back(standingOn(host, 0.075, 0.022 * shift, 0.49, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0,
+  g.poses.push_back(standingOn(host, 0.065, 0.022 * shift, 0.502, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0,
                                groundY, height * 0.6));
   g.levels.push_back(1.0);
   // A child by the wall waves too, eagerly, with both arms, quicker than
@@ -1514,7 +1515,7 @@ Group farewellAt(double beats, double width, double height) {
   wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
   const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
   child.lean += 0.05 * bob;
-  g.poses.push_back(standingOn(child, 0.07, -0.02 * shift, 0.49 - 0.035 * bob, width * 0.075, groundY,
+  g.poses.push_back(standingOn(child, 0.065, -0.02 * shift, 0.502 - 0.035 * bob, width * 0.075, groundY,
                                height * 0.36));
   g.levels.push_back(0.8);
   // The traveller walks away from the house to the bus, body and legs
@@ -1526,7 +1527,7 @@ Group farewellAt(double beats, double width, double height) {
   // folk.
   const double h = travellerHeight(height);
   Pose traveller = travellerWalk(beats, width, height);
-  wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -1.75, 0.42, -0.6);
+  wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -1.6, 0.4, -0.6);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);
@@ -1550,9 +1551,11 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   // door and window 0.12, roof 0.6, doorstep 0.42 with its face 0.3; the
   // child's far arm (0.44) crosses the wall, the host stands in the door on
   // the step (his darkest tone 0.55). The traveller walks up to the bus
-  // and never in front of it. The pavement runs back to over everyone's
-  // heads, lighter than the night over it, so everyone stands on it.
-  ground(c, H(c) * kFarewellPavementBack, tone(hue, 0.22));
+  // and never in front of it. The pavement, lighter than the night over
+  // it, runs back from the kerb to the house's foot, behind everyone's
+  // ankles, so everyone stands on it.
+  const double pavementBack = std::round(H(c) * kFarewellPavementBack);
+  ground(c, pavementBack, tone(hue, 0.22));
   // The kerb: the pavement's front edge just under the soles, the dark
   // road beyond it.
   ground(c, groundY + 7.0, tone(hue, 0.1));
@@ -1561,12 +1564,13 @@ void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
                                   P2{(left + right) / 2.0, wallTop - 80}};
   fillPolygon(c, roof, tone(hue, 0.6));
-  const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, groundY}, P2{left, groundY}};
+  const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, pavementBack},
+                                  P2{left, pavementBack}};
   fillPolygon(c, wall, tone(hue, 0.34));
   // The open door and a window: dark inside, lit figures in front of it.
   const double doorLeft = W(c) * kDoorLeft, doorRight = W(c) * kDoorRight, doorTop = H(c) * kDoorTop;
-  const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, groundY},
-                                  P2{doorLeft, groundY}};
+  const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, pavementBack},
+                                  P2{doorLeft, pavementBack}};
   fillPolygon(c, door, tone(hue, 0.12));
   doorstep(c, doorLeft - 10.0, doorRight + 10.0, hue);
   const std::array<P2, 4> window = {P2{left + 18, wallTop + 30}, P2{left + 62, wallTop + 30},

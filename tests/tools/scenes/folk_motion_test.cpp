@@ -1611,7 +1611,7 @@ TEST(FolkMotionTest, JugglersCascadeFliesClearOfTheFaceAndTheBodyAnswersIt) {
   EXPECT_LT(highHip - lowHip, 10.0) << "the juggler bobs";
 }
 
-// Scenes 10, 11, 34 and 42: the ground's back edge never crosses a figure's
+// Scenes 10, 11 and 34: the ground's back edge never crosses a figure's
 // legs (folk cut at the shin or knee by it seem to wade): in every picture
 // it runs above every figure's hip by a tenth of its height at least, or
 // below its soles.
@@ -1621,10 +1621,7 @@ TEST(FolkGroupTest, GroundsBackEdgeClearsEveryonesLegs) {
     Group (*at)(double beats, double width, double height);
     double horizon;  // share of the picture's height
   };
-  const Case cases[] = {{10, pairAt, kPairFloorBack},
-                        {11, crowdAt, kCrowdHorizon},
-                        {34, fireDancersAt, kFireHorizon},
-                        {42, farewellAt, kFarewellPavementBack}};
+  const Case cases[] = {{10, pairAt, kPairFloorBack}, {11, crowdAt, kCrowdHorizon}, {34, fireDancersAt, kFireHorizon}};
   for (const Case& c : cases) {
     const double horizon = c.horizon * kSceneHeight;
     for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; ++k) {
