@@ -1158,17 +1158,18 @@ struct FireDancer {
 // from the viewer's seat the four stand round the fire with the fire in
 // the clear between them, each facing it. All step every second beat,
 // the weight passing from foot to foot, a heel kicking up behind or a knee
-// rising in front (see stageDancer), each on a beat of its own of every
-// four (so no two move together; the two on each side of the fire kick on
-// alternate steps), and each has a size and an arm carriage of its
+// rising in front (see stageDancer), each at a moment of its own, half a
+// beat after another (on the beat or on the half beat between), so no two
+// move together, the two on each side of the fire a beat apart; and each
+// has a size and an arm carriage of its
 // own (one high, one low with elbows out; one in a skirt, one in a long
 // coat): no two are copies, mirrored or not. Painted in this order, back
 // to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
     {0.325, 0.24, 0.0, -0.35, 0.3, 0.04, Dress::kSkirt},
-    {0.685, 0.265, 1.5, -0.25, 0.7, -0.02, Dress::kNone},
-    {0.17, 0.44, 1.0, 0.1, 0.0, 0.05, Dress::kNone},
-    {0.835, 0.47, 0.5, 0.3, -0.2, 0.0, Dress::kCoat},
+    {0.685, 0.265, 0.75, -0.25, 0.7, -0.02, Dress::kNone},
+    {0.17, 0.44, 0.5, 0.1, 0.0, 0.05, Dress::kNone},
+    {0.835, 0.47, 0.25, 0.3, -0.2, 0.0, Dress::kCoat},
 }};
 
 // One tongue of the flame: where it stands across the fire and how tall

@@ -1092,6 +1092,36 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   }
 }
 
+// Scene 34: the ring is no troupe of clones stepping as one: each dancer
+// lifts a foot (its ball clear of the other's by 2 px) at moments of its
+// own, at least once in the scene, and never within a quarter of a beat
+// of another dancer's lift.
+TEST(FolkMotionTest, FireDancersStepEachAtAMomentOfItsOwn) {
+  const uint32_t last = sceneShape(34).frameCount;
+  const double picturesPerBeat = last / kSceneBeats[33];
+  std::vector<std::vector<uint32_t>> lifts;
+  std::vector<bool> lifted;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    lifts.resize(g.poses.size());
+    lifted.resize(g.poses.size(), true);  // a foot already up at the start is no lift
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      const bool up = std::abs(footBallOf(g.poses[i], 0).y - footBallOf(g.poses[i], 1).y) > 2.0;
+      if (up && !lifted[i]) lifts[i].push_back(k);
+      lifted[i] = up;
+    }
+  }
+  ASSERT_EQ(lifts.size(), 4u);
+  for (size_t i = 0; i < lifts.size(); ++i) {
+    EXPECT_FALSE(lifts[i].empty()) << "dancer " << i << " never lifts a foot";
+    for (size_t j = i + 1; j < lifts.size(); ++j)
+      for (uint32_t a : lifts[i])
+        for (uint32_t b : lifts[j])
+          EXPECT_GT(std::abs(static_cast<double>(a) - static_cast<double>(b)), 0.25 * picturesPerBeat)
+              << "dancers " << i << " and " << j << " lift a foot together at pictures " << a << " and " << b;
+  }
+}
+
 // Scenes 10 and 34: the ground's back edge (the dance floor's, the foot
 // of the hills behind the fire) keeps clear of every dancer: in every
 // picture the highest painted point of any dancer alone (a raised hand or
