@@ -403,9 +403,9 @@ SoleMoves soleMoves(uint32_t scene, const std::vector<SoleRow>& rows, double ful
 
 // Scene 11: the crowd walks over still ground, its soles held or rolling,
 // never sliding. Each walker's soles are followed in its own row (where
-// it stands in the street) and the stretch of it that it walks over, the
-// near folk at full tone and the far ones at 0.45, all on the painted
-// ground (at 0.14 of full tone).
+// it stands in the street) and the stretch of it that it walks over, at
+// its own tone level, each sole on the walker's shadow (at 0.05 of full
+// tone, as near black as the night).
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
   const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
   const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
@@ -418,7 +418,7 @@ TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
                     static_cast<int>(std::max(p.hip.x, end.poses[i].hip.x) + reach)});
   }
   const double full = fullTone(11, rows.back().row);
-  const SoleMoves moves = soleMoves(11, rows, full, static_cast<int>(std::lround(0.14 * full)));
+  const SoleMoves moves = soleMoves(11, rows, full, static_cast<int>(std::lround(0.05 * full)));
   EXPECT_GE(moves.held, 20);
   EXPECT_EQ(moves.slid, 0);
 }
