@@ -367,16 +367,35 @@ namespace {
 // The pair's floor and sizes, shares of the picture's height: the line
 // their soles stand on and the partners' heights, the leader the taller.
 constexpr double kPairGround = 0.93, kLeadHeight = 0.72, kPartnerHeight = 0.64;
+// The platform's front edge, share of the picture's height: under the
+// soles by a little more than the shadows reach.
+constexpr double kPairFloorFront = 0.965;
 
-// Where each partner's near hand holds the other's at a moment: midway
-// between their near shoulders, a little below them, the joined hands
-// swinging gently up and down with the music (one swing every two beats)
-// and a little towards whoever is stepping in.
+// Where the partners' near hands hold each other at a moment: midway
+// between their near shoulders and well below them, near the waist, so
+// both arms reach down and in to the clasp and the hands sit in the clear
+// between the bodies (at shoulder height the fists piled up over the
+// forearms), yet within easy reach: an arm near its full length flicks
+// its elbow open and shut as the clasp swings. The clasp swings gently up and
+// down with the music (one swing every two beats) and a little sideways.
 P2 heldHands(const Pose& lead, const Pose& partner, double beats) {
   const P2 a = shoulderOf(lead, 1), b = shoulderOf(partner, 1);
   const double h = lead.height;
   return {(a.x + b.x) / 2.0 + 0.01 * h * std::sin(kTau * beats * 0.25),
-          (a.y + b.y) / 2.0 + 0.13 * h + 0.035 * h * std::sin(kTau * beats * 0.5)};
+          (a.y + b.y) / 2.0 + 0.16 * h + 0.03 * h * std::sin(kTau * beats * 0.5)};
+}
+
+// Bends arm i so that its palm's centre (handOf) lands on at, rather than
+// its wrist: the wrist is moved by whatever the palm still misses by, a
+// few times over (the palm's offset turns a little with the forearm).
+void reachWithPalm(Pose& pose, int i, P2 at) {
+  P2 wrist = at;
+  for (int pass = 0; pass < 3; ++pass) {
+    reachWithArm(pose, i, wrist);
+    const P2 hand = handOf(pose, i);
+    wrist = {wrist.x + at.x - hand.x, wrist.y + at.y - hand.y};
+  }
+  reachWithArm(pose, i, wrist);
 }
 
 // A partner's rock step, one weight shift a beat (beats counts from the
@@ -432,23 +451,51 @@ Pose pairStep(double beats, bool answer, double x, double groundY, double h) {
   return placed(p, x + (answer ? -hipX : hipX) * h, groundY, h);
 }
 
+// The pair's dance floor, a low platform seen from a little above: its
+// top of one tone clearly lighter than the dark behind it, running back
+// from its front edge, just under the partners' soles, to a back edge over
+// both partners' heads (so no edge crosses a body), and below the front
+// edge the platform's darker face; under each partner a flattened shadow
+// round both feet, darker than the boards, so the soles rest on the floor.
+// No board seams: behind the legs and arms they showed as lines through
+// the figures. Painted before the partners. Tones: the top 0.3, its face
+// and the shadows 0.16, each at least 0.12 from every tone of the partners
+// (0.44 and up).
+void danceFloor(Canvas& c, const Group& pair, double hue) {
+  const double back = H(c) * kPairFloorBack;
+  ground(c, back, tone(hue, 0.3, 0.55));
+  const double front = H(c) * kPairFloorFront;
+  ground(c, front, tone(hue, 0.16, 0.55));
+  for (const Pose& p : pair.poses) {
+    const double sole = std::max(footBallOf(p, 0).y, footBallOf(p, 1).y);
+    const LegJoints far = legJointsOf(p, 0), nearLeg = legJointsOf(p, 1);
+    const double middle = (far.ankle.x + nearLeg.ankle.x) / 2.0;
+    fillEllipse(c, {middle, sole - 0.004 * p.height}, 0.2 * p.height, 0.035 * p.height, 0.0,
+                tone(hue, 0.16, 0.55), 0.0);
+  }
+}
+
 }  // namespace
 
 Group pairAt(double beats, double width, double height) {
   // Partners facing each other, near hands joined between them: the taller
   // one leads, the other answers, rocking the opposite way over the same
   // beat, so the two lean in and out together while their feet stay on
-  // their spots and they are never caught in the same pose.
+  // their spots and they are never caught in the same pose. The one who
+  // answers follows the lead a little behind it (kFollow beats), as a
+  // partner feeling the lead through the joined hands does, so the two
+  // never move as one mirrored copy.
+  constexpr double kFollow = 0.07;
   const double groundY = height * kPairGround;
   Group g;
   g.poses = {pairStep(beats, false, width * 0.5 - 0.09 * width, groundY, height * kLeadHeight),
-             pairStep(beats, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
-  // One clasp: each wrist a little short of the meeting point, so the two
-  // fists lie over each other there, the leader's painted over the
-  // smaller one (see folkPair) and hiding most of it.
+             pairStep(beats - kFollow, true, width * 0.5 + 0.09 * width, groundY, height * kPartnerHeight)};
+  // One clasp: both palms on the same point, the leader's (larger, and
+  // painted over hers, see folkPair) closing round the smaller one, so
+  // one fist shows with a forearm going into it from either side.
   const P2 hands = heldHands(g.poses[0], g.poses[1], beats);
-  reachWithArm(g.poses[0], 1, {hands.x - 0.02 * g.poses[0].height, hands.y});
-  reachWithArm(g.poses[1], 1, {hands.x + 0.02 * g.poses[1].height, hands.y});
+  reachWithPalm(g.poses[0], 1, hands);
+  reachWithPalm(g.poses[1], 1, hands);
   g.poses[0].openHand[1] = g.poses[1].openHand[1] = 0.0;
   g.levels = {1.0, 0.8};
   return g;
@@ -456,9 +503,8 @@ Group pairAt(double beats, double width, double height) {
 
 void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.95;
-  // A dance floor running back to above both partners' heads: its back
-  // edge never crosses a body. Dark, so every limb's tone stands out on it.
-  ground(c, H(c) * kPairFloorBack, tone(hue, 0.15));
+  const Group g = pairAt(beats, W(c), H(c));
+  danceFloor(c, g, hue);
   // A string of lamps hangs across over the floor's back edge, sagging
   // between the picture's sides: a dance on a summer night.
   std::vector<P2> wire;
@@ -472,7 +518,6 @@ void folkPair(Canvas& c, [[maybe_unused]] double t, double beats) {
     fillEllipse(c, {x, 12.0 + 18.0 * (1.0 - 4.0 * u * u) + 7.0}, 5.0, 6.0, 0.0,
                 tone(hue + 0.06 * (k % 3), 0.9, 0.5), 0.0);
   }
-  const Group g = pairAt(beats, W(c), H(c));
   // A note either side of the pair, out of reach of the free arms,
   // drifting up and swaying as it rises, steadily through the whole clip
   // (no note starts again mid-clip).
@@ -535,11 +580,16 @@ constexpr std::array<Walker, 3> kNearRow = {{
     {0.8, 0.58, 0.6, 0.4, 0.75, 0.9, 0.0, 0.0, -0.06, false, Dress::kNone, false},
     {0.37, 0.55, 1.0, 0.2, 0.65, 0.85, 0.2, 0.05, -0.03, true, Dress::kSkirt, false},
 }};
-// Tone levels: the far row dimmer, each of its tones (1, 0.78 and 0.55 of
-// its level) at least 0.1 from every tone of the near row, so where a near
-// walker passes in front of a far one both outlines trace.
-constexpr double kFarLevel = 0.45, kNearLevel = 1.0;
-constexpr double kCrowdGroundLevel = 0.14;
+// Tone levels: the far row dimmer (no walker ever passes in front of
+// another, so the rows' tones need not keep apart), its darkest limbs
+// (0.55 of its level) 0.12 over the pavement; the walkers' shadows darker
+// than the pavement, nearly black.
+constexpr double kFarLevel = 0.55, kNearLevel = 1.0;
+constexpr double kCrowdGroundLevel = 0.18, kCrowdShadowLevel = 0.05;
+// The kerb, shares of the picture's height: the pavement's front edge just
+// under the near walkers' soles, and the foot of its stone face, where
+// the road begins.
+constexpr double kKerbTop = 0.91, kKerbFoot = 0.945;
 
 // The walker's pose with its hip over x = 0: its own gait and carriage.
 Pose walkerPose(const Walker& w, double beats, double height) {
@@ -619,6 +669,25 @@ void handBag(Canvas& c, const Pose& p, Rgb colour) {
   inkPolyline(c, strap);
 }
 
+// The pavement the crowd walks along, seen from just above the walkers'
+// heads: its slabs of one tone, lighter than the night behind, from the
+// back edge over every head down to the kerb just under the near row's
+// soles; the kerb's lit stone face and the dark road below it. Under each
+// walker a flattened shadow round both feet, nearly black, so the soles
+// rest on the pavement. Painted before the walkers, who hide what of it
+// lies behind them; no line of it crosses a body.
+void pavement(Canvas& c, const Group& crowd, double hue) {
+  ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel, 0.45));
+  ground(c, H(c) * kKerbTop, tone(hue, 0.36, 0.3));
+  ground(c, H(c) * kKerbFoot, tone(hue, 0.07, 0.5));
+  for (const Pose& p : crowd.poses) {
+    const double sole = std::max(footBallOf(p, 0).y, footBallOf(p, 1).y);
+    const double middle = (legJointsOf(p, 0).ankle.x + legJointsOf(p, 1).ankle.x) / 2.0;
+    fillEllipse(c, {middle, sole + 0.006 * p.height}, 0.26 * p.height, 0.042 * p.height, 0.0,
+                tone(hue, kCrowdShadowLevel, 0.5), 0.0);
+  }
+}
+
 const Walker& crowdWalker(size_t i) { return i < kFarRow.size() ? kFarRow[i] : kNearRow[i - kFarRow.size()]; }
 
 }  // namespace
@@ -634,11 +703,8 @@ Group crowdAt(double beats, double width, double height) {
 
 void folkCrowd(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.46;
-  // The ground runs back to the horizon above every head, so no line of it
-  // crosses a walker. Dark, so the far row's darkest limbs (0.25) stand out
-  // from it.
-  ground(c, H(c) * kCrowdHorizon, tone(hue, kCrowdGroundLevel));
   const Group g = crowdAt(beats, W(c), H(c));
+  pavement(c, g, hue);
   for (size_t i = 0; i < g.poses.size(); ++i) {
     const Walker& w = crowdWalker(i);
     const Rgb colour = tone(hue + w.hue, g.levels[i]);
@@ -1140,7 +1206,7 @@ constexpr double kFireHills = 22.0;
 struct FireDancer {
   double x;          // where its feet stand, share of the width
   double height;     // standing height, share of the picture's height
-  double side;       // which beat of each pair it kicks on: 0 or 1 beat later
+  double side;       // its place in the dance, steps (two beats each) after the first dancer's
   double armRaise;   // both arms carried this much higher, radians
   double elbowBend;  // and the elbows bent this much more
   double lean;       // carriage: added forward tilt of the torso, radians
@@ -1150,16 +1216,18 @@ struct FireDancer {
 // from the viewer's seat the four stand round the fire with the fire in
 // the clear between them, each facing it. All step every second beat,
 // the weight passing from foot to foot, a heel kicking up behind or a knee
-// rising in front (see stageDancer); the two on each side of the fire
-// kick on alternate steps, and each has a size and an arm carriage of its
+// rising in front (see stageDancer), each at a moment of its own, half a
+// beat after another (on the beat or on the half beat between), so no two
+// move together, the two on each side of the fire a beat apart; and each
+// has a size and an arm carriage of its
 // own (one high, one low with elbows out; one in a skirt, one in a long
 // coat): no two are copies, mirrored or not. Painted in this order, back
 // to front.
 constexpr std::array<FireDancer, 4> kFireDancers = {{
     {0.325, 0.24, 0.0, -0.35, 0.3, 0.04, Dress::kSkirt},
-    {0.685, 0.265, 1.0, -0.25, 0.7, -0.02, Dress::kNone},
-    {0.17, 0.44, 1.0, 0.1, 0.0, 0.05, Dress::kNone},
-    {0.835, 0.47, 0.0, 0.3, -0.2, 0.0, Dress::kCoat},
+    {0.685, 0.265, 0.75, -0.25, 0.7, -0.02, Dress::kNone},
+    {0.17, 0.44, 0.5, 0.1, 0.0, 0.05, Dress::kNone},
+    {0.835, 0.47, 0.25, 0.3, -0.2, 0.0, Dress::kCoat},
 }};
 
 // One tongue of the flame: where it stands across the fire and how tall
@@ -1248,6 +1316,34 @@ void nightSky(Canvas& c, double skyBottom, double beats, double hue) {
     }
 }
 
+// A dancer's shadow cast by the fire: a long flat oval on the ground,
+// darker than it, from under the feet away from the fire (along the line
+// from the fire's base to the feet, as the ground is seen), so each
+// dancer stands on the firelit ground. Painted before every dancer, so
+// none shows through a body.
+void fireShadow(Canvas& c, const Pose& p, P2 fire, Rgb colour) {
+  // From the standing foot (the lower one; a kicking foot is off the
+  // ground), or when both stand from the one nearer the fire, so that it
+  // runs on under the other.
+  const double far = footBallOf(p, 0).y, nearFoot = footBallOf(p, 1).y;
+  const double ankles[2] = {legJointsOf(p, 0).ankle.x, legJointsOf(p, 1).ankle.x};
+  const double both = std::clamp(1.0 - std::abs(far - nearFoot) / (0.02 * p.height), 0.0, 1.0);
+  const double standing = ankles[far > nearFoot ? 0 : 1];
+  const double fireSide = std::abs(ankles[0] - fire.x) < std::abs(ankles[1] - fire.x) ? ankles[0] : ankles[1];
+  const P2 feet = {standing + both * (fireSide - standing), std::max(far, nearFoot)};
+  const double away = std::atan2(feet.y - fire.y, feet.x - fire.x);
+  const double length = 0.28 * p.height;
+  // It starts a little behind the feet (towards the fire), so it is
+  // broad under them.
+  const P2 centre = {feet.x + std::cos(away) * (length - 0.1 * p.height),
+                     feet.y + std::sin(away) * (length - 0.1 * p.height)};
+  fillEllipse(c, centre, length, 0.06 * p.height, away, colour, 0.0);
+  // And a pool of it round both feet, one shape with the streak, so every
+  // foot that stands has the shadow under it whichever way the streak runs.
+  fillEllipse(c, {(ankles[0] + ankles[1]) / 2.0, feet.y + 0.006 * p.height},
+              std::abs(ankles[1] - ankles[0]) / 2.0 + 0.12 * p.height, 0.04 * p.height, 0.0, colour, 0.0);
+}
+
 }  // namespace
 
 FireBounds fireBoundsAt(double width, double height) {
@@ -1301,9 +1397,11 @@ void circleDance(Canvas& c, [[maybe_unused]] double t, double beats) {
   // their foot, well above the far dancers' feet: everyone stands on it.
   scrollingHills(c, 0.0, horizon, kFireHills, 80.0, tone(hue, 0.07));
   ground(c, horizon, tone(hue, 0.24));
-  // Back to front: the dancers beyond the fire, the fire, those before it.
+  // Back to front: the dancers' shadows, the dancers beyond the fire, the
+  // fire, those before it.
   const Group g = fireDancersAt(beats, W(c), H(c));
   const P2 fire = {W(c) * kFireX, H(c) * kFireBaseY};
+  for (const Pose& p : g.poses) fireShadow(c, p, fire, tone(hue, 0.1));
   bool fireDone = false;
   for (size_t i = 0; i < g.poses.size(); ++i) {
     // A dancer whose feet stand lower than the fire's base is before it.
@@ -1322,15 +1420,21 @@ namespace {
 // open door, the ground, and the bus waiting at the right that takes the
 // traveller away (its rear end, where its door stands open, and its roof).
 constexpr double kFarewellGround = 0.95;
+// The doorstep's front edge, just under the host's soles, share of the
+// picture's height; its top runs back to the door's foot, on the
+// pavement's back edge.
+constexpr double kStepFront = 0.965;
 constexpr double kHouseLeft = 0.03, kHouseRight = 0.3, kWallTop = 0.3;
 constexpr double kDoorLeft = 0.155, kDoorRight = 0.275, kDoorTop = 0.36;
 constexpr double kBusRear = 0.79, kBusRoof = 0.14;
 // The traveller's walk: where his hip starts (share of the width), his
-// height, and his pace (walk cycles per beat): a step every two beats, as
-// quick as his swinging foot can go without passing 16 px a picture, and
-// the scene's four beats take him from the folk at the house up to the
-// bus's open door, his leading foot stopping short of the bus.
-constexpr double kTravellerStart = 0.41, kTravellerHeight = 0.6, kTravellerCadence = 0.24;
+// height, his pace (walk cycles per beat: a step about every 1.4 beats,
+// an unhurried street pace) and his stride (the thighs' swing, a share
+// of the gait's own, so no step reads as a lunge); the scene's four beats
+// take him from the folk at the house up to the bus's open door, his
+// leading foot stopping short of the bus.
+constexpr double kTravellerStart = 0.437, kTravellerHeight = 0.6, kTravellerCadence = 0.36;
+constexpr double kTravellerStride = 0.72;
 // The suitcase, shares of the traveller's height: its size, and where its
 // handle hangs from the hip (forward, down), within the hanging arm's reach.
 constexpr double kCaseWidth = 0.22, kCaseHeight = 0.15;
@@ -1343,8 +1447,9 @@ double travellerHeight(double height) { return height * kTravellerHeight; }
 // ground his legs pass over, so no foot slides.
 Pose travellerWalk(double beats, double width, double height) {
   const auto at = [&](double b) {
-    return placed(walkPose(b * kTravellerCadence + 0.1), width * kTravellerStart, height * kFarewellGround,
-                  travellerHeight(height));
+    Pose p = walkPose(b * kTravellerCadence + 0.1);
+    for (size_t s = 0; s < 2; ++s) p.upperLeg[s] *= kTravellerStride;
+    return placed(p, width * kTravellerStart, height * kFarewellGround, travellerHeight(height));
   };
   Pose p = at(beats);
   p.hip.x += plantedShift(at, beats);
@@ -1409,6 +1514,34 @@ void bus(Canvas& c, double rear, double roof, double groundY, double hue) {
   fillPolygon(c, light, tone(0.0, 0.8));
 }
 
+// The doorstep, a stone slab seen from a little above, across the door's
+// foot between left and right: its top from the door's foot to a front
+// edge just under the host's soles, and its face below that.
+void doorstep(Canvas& c, double left, double right, double hue) {
+  const double back = std::round(H(c) * kFarewellPavementBack), front = H(c) * kStepFront, foot = front + 8.0;
+  const std::array<P2, 4> top = {P2{left + 4, back}, P2{right - 4, back}, P2{right, front}, P2{left, front}};
+  fillPolygon(c, top, tone(hue, 0.42));
+  const std::array<P2, 4> face = {P2{left, front}, P2{right, front}, P2{right, foot}, P2{left, foot}};
+  fillPolygon(c, face, tone(hue, 0.3));
+}
+
+// pose (its legs aside) standing h tall with its soles flat on groundY,
+// the feet planted either side of x by spread (share of h) whatever the
+// body does over them: the hip swayed by sway (share of h, forward
+// positive) and hipTall over the ground (share of h; lower bends the
+// knees), both legs reaching their spots from the hip (two-bone IK).
+Pose standingOn(Pose pose, double spread, double sway, double hipTall, double x, double groundY, double h) {
+  pose.height = 1.0;
+  pose.hip = {};
+  const double ankleUp = footBallFromAnkle(0.0, 1.0).y;
+  for (int i = 0; i < 2; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    reachWithLeg(pose, i, {(i == 1 ? spread : -spread) - sway, hipTall - ankleUp});
+    pose.ankle[k] = pose.upperLeg[k] - pose.knee[k];
+  }
+  return placed(pose, x + (pose.facingLeft ? -sway : sway) * h, groundY, h);
+}
+
 }  // namespace
 
 P2 suitcaseHandleAt(double beats, double width, double height) {
@@ -1427,14 +1560,15 @@ Group farewellAt(double beats, double width, double height) {
   // the whole near arm raised forward (the hand high and out in front of
   // the face), the body swaying with the wave and the weight shifting
   // from foot to foot, leaning out of the door towards him.
+  // The weight shifts over feet that stay where they stand.
   const double shift = std::sin(kTau * beats * 0.35);
   Pose host = wavePose(beats * 0.4 + 0.2, 1);
   host.look = {Hair::kBun, Outfit::kDress, Build::kAverage};
   wholeArmWave(host, 1, beats * 0.4, 1.7, 0.5, 0.6);
   host.lean += 0.03 + 0.04 * shift;
   host.shoulderDrop += 0.012 * shift;
-  g.poses.push_back(placed(host, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0 + 5.0 * shift, groundY,
-                           height * 0.6));
+  g.poses.push_back(standingOn(host, 0.065, 0.022 * shift, 0.502, width * (kDoorLeft + kDoorRight) / 2.0 + 1.0,
+                               groundY, height * 0.6));
   g.levels.push_back(1.0);
   // A child by the wall waves too, eagerly, with both arms, quicker than
   // the host and each arm at its own moment of the swing, bobbing on its
@@ -1444,23 +1578,21 @@ Group farewellAt(double beats, double width, double height) {
   wholeArmWave(child, 1, beats * 0.72 + 0.3, 1.7, 0.45, 0.6);
   wholeArmWave(child, 0, beats * 0.72 + 0.75, 1.85, 0.45, 0.4);
   const double bob = 0.5 - 0.5 * std::cos(kTau * beats * 0.72);
-  for (size_t s = 0; s < 2; ++s) {
-    child.knee[s] += 0.25 * bob;
-    child.upperLeg[s] += 0.12 * bob;
-    child.ankle[s] -= 0.13 * bob;
-  }
   child.lean += 0.05 * bob;
-  g.poses.push_back(placed(child, width * 0.075 - 3.0 * shift, groundY, height * 0.36));
+  g.poses.push_back(standingOn(child, 0.065, -0.02 * shift, 0.502 - 0.035 * bob, width * 0.075, groundY,
+                               height * 0.36));
   g.levels.push_back(0.8);
   // The traveller walks away from the house to the bus, body and legs
   // facing the way he goes, the suitcase in the near hand; he waves back
-  // over his shoulder with the far arm raised high behind his head,
+  // over his shoulder with the far arm raised out behind him, the forearm
+  // up and the hand at his head's height well behind it (raised straight
+  // over the head, the hand stood on the crown like a second head),
   // swinging from the shoulder, his head tipped up and back towards the
   // folk.
   const double h = travellerHeight(height);
   Pose traveller = travellerWalk(beats, width, height);
   traveller.look = {Hair::kShort, Outfit::kJacket, Build::kTall};
-  wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -2.35, 0.52, -0.2);
+  wholeArmWave(traveller, 0, beats * 0.5 + 0.75, -1.6, 0.4, -0.6);
   traveller.headTilt = -0.3;
   traveller.lean = std::min(traveller.lean, 0.02);
   const P2 handle = suitcaseHandleAt(beats, width, height);
@@ -1480,27 +1612,44 @@ Group farewellAt(double beats, double width, double height) {
 void closingWave(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.55;
   const double groundY = H(c) * kFarewellGround;
-  // Levels at least 0.1 apart wherever two meet: ground 0.22, wall 0.34,
-  // door and window 0.12, roof 0.6; the child's far arm (0.44) crosses the
-  // wall, the host stands in the door. The traveller walks up to the bus
-  // and never in front of it.
-  ground(c, groundY, tone(hue, 0.22));
+  // Levels at least 0.1 apart wherever two meet: pavement 0.22, wall 0.34,
+  // door and window 0.12, roof 0.6, doorstep 0.42 with its face 0.3; the
+  // child's far arm (0.44) crosses the wall, the host stands in the door on
+  // the step (his darkest tone 0.55). The traveller walks up to the bus
+  // and never in front of it. The pavement, lighter than the night over
+  // it, runs back from the kerb to the house's foot, behind everyone's
+  // ankles, so everyone stands on it.
+  const double pavementBack = std::round(H(c) * kFarewellPavementBack);
+  ground(c, pavementBack, tone(hue, 0.22));
+  // The kerb: the pavement's front edge just under the soles, the dark
+  // road beyond it.
+  ground(c, groundY + 7.0, tone(hue, 0.1));
   bus(c, W(c) * kBusRear, H(c) * kBusRoof, groundY, hue);
   const double left = W(c) * kHouseLeft, right = W(c) * kHouseRight, wallTop = H(c) * kWallTop;
   const std::array<P2, 3> roof = {P2{left - 8, wallTop + 4}, P2{right + 8, wallTop + 4},
                                   P2{(left + right) / 2.0, wallTop - 80}};
   fillPolygon(c, roof, tone(hue, 0.6));
-  const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, groundY}, P2{left, groundY}};
+  const std::array<P2, 4> wall = {P2{left, wallTop}, P2{right, wallTop}, P2{right, pavementBack},
+                                  P2{left, pavementBack}};
   fillPolygon(c, wall, tone(hue, 0.34));
   // The open door and a window: dark inside, lit figures in front of it.
   const double doorLeft = W(c) * kDoorLeft, doorRight = W(c) * kDoorRight, doorTop = H(c) * kDoorTop;
-  const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, groundY},
-                                  P2{doorLeft, groundY}};
+  const std::array<P2, 4> door = {P2{doorLeft, doorTop}, P2{doorRight, doorTop}, P2{doorRight, pavementBack},
+                                  P2{doorLeft, pavementBack}};
   fillPolygon(c, door, tone(hue, 0.12));
+  doorstep(c, doorLeft - 10.0, doorRight + 10.0, hue);
   const std::array<P2, 4> window = {P2{left + 18, wallTop + 30}, P2{left + 62, wallTop + 30},
                                     P2{left + 62, wallTop + 72}, P2{left + 18, wallTop + 72}};
   fillPolygon(c, window, tone(hue, 0.12));
   const Group g = farewellAt(beats, W(c), H(c));
+  for (size_t i = 0; i < g.poses.size(); ++i) {
+    // A contact shadow under each sole line, darker than the pavement and
+    // the doorstep, below the soles only.
+    const Pose& p = g.poses[i];
+    const double a = legJointsOf(p, 0).ankle.x, b = legJointsOf(p, 1).ankle.x;
+    fillEllipse(c, {(a + b) / 2.0, groundY + 3.0}, std::abs(b - a) / 2.0 + 0.11 * p.height, 3.0, 0.0,
+                tone(hue, 0.1), 0.0);
+  }
   for (size_t i = 0; i < g.poses.size(); ++i) drawFigure(c, g.poses[i], tone(hue, g.levels[i]));
   // The suitcase hangs from its handle in the near hand, on the near side
   // of the legs: painted after him, it hides the legs behind it, and its

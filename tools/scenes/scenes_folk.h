@@ -84,6 +84,12 @@ P2 suitcaseHandleAt(double beats, double width, double height);
 // The crowd's horizon (the ground's back edge), share of the picture's
 // height: above every walker's head.
 inline constexpr double kCrowdHorizon = 0.26;
+// The goodbye's pavement runs back to here (its back edge, share of the
+// picture's height, on a whole pixel row), where the house's wall stands
+// on it: behind everyone's ankles, a few pixels over the soles. Only a
+// strip: the last picture's painted shapes are where the finale's points
+// start, and a pavement up to the heads would take most of them.
+inline constexpr double kFarewellPavementBack = 324.0 / 354.0;
 
 // The cyclist at a moment of its scene, for a picture width x height: the
 // bicycle's points, the pedals (0 far, 1 near) and the rider posed on them.

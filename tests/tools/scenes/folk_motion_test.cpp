@@ -403,9 +403,9 @@ SoleMoves soleMoves(uint32_t scene, const std::vector<SoleRow>& rows, double ful
 
 // Scene 11: the crowd walks over still ground, its soles held or rolling,
 // never sliding. Each walker's soles are followed in its own row (where
-// it stands in the street) and the stretch of it that it walks over, the
-// near folk at full tone and the far ones at 0.45, all on the painted
-// ground (at 0.14 of full tone).
+// it stands in the street) and the stretch of it that it walks over, at
+// its own tone level, each sole on the walker's shadow (at 0.05 of full
+// tone, as near black as the night).
 TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
   const Group start = crowdAt(0.0, kSceneWidth, kSceneHeight);
   const Group end = crowdAt(kSceneBeats[10], kSceneWidth, kSceneHeight);
@@ -418,7 +418,7 @@ TEST(FolkMotionTest, CrowdsPlantedFeetStayPut) {
                     static_cast<int>(std::max(p.hip.x, end.poses[i].hip.x) + reach)});
   }
   const double full = fullTone(11, rows.back().row);
-  const SoleMoves moves = soleMoves(11, rows, full, static_cast<int>(std::lround(0.14 * full)));
+  const SoleMoves moves = soleMoves(11, rows, full, static_cast<int>(std::lround(0.05 * full)));
   EXPECT_GE(moves.held, 20);
   EXPECT_EQ(moves.slid, 0);
 }
@@ -1043,21 +1043,24 @@ TEST(FolkMotionTest, TravellerHoldsTheSuitcase) {
 }
 
 // Scene 42: the traveller really walks over still ground: a foot on the
-// ground (its ball within 2 px of the lowest sole) in two pictures running
-// moves at most 2 px along it (it may still settle as the heel lands), and
-// over the scene he covers a good part of the
-// picture, away from the house (rightwards).
+// ground (its ball within 2 px of the ground line) in two pictures running
+// moves at most 2 px along it, and over the scene he covers a good part of
+// the picture, away from the house (rightwards). (Measured from the
+// ground line, not from his lower sole: with both feet off their balls,
+// heel down and heel up, the landing foot's ball still swings forward over
+// the ground, as it should.)
 TEST(FolkMotionTest, TravellerStepsWithPlantedFeet) {
   const uint32_t last = sceneShape(42).frameCount;
   const auto travellerAt = [](uint32_t k) {
     return farewellAt(beatsOfPicture(42, k), kSceneWidth, kSceneHeight).poses.back();
   };
+  const double groundY = kSceneHeight * 0.95;
   int planted = 0;
   for (uint32_t k = 1; k <= last; ++k) {
     const Pose a = travellerAt(k - 1), b = travellerAt(k);
     for (int i = 0; i < 2; ++i) {
       const P2 before = footBallOf(a, i), after = footBallOf(b, i);
-      if (soleY(a) - before.y > 2.0 || soleY(b) - after.y > 2.0) continue;
+      if (groundY - before.y > 2.0 || groundY - after.y > 2.0) continue;
       ++planted;
       EXPECT_LE(std::abs(after.x - before.x), 2.0) << "picture " << k << " foot " << i;
     }
@@ -1106,6 +1109,36 @@ TEST(FolkMotionTest, FireDancersCircleInDepth) {
   for (size_t i = 0; i < first.poses.size(); ++i) {
     const P2 a = first.poses[i].hip, b = end.poses[i].hip;
     EXPECT_LT(std::hypot(b.x - a.x, b.y - a.y), 0.2 * first.poses[i].height) << "dancer " << i;
+  }
+}
+
+// Scene 34: the ring is no troupe of clones stepping as one: each dancer
+// lifts a foot (its ball clear of the other's by 2 px) at moments of its
+// own, at least once in the scene, and never within a quarter of a beat
+// of another dancer's lift.
+TEST(FolkMotionTest, FireDancersStepEachAtAMomentOfItsOwn) {
+  const uint32_t last = sceneShape(34).frameCount;
+  const double picturesPerBeat = last / kSceneBeats[33];
+  std::vector<std::vector<uint32_t>> lifts;
+  std::vector<bool> lifted;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const Group g = fireDancersAt(beatsOfPicture(34, k), kSceneWidth, kSceneHeight);
+    lifts.resize(g.poses.size());
+    lifted.resize(g.poses.size(), true);  // a foot already up at the start is no lift
+    for (size_t i = 0; i < g.poses.size(); ++i) {
+      const bool up = std::abs(footBallOf(g.poses[i], 0).y - footBallOf(g.poses[i], 1).y) > 2.0;
+      if (up && !lifted[i]) lifts[i].push_back(k);
+      lifted[i] = up;
+    }
+  }
+  ASSERT_EQ(lifts.size(), 4u);
+  for (size_t i = 0; i < lifts.size(); ++i) {
+    EXPECT_FALSE(lifts[i].empty()) << "dancer " << i << " never lifts a foot";
+    for (size_t j = i + 1; j < lifts.size(); ++j)
+      for (uint32_t a : lifts[i])
+        for (uint32_t b : lifts[j])
+          EXPECT_GT(std::abs(static_cast<double>(a) - static_cast<double>(b)), 0.25 * picturesPerBeat)
+              << "dancers " << i << " and " << j << " lift a foot together at pictures " << a << " and " << b;
   }
 }
 
@@ -1206,14 +1239,15 @@ TEST(FolkMotionTest, FireDancersKeepClearOfTheFire) {
   }
 }
 
-// Scenes 10, 11 and 34: a foot on the ground (its ball within 1 px of the
-// figure's lowest sole) in two pictures, one or two pictures apart, has
+// Scenes 10, 11, 34 and 42: a foot on the ground (its ball within 1 px of
+// the figure's lowest sole) in two pictures, one or two pictures apart, has
 // moved at most 2 px along it: every walker's stride matches how far it
-// travels, whatever its size and pace. A dancer's touching foot may brush
+// travels, whatever its size and pace, and the folk waving at the door
+// shift their weight over feet that stay put. A dancer's touching foot may brush
 // the floor a little more as the weight passes to it, never skate.
 TEST(FolkGroupTest, PlantedFeetDoNotSkate) {
   for (const GroupScene& g : kGroupScenes) {
-    if (g.scene != 10 && g.scene != 11 && g.scene != 34) continue;
+    if (g.scene != 10 && g.scene != 11 && g.scene != 34 && g.scene != 42) continue;
     const double tolerance = g.scene == 11 ? 2.0 : 3.0;
     const uint32_t last = sceneShape(g.scene).frameCount;
     int planted = 0;
@@ -1319,16 +1353,19 @@ TEST(FolkMotionTest, SuitcaseHidesTheLegsBehindIt) {
 }
 
 // Scene 42: the house stands whole inside every picture, clear of its
-// left side and top by a margin (the bus runs on past the right side),
-// and each of the goodbye's folk stands on the painted ground: its lowest
-// painted row within 2 px of the ground's edge.
+// left side and top by a margin (the bus runs on past the right side;
+// the pavement, reaching both sides, is left out: everything brighter
+// than it), and each of the goodbye's folk stands on the ground line: its
+// lowest painted row within 2 px of it.
 TEST(FolkMotionTest, GoodbyeFolkStandOnTheGround) {
   const double groundY = kSceneHeight * 0.95;
   const uint32_t pictures = sceneShape(42).frameCount + 1;
   for (uint32_t k = 0; k < pictures; k += 3) {
     const cv::Mat tone = tonePicture(42, k);
+    const int pavement = tone.at<uint8_t>(static_cast<int>(groundY) - 4, 2);
+    ASSERT_GT(pavement, 24) << "picture " << k << ": no pavement";
     cv::Mat lit;
-    cv::compare(tone.rowRange(0, static_cast<int>(groundY) - 1), 24, lit, cv::CMP_GT);
+    cv::compare(tone.rowRange(0, static_cast<int>(groundY) - 1), pavement + 8, lit, cv::CMP_GT);
     const cv::Rect box = cv::boundingRect(lit);
     EXPECT_GE(box.x, 8) << "picture " << k;
     EXPECT_GE(box.y, 8) << "picture " << k;
@@ -1662,6 +1699,54 @@ TEST(FolkGroupTest, GroundsBackEdgeClearsEveryonesLegs) {
         const Pose& p = g.poses[i];
         const bool above = horizon < p.hip.y - 0.1 * p.height;
         EXPECT_TRUE(above || horizon > soleY(p)) << "scene " << c.scene << " picture " << k << " figure " << i;
+      }
+    }
+  }
+}
+
+// Scenes 10, 11, 34 and 42: nobody floats. In every fifth picture, the
+// floor runs back from under every figure's soles to its back edge, its
+// tone clearly lighter than the night over that edge (by 25 levels of 255
+// at least, sampled at the picture's left side: no figure stands there);
+// beside each figure's feet, on its sole row half its height to the left
+// or the right, the picture shows that floor (one side may fall on its
+// shadow or on the house); and right under its standing foot lies its
+// shadow, darker than the floor there by 15 levels at least.
+TEST(FolkGroupTest, FolkStandOnTheFloorOverTheirShadows) {
+  struct Case {
+    uint32_t scene;
+    Group (*at)(double beats, double width, double height);
+    double back;  // the floor's back edge, share of the picture's height
+  };
+  const Case cases[] = {{10, pairAt, kPairFloorBack},
+                        {11, crowdAt, kCrowdHorizon},
+                        {34, fireDancersAt, kFireHorizon},
+                        {42, farewellAt, kFarewellPavementBack}};
+  for (const Case& c : cases) {
+    const int back = static_cast<int>(std::lround(c.back * kSceneHeight));
+    for (uint32_t k = 0; k <= sceneShape(c.scene).frameCount; k += 5) {
+      const std::string where = "scene " + std::to_string(c.scene) + " picture " + std::to_string(k);
+      const cv::Mat tone = tonePicture(c.scene, k);
+      const Group g = c.at(beatsOfPicture(c.scene, k), kSceneWidth, kSceneHeight);
+      const int night = tone.at<uint8_t>(back - 4, 2);
+      for (size_t i = 0; i < g.poses.size(); ++i) {
+        const Pose& p = g.poses[i];
+        const int sole = static_cast<int>(std::floor(soleY(p)));
+        ASSERT_GT(sole, back) << where;
+        const int floor = tone.at<uint8_t>(sole, 2);
+        EXPECT_GE(floor - night, 25) << where << ": the floor is no lighter than the night";
+        const int standing = footBallOf(p, 0).y > footBallOf(p, 1).y ? 0 : 1;
+        const double ankle = legJointsOf(p, standing).ankle.x;
+        const auto at = [&](double x, int y) {
+          return int{tone.at<uint8_t>(y, std::clamp(static_cast<int>(std::lround(x)), 0, kSceneWidth - 1))};
+        };
+        const int beside = std::max(at(ankle - 0.5 * p.height, sole - 1), at(ankle + 0.5 * p.height, sole - 1));
+        EXPECT_GE(beside, floor - 6) << where << " figure " << i << ": no floor beside the feet";
+        // Just under the lowest painted row of the figure (a heel may reach
+        // below the ball of its foot).
+        const cv::Rect body = cv::boundingRect(figureMask(p));
+        const int shadow = at(ankle, body.y + body.height + 1);
+        EXPECT_LE(shadow, beside - 15) << where << " figure " << i << ": no shadow under the feet";
       }
     }
   }
