@@ -405,7 +405,8 @@ void kite(Canvas& c, double t, double beats) {
 
   // The tail: an ink line swaying down from the kite's foot, and on it
   // three bows well apart, each two flat wings square across the tail
-  // pinched at a knot, painted over the line so it stops at their edges.
+  // pinched where they meet (one bow-tie outline, no knot of its own to
+  // trace as a speck), painted over the line so it stops at their edges.
   std::vector<P2> tail;
   const P2 foot = at(0, 140);
   for (int i = 0; i <= 40; ++i) {
@@ -427,7 +428,6 @@ void kite(Canvas& c, double t, double beats) {
                                       P2{knot.x + d.x * 3.0, knot.y + d.y * 3.0}};
       fillPolygon(c, wing, hsv(hue, 0.8, 0.62));
     }
-    fillEllipse(c, knot, 4.5, 4.5, 0.0, hsv(hue, 0.8, 0.95), 0.0);
   }
   // The sail in two halves of different tone, the spine where they meet,
   // and the cross spar in ink.
