@@ -1,8 +1,12 @@
 // empty_gl_frame: the floor the show's start-up and frame rate are read
 // against. It opens a 1024 x 600 SDL2 window with the same GL attributes as
-// the show (double buffer, RGBA 8-8-8-8, 16 depth bits, compatibility
-// profile), then clears and presents frames until it is ended from outside
-// (scripts/bench preloads swap_count_shim, which times and counts them).
+// the show (platform/platform_sdl.cpp: double buffer, RGB 8-8-8 without
+// alpha, 16 depth bits, compatibility profile, 4 samples per pixel where
+// the display has such a visual and none where it has not), then clears and
+// presents frames until it is ended from outside (scripts/bench preloads
+// swap_count_shim, which times and counts them). Multisampling is most of
+// what a frame and the context cost a software renderer, so a floor without
+// it would charge the show for the kind of window it draws in.
 //
 //   empty_gl_frame [--draw SECONDS]
 //
@@ -17,12 +21,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 // A line strip and three points, in the default [-1, 1] view.
 constexpr GLfloat kStrip[] = {-0.5f, -0.5f, 0.0f, 0.5f, 0.5f, -0.5f};
 constexpr GLfloat kPoints[] = {-0.2f, 0.2f, 0.0f, 0.3f, 0.2f, 0.2f};
+// Samples per pixel the show asks for (kLineSamples in platform_sdl.cpp).
+constexpr int kShowSamples = 4;
 
 void drawLikeTheShow() {
   glEnable(GL_BLEND);
@@ -38,6 +45,20 @@ void drawLikeTheShow() {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// The show's pixel request (platform/platform_sdl.cpp, requestPixelFormat).
+void requestPixelFormat(bool multisampled) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? kShowSamples : 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,15 +72,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "empty_gl_frame: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_Window* window = SDL_CreateWindow("Wirefolk floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        1024, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN);
+  // As the show asks: samples first, the same window without them where
+  // the display has no multisampled visual.
+  SDL_Window* window = nullptr;
+  for (const bool multisampled : {true, false}) {
+    requestPixelFormat(multisampled);
+    window = SDL_CreateWindow("Wirefolk floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 600,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN);
+    if (window != nullptr) break;
+  }
   if (window == nullptr) {
     std::fprintf(stderr, "empty_gl_frame: %s\n", SDL_GetError());
     return 1;

@@ -34,7 +34,8 @@ struct SdlPlatform {
 
 SdlPlatform sdl;
 
-// Samples per pixel asked for, so that lines are drawn smooth.
+// Samples per pixel asked for, so that lines are drawn smooth. The
+// benchmarks' floor (bench/empty_gl_frame.cpp) asks for the same pixels.
 constexpr int kLineSamples = 4;
 
 // The show's name for an SDL key.
