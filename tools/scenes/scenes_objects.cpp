@@ -375,16 +375,21 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
     return half;
   };
   const double half = halfWidthAt(k), widest = halfWidthAt(9.0 * 1.15);
+  const double traceEnd = W(c) * 0.5 - 14.0;  // pixels from the centre
   for (int side = -1; side <= 1; side += 2) {
     Outline trace;
-    for (double d = half + kGap; d <= W(c) * 0.5 - 14.0; d += 2.0) {
+    for (double d = half + kGap; d <= traceEnd; d += 2.0) {
       const double x = centre.x + side * d;
       const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
       const auto bump = [u](double at, double widthShare) {
         const double e = (u - at) / widthShare;
         return std::exp(-e * e);
       };
-      const double calm = smooth(widest + kCalm, widest + kCalm + kRamp, d);
+      // Calm near the heart and again towards the trace's outer end, so
+      // the line leaves the picture flat rather than stopping mid-spike
+      // (a spike cut at the end read as a stray hook).
+      const double calm = smooth(widest + kCalm, widest + kCalm + kRamp, d) *
+                          (1.0 - smooth(traceEnd - kRamp - kCalm, traceEnd - kCalm, d));
       trace.push_back({x, traceY - calm * (9.0 * bump(0.3, 0.04) + 58.0 * bump(0.42, 0.018) -
                                            20.0 * bump(0.455, 0.015) + 12.0 * bump(0.62, 0.06))});
     }
@@ -392,22 +397,23 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
     ink(c, trace);
   }
   fill(c, heart, hsv(hue, 0.75, 0.72));
-  // A gloss on the left lobe: a crescent following the lobe's round top,
-  // its ends rounded.
-  {
-    const P2 lobe = {centre.x - 7.6 * k, centre.y - 8.6 * k};
-    const double outer = 5.0 * k, inner = 3.7 * k;
-    Outline gloss;
-    for (int i = 0; i <= 16; ++i) {
-      const double a = kPi * (1.08 + 0.4 * i / 16.0);
-      gloss.push_back({lobe.x + outer * std::cos(a), lobe.y + outer * std::sin(a)});
-    }
-    for (int i = 16; i >= 0; --i) {
-      const double a = kPi * (1.08 + 0.4 * i / 16.0);
-      gloss.push_back({lobe.x + inner * std::cos(a), lobe.y + inner * std::sin(a)});
-    }
-    fill(c, rounded(gloss, 2), hsv(hue, 0.25, 1.0));
+  // Two small hearts low in the corners below the trace, beating half a
+  // beat after the big one like an echo, and rising and sinking a little:
+  // the picture is a heart among hearts rather than a lone icon.
+  for (int side = -1; side <= 1; side += 2) {
+    const double echo = thump(std::fmod(phase + 0.5, 1.0), 0.0, 0.14);
+    const double small = 2.1 * (1.0 + 0.12 * echo);
+    const P2 at = {centre.x + side * W(c) * 0.34,
+                   H(c) * 0.8 + 5.0 * std::sin(kPi * (beats + (side > 0 ? 1.0 : 0.0)) / 2.0)};
+    Outline little;
+    for (P2 p : heart)
+      little.push_back({at.x + (p.x - centre.x) * small / k, at.y + (p.y - centre.y) * small / k});
+    fill(c, little, hsv(hue, 0.7, side < 0 ? 0.95 : 0.5));
   }
+  // A gloss on the left lobe: one ink stroke following the lobe's round
+  // top a little inside the outline (a filled crescent traced as a
+  // clumsy bar).
+  ink(c, arcPoints({centre.x - 7.4 * k, centre.y - 8.4 * k}, 4.3 * k, 4.3 * k, kPi * 1.02, kPi * 1.42));
   // Pulse strokes fly out from each lobe after the lub.
   const double out = std::min(phase, 0.55) / 0.55;
   if (phase < 0.55) {
