@@ -98,6 +98,16 @@ std::vector<P2> petalShape(P2 base, double angle, double length, double width) {
   return turned(outline, {0, 0}, angle, base);
 }
 
+// Whether p lies inside the closed outline (even-odd, as it is filled).
+bool insideOutline(std::span<const P2> outline, P2 p) {
+  bool in = false;
+  for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const P2 a = outline[i], b = outline[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) in = !in;
+  }
+  return in;
+}
+
 }  // namespace
 
 // One tree with its foot at root: a flared trunk, boughs forking out to
@@ -266,8 +276,11 @@ void flowerOpening(Canvas& c, double t, double beats) {
     inkLine(c, {base.x + std::cos(a) * 14, base.y + std::sin(a) * 14},
             {base.x + std::cos(a) * 78, base.y + std::sin(a) * 78});
   }
-  // The sepals cup the bud and fall away as it opens.
-  fillEllipse(c, {head.x, head.y + 14}, 20, 16, 0, green, 0);
+  // The sepals cup the bud and shrink away under the petals as it opens,
+  // gone before the petals part (left, their rims showed between the lower
+  // petals as loose scraps around the stem's top).
+  const double sepals = 1.0 - smooth(0.0, 0.3, open);
+  if (sepals > 0.0) fillEllipse(c, {head.x, head.y + 14 * sepals}, 20 * sepals, 16 * sepals, 0, green, 0);
 
   // Petals: a back ring darker, a front ring bright, so each petal's edge
   // shows where it overlaps another. Closed, they all point up in a bud;
@@ -276,6 +289,11 @@ void flowerOpening(Canvas& c, double t, double beats) {
   // the front petals have parted, and then grows out between them: the
   // same size in the bud, its rim showed a few pixels outside the front
   // petals' and the head traced with a doubled outline.
+  // The front petals are one tone, so where one overlaps the next no tone
+  // edge tells them apart and the half-open head traced as one scalloped
+  // cloud: each front petal's edge is inked where it lies over another
+  // front petal (over black the traced edge already shows it; the petals
+  // painted after it hide the rest).
   const int petals = 5;
   const double backGrow = smooth(0.45, 0.95, open);
   for (int ring = 0; ring < 2; ++ring) {
@@ -284,6 +302,7 @@ void flowerOpening(Canvas& c, double t, double beats) {
     const double scale = ring == 0 ? frontScale * (0.6 + 0.4 * backGrow) : frontScale;
     const double length = (ring == 0 ? 100.0 : 92.0) * scale;
     const double width = (ring == 0 ? 58.0 : 56.0) * scale;
+    std::vector<std::vector<P2>> shapes;
     for (int i = 0; i < petals; ++i) {
       // Slot in the open flower; the back ring sits between the front petals.
       const double slot = (i + 0.5 * ring) / petals - 0.5 + 0.5 / petals;
@@ -291,7 +310,32 @@ void flowerOpening(Canvas& c, double t, double beats) {
       const double a = -kPi / 2 + budAngle + (slot * kTau - budAngle) * open;
       // In the bud the petals start below the head; open, at its centre.
       const P2 base = {head.x, head.y + 12.0 * (1.0 - open)};
-      fillPolygon(c, petalShape(base, a, length, width), colour);
+      shapes.push_back(petalShape(base, a, length, width));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      fillPolygon(c, shapes[i], colour);
+      if (ring == 0) continue;
+      // Inked only where well inside an earlier petal: near another
+      // petal's edge the line would run beside that traced edge.
+      const auto over = [&](P2 p) {
+        for (size_t j = 0; j < i; ++j) {
+          bool deep = true;
+          for (double a = 0; a < kTau && deep; a += kTau / 8)
+            deep = insideOutline(shapes[j], {p.x + 3.0 * std::cos(a), p.y + 3.0 * std::sin(a)});
+          if (deep) return true;
+        }
+        return false;
+      };
+      std::vector<P2> run;
+      for (const P2& p : shapes[i]) {
+        if (over(p)) {
+          run.push_back(p);
+          continue;
+        }
+        if (run.size() > 2) inkPolyline(c, run);
+        run.clear();
+      }
+      if (run.size() > 2) inkPolyline(c, run);
     }
   }
   // The centre disc appears as the petals part, with a ring of seeds in ink.
