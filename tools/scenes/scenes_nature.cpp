@@ -545,9 +545,10 @@ void fishSwimming(Canvas& c, double t, double beats) {
 
 void butterfly(Canvas& c, double t, double beats) {
   const double hue = 0.83;
-  // A butterfly flying up and to the right over a meadow's flowers, seen a
-  // little from its right: its body tilted along its flight, the far wings
-  // narrower than the near ones in perspective.
+  // A butterfly flying up and to the right over a meadow's flowers, seen
+  // from above: its body nearly upright, leaning a little into its flight,
+  // the two sides' wings mirror images (narrowed far wings read as
+  // lopsided rather than as perspective).
   const double groundY = H(c) - 22.0;
   // The flowers first, the butterfly in front of them.
   const Rgb stemTone = hsv(0.3, 0.5, 0.45);
@@ -573,7 +574,7 @@ void butterfly(Canvas& c, double t, double beats) {
   // Tilted, it reaches 150 pixels above its waist and 143 below: it keeps a
   // margin under the picture's top and above the flowers' ground.
   const P2 body = {W(c) * 0.46 + 40.0 * t, 168.0 - 4.0 * t + 5.0 * std::sin(kPi * beats)};
-  const double tilt = 0.22 + 0.03 * std::sin(kPi * beats);  // radians, head to the right
+  const double tilt = 0.1 + 0.03 * std::sin(kPi * beats);  // radians, head to the right
   constexpr double kSize = 1.0;                             // the wings' keys are in pixels at size 1
   // One flap a beat: the wings fold up towards the viewer, narrowing in
   // perspective, and open flat again.
@@ -594,8 +595,7 @@ void butterfly(Canvas& c, double t, double beats) {
                                         P2{112, 112}, P2{72, 130}, P2{34, 115}, P2{12, 60}};
   const std::vector<P2> upperCurve = spline(upperLocal, 10, true);
   const std::vector<P2> lowerCurve = spline(lowerLocal, 10, true);
-  // The far (left) wings are seen narrower: two thirds of the near ones' width.
-  const auto widthOf = [&](double side) { return open * (side < 0 ? 0.66 : 1.0); };
+  const auto widthOf = [&](double) { return open; };
   const auto place = [&](std::span<const P2> local, double side) {
     std::vector<P2> out;
     for (const P2& p : local) out.push_back(map(side * p.x * widthOf(side), p.y));
@@ -619,8 +619,25 @@ void butterfly(Canvas& c, double t, double beats) {
   }
   // Body, head, and ink antennae curling at their tips.
   const Rgb dark = hsv(hue, 0.6, 0.3);
-  fillCapsule(c, map(0, -48), map(0, 88), 9 * kSize, 6 * kSize, dark, 0);
-  fillEllipse(c, map(0, -58), 13 * kSize, 12 * kSize, tilt, dark, 0);
+  // Body in three parts of one tone, so one outline with waists between
+  // them: a round head, a stout thorax between the wings' roots and a long
+  // abdomen tapering to its tip, curling a little with each flap (a
+  // straight capsule read as a stiff stick).
+  const double curl = 6.0 * (1.0 - open);
+  std::vector<P2> abdomen;
+  for (int i = 0; i <= 20; ++i) {
+    const double u = i / 20.0;
+    const double half = 8.5 * std::pow(std::sin(kPi * (0.1 + 0.9 * u)), 0.6) * (1.0 - 0.55 * u);
+    abdomen.push_back(map(half + curl * u * u, 10 + 82 * u));
+  }
+  for (int i = 20; i >= 0; --i) {
+    const double u = i / 20.0;
+    const double half = 8.5 * std::pow(std::sin(kPi * (0.1 + 0.9 * u)), 0.6) * (1.0 - 0.55 * u);
+    abdomen.push_back(map(-half + curl * u * u, 10 + 82 * u));
+  }
+  fillPolygon(c, abdomen, dark);
+  fillEllipse(c, map(0, -22), 11 * kSize, 30 * kSize, tilt, dark, 0);
+  fillEllipse(c, map(0, -60), 11 * kSize, 11 * kSize, tilt, dark, 0);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     std::vector<P2> antenna;
