@@ -888,12 +888,17 @@ void snail(Canvas& c, double t, double beats) {
   }
   inkPolyline(c, spiral);
   fillPolygon(c, bodyOutline, body);
-  // Eye stalks in ink with the eyes at their tips, waving a little.
+  // Eye stalks in ink from two roots apart on the head's crown, spreading
+  // into a V (from one point they read as a sprouting twig), the eyes at
+  // their tips, waving a little; below them a smile on the head's front.
   const P2 head = {x + 108 + f, g - 92};
   for (int k = 0; k < 2; ++k) {
     const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
-    const P2 tip = {head.x + 6 + 20 * k + wave, head.y - 52 + 10 * k};
-    inkLine(c, {head.x + 8 * k, head.y - 8}, tip);
+    const P2 root = {head.x - 6 + 18 * k, head.y - 6 + 4 * k};
+    const P2 tip = {root.x - 10 + 28 * k + wave, root.y - 50 + 8 * k};
+    inkLine(c, root, tip);
     fillEllipse(c, tip, 6, 6, 0, body, 0);
   }
+  inkArc(c, {x + 110 + f, g - 74}, 11, 9, 0.25 * kPi, 0.7 * kPi);
+  fillEllipse(c, {x + 112 + f, g - 86}, 4.2, 4.2, 0, hsv(hue, 0.7, 0.35), 0);
 }
