@@ -674,6 +674,24 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
     double trail;     // tentacle length for the bell's width
     int scallops;
   };
+  // A low sandy floor along the bottom, under the longest tentacles'
+  // reach, and a few bubbles rising from it in two thin trails in the gaps
+  // between the jellies (through a bell they read as spots on it), each
+  // bubble swelling as it rises and wobbling from side to side.
+  std::vector<P2> sand;
+  for (double x = -6; x <= W(c) + 6; x += 4)
+    sand.push_back({x, H(c) - 14.0 + 5.0 * std::sin(x / 61.0 + 0.7) + 3.0 * std::sin(x / 23.0)});
+  sand.push_back({W(c) + 6, H(c) + 6});
+  sand.push_back({-6, H(c) + 6});
+  fillPolygon(c, sand, hsv(hue - 0.05, 0.45, 0.55));
+  for (const auto& [from, offset] : {std::pair{W(c) * 0.62, 0.0}, std::pair{W(c) * 0.93, 0.45}}) {
+    for (int b = 0; b < 3; ++b) {
+      const double u = std::fmod(beats / 6.0 + offset + b * (0.3 + 0.06 * b), 1.0);  // 0 at the floor, 1 at the top
+      const double y = H(c) - 24.0 - u * (H(c) - 40.0);
+      const double r = 4.5 + 3.0 * u;  // never under 9 pixels across: smaller traced as a speck
+      inkEllipse(c, {from + 6.0 * std::sin(kTau * 2.0 * u + b), y}, r, r);
+    }
+  }
   // Spread across the whole width, the small one high between the others.
   const std::array<Jelly, 3> jellies = {{
       {{150, 182}, 150, 0.97, 0.0, 0.48, 1.0, 5, 0.85, 7},
