@@ -383,14 +383,24 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   });
   // Two beams from the lamp, sweeping round once every four beats: seen
   // from the side each reaches out as far as it points across the picture.
+  // Each is light, not a thing: four ink rays fanning out from the lamp
+  // room (which hides their roots), the middle ones reaching farthest and
+  // each broken once, so the beam reads as rays of light where a filled
+  // wedge read as a solid wing.
   const double sweep = std::cos(kTau * beats / 4.0);
   for (int side = -1; side <= 1; side += 2) {
     const double reach = 215.0 * sweep * side;
-    if (std::abs(reach) < 24.0) continue;
+    if (std::abs(reach) < 40.0) continue;
     const double spread = 6.0 + 0.16 * std::abs(reach);
-    const std::array<P2, 3> beam = {lamp, P2{lamp.x + reach, lamp.y - spread},
-                                    P2{lamp.x + reach, lamp.y + spread}};
-    fillPolygon(c, beam, tone(hue, 0.35));
+    for (int ray = 0; ray < 4; ++ray) {
+      const double across = -1.0 + 2.0 * ray / 3.0;  // -1 at the beam's top edge, 1 at its bottom
+      const double length = 1.0 - 0.18 * across * across;
+      const P2 end = {lamp.x + reach * length, lamp.y + spread * across * length};
+      const auto along = [&](double u) { return P2{lamp.x + (end.x - lamp.x) * u, lamp.y + (end.y - lamp.y) * u}; };
+      const double gap = 0.55 + 0.08 * ray;  // where the ray breaks, a share of its length
+      inkLine(c, along(0.0), along(gap - 0.05));
+      inkLine(c, along(gap + 0.05), along(1.0));
+    }
   }
   // The sea rolling in along the bottom, behind the rock.
   waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
@@ -658,12 +668,12 @@ void sailingBoat(Canvas& c, double t, double beats) {
   // The mast in ink from the deck to the gooseneck and from the sail's head
   // to the masthead; between them the mainsail's luff is the mast's line
   // (ink along it traced as a second, broken line beside it). The boom is
-  // the sail's foot, one line from the gooseneck on the mast, running 10
-  // pixels on past the clew in ink: a painted spar under the foot traced as
-  // a box of its own that seemed to float over the deck. The pennant flies
+  // the sail's foot, one line from the gooseneck on the mast to the clew:
+  // a painted spar under the foot traced as a box of its own that seemed
+  // to float over the deck, and a stub run on past the clew stuck out
+  // behind the sail like a stray stick. The pennant flies
   // from the masthead, its luff on the mast's top, its tail rippling.
   inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -40));
-  inkLine(c, f.at(-100, -40), f.at(-110, -40));
   inkLine(c, f.at(0, -192), f.at(0, -202));
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
