@@ -760,22 +760,31 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double front = 418.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
-  // The smoke: one plume of puffs pouring out of the chimney, a new puff
-  // every 0.15 beat. Each stays where the engine left it, drifting back
-  // on the wind, rising and swelling as it ages, and shrinks away at the
-  // plume's far end. Puffs follow closer than their radii, so the plume is
-  // one bumpy outline from the chimney's rim back over the cab; the
-  // newest rises out of the rim, which is painted over its foot.
+  // The smoke: a trail of separate puffs, one chuffed out of the chimney
+  // every half beat. Each stays where the engine left it, drifting back on
+  // the wind, rising and swelling as it ages, so the trail grows and
+  // climbs away behind the engine; neighbours stand a clear gap apart
+  // (puffs following closer ran together into one big blob). The newest
+  // rises out of the rim, which is painted over its foot; the oldest,
+  // near the picture's top left, shrinks away.
   const double chimneyBack = 43.0, chimneyTop = railY - 163.0;
-  constexpr double kPuffEvery = 0.15, kPuffLife = 2.2;  // beats
-  for (int i = static_cast<int>(std::floor((beats - kPuffLife) / kPuffEvery)); i <= static_cast<int>(std::floor(beats / kPuffEvery)); ++i) {
+  constexpr double kPuffEvery = 0.5, kPuffLife = 3.4;  // beats
+  constexpr double kDrift = 52.0, kRise = 44.0;        // pixels a beat
+  for (int i = static_cast<int>(std::floor((beats - kPuffLife) / kPuffEvery));
+       i <= static_cast<int>(std::floor(beats / kPuffEvery)); ++i) {
     const double born = i * kPuffEvery, age = beats - born;
     if (age < 0.0 || age > kPuffLife) continue;
-    const double x = (front - frontPerBeat * age) - chimneyBack - 30.0 * age;
-    // Rising and swelling slowly enough to stay below the picture's top.
-    const double y = chimneyTop + 3.0 - 48.0 * age + 3.0 * std::sin(2.3 * i) * smooth(0.0, 0.6, age);
-    const double r = (8.0 + 17.0 * age) * (1.0 - smooth(1.6, kPuffLife, age));
-    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.2, r, 0, smokeTone, 0);
+    // Blown out with the engine's speed, a puff falls behind only once
+    // clear of the chimney (left behind at once it stood beside the
+    // chimney rather than coming out of it).
+    const double behind = age - 0.2 * (1.0 - std::exp(-age / 0.2));  // beats' worth of falling back
+    const double x = front - chimneyBack - (frontPerBeat + kDrift) * behind;
+    // Rising fast out of the chimney, clear over the cab's roof, and
+    // slower as it cools, so the oldest stays below the picture's top.
+    const double rise = kRise * age - 6.0 * age * age;
+    const double y = chimneyTop + 2.0 - rise - 1.5 * std::sin(2.3 * i) * smooth(0.0, 0.6, age);
+    const double r = (9.0 + 4.5 * age) * (1.0 - smooth(2.8, kPuffLife, age));
+    if (r > 7.0) fillEllipse(c, {x, y}, r * 1.15, r, 0, smokeTone, 0);
   }
   // Rails and sleepers stay put.
   inkLine(c, {-4, railY}, {W(c) + 4, railY});

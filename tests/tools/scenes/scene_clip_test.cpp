@@ -82,7 +82,7 @@ std::vector<uint32_t> firstMiddleLast(uint32_t scene) {
 // as a stage flat cut off inside the picture.
 TEST(SceneFramingTest, SceneryRunsToBothSides) {
   for (uint32_t n : {6u, 9u, 13u, 14u, 15u, 16u, 17u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 30u, 31u, 32u,
-                     36u}) {
+                     35u, 36u}) {
     for (uint32_t k : firstMiddleLast(n)) {
       const ScenePicture picture = paintScenePicture(n, k);
       const int rows = picture.tone.rows;
@@ -102,7 +102,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
   const Case cases[] = {{6, 84}, {7, 0},  {8, 0},   {19, 0},  {22, 53}, {23, 0},
-                        {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
+                        {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 24}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
   for (const Case& c : cases) {
@@ -552,14 +552,20 @@ TEST(SceneClipTest, BalloonsHangClearAboveTheHills) {
   }
 }
 
-// The steam rises out of the chimney as one plume: the grey smoke (low in
-// saturation, unlike the red engine) is one piece in every picture, it
-// touches the engine, and it touches it only at its newest end, the
-// plume's right end over the chimney, not as a puff lying on the cab.
-TEST(SceneClipTest, SmokePoursOutOfTheChimneyAsOnePlume) {
+// The steam leaves the chimney as a trail of separate puffs: the grey
+// smoke (low in saturation, unlike the red engine) falls into several
+// pieces in every picture; only the newest, the rightmost, ever touches
+// the engine (no puff lying on the cab), and in most pictures it does,
+// rising out of the chimney; and going back along the trail each puff
+// stands higher and is bigger than the one after it (the newest, cut by
+// the chimney's rim, and the oldest, shrinking away, left out). Puffs that
+// overlap run together into one blob.
+TEST(SceneClipTest, SmokeTrailsBackAsSeparatePuffsThatRiseAndGrow) {
   const cv::Mat reach = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
   const uint32_t last = sceneShape(27).frameCount;
+  int pictures = 0, fromTheChimney = 0;
   for (uint32_t k = 0; k <= last; k += 3) {
+    ++pictures;
     const cv::Mat colour = paintScenePicture(27, k).colour;
     const cv::Mat smoke = colourMask(colour, [](const cv::Vec3b& bgr) {
       const int high = std::max({bgr[0], bgr[1], bgr[2]}), low = std::min({bgr[0], bgr[1], bgr[2]});
@@ -568,16 +574,31 @@ TEST(SceneClipTest, SmokePoursOutOfTheChimneyAsOnePlume) {
     const cv::Mat engine = colourMask(colour, [](const cv::Vec3b& bgr) { return bgr[2] > 50 && bgr[2] > bgr[1] + 40; });
     cv::Mat labels, stats, centroids;
     const int pieces = cv::connectedComponentsWithStats(smoke, labels, stats, centroids, 8);
-    ASSERT_EQ(pieces - 1, 1) << "picture " << k << ": the smoke falls apart into puffs";
-    const int right = stats.at<int>(1, cv::CC_STAT_LEFT) + stats.at<int>(1, cv::CC_STAT_WIDTH);
-    cv::Mat near, contact;
-    cv::dilate(smoke, near, reach);
-    cv::bitwise_and(near, engine, contact);
-    ASSERT_GT(cv::countNonZero(contact), 0) << "picture " << k << ": the smoke floats free of the chimney";
-    std::vector<cv::Point> touching;
-    cv::findNonZero(contact, touching);
-    for (const cv::Point& p : touching) EXPECT_GT(p.x, right - 45) << "picture " << k << " column " << p.x;
+    ASSERT_GE(pieces - 1, 4) << "picture " << k << ": the smoke runs together";
+    std::vector<int> order;  // the pieces, newest (rightmost) first
+    for (int i = 1; i < pieces; ++i) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return centroids.at<double>(a, 0) > centroids.at<double>(b, 0); });
+    cv::Mat near;
+    cv::dilate(engine, near, reach);
+    for (size_t n = 0; n < order.size(); ++n) {
+      cv::Mat piece, contact;
+      cv::compare(labels, order[n], piece, cv::CMP_EQ);
+      cv::bitwise_and(piece, near, contact);
+      if (n == 0)
+        fromTheChimney += cv::countNonZero(contact) > 0 ? 1 : 0;
+      else
+        EXPECT_EQ(cv::countNonZero(contact), 0) << "picture " << k << ": puff " << n << " lies on the engine";
+    }
+    for (size_t n = 2; n + 1 < order.size(); ++n) {
+      const int older = order[n], newer = order[n - 1];
+      EXPECT_LT(centroids.at<double>(older, 1), centroids.at<double>(newer, 1))
+          << "picture " << k << ": puff " << n << " no higher than the one after it";
+      EXPECT_GT(stats.at<int>(older, cv::CC_STAT_AREA), stats.at<int>(newer, cv::CC_STAT_AREA))
+          << "picture " << k << ": puff " << n << " no bigger than the one after it";
+    }
   }
+  EXPECT_GE(2 * fromTheChimney, pictures) << "the smoke seldom comes out of the chimney";
 }
 
 // The flock is not a row of copies: its birds stand at different
