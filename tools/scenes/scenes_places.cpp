@@ -172,19 +172,46 @@ void crescent(Canvas& c, P2 centre, double r, Rgb colour) {
 // so the hill's line meets only the trunk's sides: a tier sunk into the
 // slope cut a notch into the hill line at every tree. slim narrows the
 // tiers (1 the full width), so that no two pines look stamped alike.
+// The height of a pine's lowest tier: lift pixels above the hill's highest
+// point under it.
 template <typename Top>
-void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+double pineBase(double x, Top top, double h, double slim, double lift) {
   const double half0 = 0.34 * h * slim;
   double highest = top(x);
   for (int i = -6; i <= 6; ++i) highest = std::min(highest, top(x + half0 * i / 6.0));
-  const double base = highest - 3.0;
-  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, colour);
+  return highest - lift;
+}
+
+// A pine's tiers alone, the lowest at base.
+void pineTiers(Canvas& c, double x, double base, double h, double slim, Rgb colour) {
   for (int i = 0; i < 3; ++i) {
     const double bottom = base - i * 0.26 * h;
     const double half = (0.34 - 0.07 * i) * h * slim;
     const std::array<P2, 3> tier = {P2{x - half, bottom}, P2{x + half, bottom}, P2{x, bottom - 0.42 * h}};
     fillPolygon(c, tier, colour);
   }
+}
+
+template <typename Top>
+void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+  const double base = pineBase(x, top, h, slim, 3.0);
+  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, colour);
+  pineTiers(c, x, base, h, slim, colour);
+}
+
+// A pine whose trunk is a tone of its own, standing a fifth of the tree's
+// height between the hill and the lowest tier. Paint the trunk before the
+// hill it stands on (which then cuts its foot off along the hill's line)
+// and the tiers after: a trunk of the hill's tone ran its sides on into
+// the hill's line, and the hill seemed to climb up into the tree.
+template <typename Top>
+void pineTrunk(Canvas& c, double x, Top top, double h, double slim, Rgb trunk) {
+  const double base = pineBase(x, top, h, slim, 0.2 * h);
+  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, trunk);
+}
+template <typename Top>
+void pineCrown(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+  pineTiers(c, x, pineBase(x, top, h, slim, 0.2 * h), h, slim, colour);
 }
 
 // Stars like the kit's star field (fixed places, twinkling ink crosses,
@@ -726,14 +753,17 @@ void nightHills(Canvas& c, double t, double beats) {
   });
   fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
+  const Rgb trunk = tone(hue, 0.6, 0.35);
+  constexpr std::array<std::tuple<double, double, double>, 3> farPines = {
+      {{0.06, 34.0, 0.9}, {0.14, 25.0, 1.1}, {0.86, 30.0, 0.8}}};
+  constexpr std::array<std::tuple<double, double, double>, 4> nearPines = {
+      {{0.52, 70.0, 0.95}, {0.6, 50.0, 0.85}, {0.68, 76.0, 0.9}, {0.92, 60.0, 1.1}}};
+  for (const auto& [x, height, slim] : farPines) pineTrunk(c, W(c) * x, farTop, height, slim, trunk);
   fillBelow(c, farTop, far);
-  for (const auto& [x, height, slim] : {std::tuple{0.06, 34.0, 0.9}, std::tuple{0.14, 25.0, 1.1},
-                                       std::tuple{0.86, 30.0, 0.8}})
-    pine(c, W(c) * x, farTop, height, slim, far);
+  for (const auto& [x, height, slim] : farPines) pineCrown(c, W(c) * x, farTop, height, slim, far);
+  for (const auto& [x, height, slim] : nearPines) pineTrunk(c, W(c) * x, nearTop, height, slim, trunk);
   fillBelow(c, nearTop, near);
-  for (const auto& [x, height, slim] : {std::tuple{0.52, 70.0, 0.95}, std::tuple{0.6, 50.0, 0.85},
-                                       std::tuple{0.68, 76.0, 0.9}, std::tuple{0.92, 60.0, 1.1}})
-    pine(c, W(c) * x, nearTop, height, slim, near);
+  for (const auto& [x, height, slim] : nearPines) pineCrown(c, W(c) * x, nearTop, height, slim, near);
   // The cottage: walls, a lit window, a door, the roof with its chimney.
   const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
   fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);
