@@ -757,11 +757,42 @@ std::vector<Outline> digitStrokes(char digit) {
 
 void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.12;
-  const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  // The rim's outer edge 10% of the height clear of the top and bottom.
-  const double r = H(c) * 0.4 - 14.0;
-  disc(c, centre, r + 14.0, hsv(hue, 0.8, 0.6));
-  disc(c, centre, r, hsv(hue, 0.75, 0.97));
+  // A wall clock: the face in the head of a tall wooden case, and below it,
+  // behind a window in the case, a pendulum swinging from side to side
+  // once a beat, ticking as it passes the middle. The case's top is 10% of
+  // the height clear of the picture's top, its foot as far from the bottom.
+  const double r = 84.0;
+  const double caseHalf = r + 20.0, caseBottom = H(c) * 0.9;
+  const P2 centre = {W(c) * 0.5, H(c) * 0.1 + caseHalf};
+  const double windowTop = centre.y + r + 21.0, windowBottom = caseBottom - 12.0, windowHalf = 50.0;
+  {
+    // The case: a round-topped head round the face over a narrower trunk,
+    // a plinth at its foot.
+    Outline body = arcPoints(centre, caseHalf, caseHalf, kPi, kTau);
+    body.push_back({centre.x + caseHalf, centre.y + r + 4.0});
+    body.push_back({centre.x + windowHalf + 16.0, windowTop - 6.0});
+    body.push_back({centre.x + windowHalf + 16.0, caseBottom - 8.0});
+    body.push_back({centre.x + windowHalf + 26.0, caseBottom});
+    body.push_back({centre.x - windowHalf - 26.0, caseBottom});
+    body.push_back({centre.x - windowHalf - 16.0, caseBottom - 8.0});
+    body.push_back({centre.x - windowHalf - 16.0, windowTop - 6.0});
+    body.push_back({centre.x - caseHalf, centre.y + r + 4.0});
+    fill(c, body, hsv(hue, 0.75, 0.72));
+    fill(c, rounded({{centre.x - windowHalf, windowTop}, {centre.x + windowHalf, windowTop},
+                     {centre.x + windowHalf, windowBottom}, {centre.x - windowHalf, windowBottom}}, 3),
+         hsv(hue, 0.8, 0.4));
+    // The pendulum from its pivot behind the face's foot: an ink rod and a
+    // round bob, swinging 0.3 radians either way, through the middle on
+    // every beat.
+    const P2 pivot = {centre.x, centre.y + r - 6.0};
+    const double swing = 0.3 * std::sin(kPi * (beats + 0.5));
+    const double length = windowBottom - 20.0 - pivot.y;
+    const P2 bob = {pivot.x + length * std::sin(swing), pivot.y + length * std::cos(swing)};
+    inkLine(c, pivot, bob);
+    disc(c, bob, 14.0, hsv(hue, 0.85, 0.95));
+  }
+  disc(c, centre, r + 12.0, hsv(hue, 0.8, 0.5));
+  disc(c, centre, r, hsv(hue, 0.6, 1.0));
   const Rgb dark = hsv(hue, 0.85, 0.3);
   // Ink ticks at the hours (no minute ticks: sixty specks crowd the face
   // and each traces as a tiny mark); the quarters carry their numerals

@@ -658,8 +658,8 @@ TEST(SceneClipTest, JellyfishTentaclesNeverCross) {
 // degree. And they differ in shape: the hour hand is the short, broad one,
 // ending short of where the minute hand still shows, and well over half as
 // wide again where both pass. The hands are the dark paint on the face, found on
-// rings round the face's centre (the centroid of everything lit, which is
-// the round face), sampled bilinearly and weighted by darkness.
+// rings round the face's centre (the centroid of the round white face),
+// sampled bilinearly and weighted by darkness.
 TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
   constexpr uint32_t kClock = 28;
   // Dark runs round a ring of radius rho: each run's weighted mean angle
@@ -705,13 +705,21 @@ TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
   const uint32_t last = sceneShape(kClock).frameCount;
   for (uint32_t k = 0; k <= last; k += 2) {
     const cv::Mat tone = paintScenePicture(kClock, k).tone;
-    cv::Mat lit;
-    cv::compare(tone, 24, lit, cv::CMP_GT);
-    const cv::Moments m = cv::moments(lit, true);
+    // The face: the biggest patch of its white, hands and hub (holes in
+    // it) included.
+    cv::Mat white;
+    cv::compare(tone, 180, white, cv::CMP_GT);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(white, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    ASSERT_FALSE(contours.empty()) << "picture " << k;
+    const auto face = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+      return cv::contourArea(a) < cv::contourArea(b);
+    });
+    const cv::Moments m = cv::moments(*face);
     const cv::Point2d centre = {m.m10 / m.m00, m.m01 / m.m00};
     const double faceRadius = std::sqrt(m.m00 / std::numbers::pi);
-    const std::vector<Run> outer = runsOnRing(tone, centre, 0.42 * faceRadius);
-    const std::vector<Run> inner = runsOnRing(tone, centre, 0.25 * faceRadius);
+    const std::vector<Run> outer = runsOnRing(tone, centre, 0.53 * faceRadius);
+    const std::vector<Run> inner = runsOnRing(tone, centre, 0.3 * faceRadius);
     const std::string where = "picture " + std::to_string(k);
     ASSERT_EQ(outer.size(), 1u) << where << ": only the minute hand reaches the outer ring";
     ASSERT_EQ(inner.size(), 2u) << where << ": both hands cross the inner ring";
