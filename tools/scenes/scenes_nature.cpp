@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "tools/scenes/scene_kit.h"
@@ -229,6 +230,18 @@ void treeGrowing(Canvas& c, double t, double beats) {
   const double grown = 0.52 + 0.48 * 0.5 * (u + smooth(0.0, 1.0, u));
   // The crown leans a little with the beat, more the higher it is.
   const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+  // Two clouds drifting slowly right high in the sky either side of the
+  // crown, clear of it even fully grown: overlapping ovals of one pale
+  // tone, one outline each.
+  for (const auto& [x0, y, size] : {std::tuple{68.0, 52.0, 50.0}, std::tuple{W(c) - 96.0, 84.0, 40.0}}) {
+    const double x = x0 + 26.0 * t;
+    const Rgb pale = hsv(hue, 0.25, 0.85);
+    // A long flat base under two humps: a round-bottomed cluster read as
+    // one more tree crown floating loose.
+    fillEllipse(c, {x, y + 0.14 * size}, 1.05 * size, 0.2 * size, 0, pale, 0);
+    fillEllipse(c, {x - 0.3 * size, y - 0.02 * size}, 0.42 * size, 0.32 * size, 0, pale, 0);
+    fillEllipse(c, {x + 0.3 * size, y + 0.03 * size}, 0.34 * size, 0.25 * size, 0, pale, 0);
+  }
   const Rgb farWood = hsv(0.1, 0.6, 0.42), farLeaves = hsv(hue, 0.8, 0.75);
   for (const auto& [share, scale] : {std::pair{0.15, 0.5}, std::pair{0.85, 0.46}}) {
     const double x = W(c) * share;
