@@ -739,8 +739,8 @@ TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
 // die's three face tones, where it covers a face's worth of the picture,
 // holds black holes (the pips) in every picture of the clip. A face turned
 // far enough to show in its tone but too flat for pips to be drawn read as
-// a blank face.
-TEST(SceneObjectsTest, EveryShownDieFaceHasPips) {
+// a blank face. And the pips sit centred on their face.
+TEST(SceneObjectsTest, EveryShownDieFaceHasCentredPips) {
   constexpr uint32_t kDie = 9;
   for (uint32_t k = 0; k <= sceneShape(kDie).frameCount; ++k) {
     const cv::Mat tone = paintScenePicture(kDie, k).tone;
@@ -763,9 +763,30 @@ TEST(SceneObjectsTest, EveryShownDieFaceHasPips) {
         if (hierarchy[i][3] >= 0 || cv::contourArea(contours[i]) < 600.0) continue;  // a hole, or a rim's sliver
         ++faces;
         int pips = 0;
-        for (int child = hierarchy[i][2]; child >= 0; child = hierarchy[static_cast<size_t>(child)][0])
-          if (cv::contourArea(contours[static_cast<size_t>(child)]) >= 12.0) ++pips;
+        // The pips' layout is centred on its face: the mean of the pips'
+        // centres (each a hole in the face) lies near the face's centre,
+        // foreshortened or not, since a parallel view keeps centres (pips
+        // laid out off the face's middle crowd one side of it).
+        cv::Point2d pipSum{};
+        for (int child = hierarchy[i][2]; child >= 0; child = hierarchy[static_cast<size_t>(child)][0]) {
+          const auto& hole = contours[static_cast<size_t>(child)];
+          if (cv::contourArea(hole) < 12.0) continue;
+          ++pips;
+          const cv::Moments pm = cv::moments(hole);
+          pipSum += cv::Point2d{pm.m10 / pm.m00, pm.m01 / pm.m00};
+        }
         EXPECT_GE(pips, 1) << "picture " << k << " face tone " << level;
+        // Only a face alone in its tone, a four-cornered patch: a sliver
+        // of a face nearly edge-on is painted in its neighbour's tone and
+        // widens that patch beyond the face (its true edge is inked).
+        std::vector<cv::Point> corners;
+        cv::approxPolyDP(contours[i], corners, 0.02 * cv::arcLength(contours[i], true), true);
+        if (pips == 0 || corners.size() != 4) continue;
+        const cv::Moments fm = cv::moments(contours[i]);
+        const cv::Point2d faceCentre = {fm.m10 / fm.m00, fm.m01 / fm.m00};
+        const cv::Point2d pipCentre = pipSum / static_cast<double>(pips);
+        EXPECT_LT(cv::norm(pipCentre - faceCentre), 0.08 * std::sqrt(fm.m00))
+            << "picture " << k << " face tone " << level << ": pips off the face's centre";
       }
     }
     EXPECT_GE(faces, 1) << "picture " << k;
