@@ -698,10 +698,10 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
   sand.push_back({-6, H(c) + 6});
   fillPolygon(c, sand, hsv(hue - 0.05, 0.45, 0.55));
   for (const auto& [from, offset] : {std::pair{W(c) * 0.62, 0.0}, std::pair{W(c) * 0.93, 0.45}}) {
-    for (int b = 0; b < 3; ++b) {
-      const double u = std::fmod(beats / 6.0 + offset + b * (0.3 + 0.06 * b), 1.0);  // 0 at the floor, 1 at the top
+    for (int b = 0; b < 2; ++b) {
+      const double u = std::fmod(beats / 6.0 + offset + b * 0.45, 1.0);  // 0 at the floor, 1 at the top
       const double y = H(c) - 24.0 - u * (H(c) - 40.0);
-      const double r = 4.5 + 3.0 * u;  // never under 9 pixels across: smaller traced as a speck
+      const double r = 8.5 + 3.0 * u;  // over 16 pixels across: smaller is a small mark
       inkEllipse(c, {from + 6.0 * std::sin(kTau * 2.0 * u + b), y}, r, r);
     }
   }
@@ -921,15 +921,15 @@ void snail(Canvas& c, double t, double beats) {
   fillPolygon(c, bodyOutline, body);
   // Eye stalks in ink from two roots apart on the head's crown, spreading
   // into a V (from one point they read as a sprouting twig), the eyes at
-  // their tips, waving a little; below them a smile on the head's front.
+  // their tips, waving a little; below them a wide smile on the head's
+  // front.
   const P2 head = {x + 108 + f, g - 92};
   for (int k = 0; k < 2; ++k) {
     const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
     const P2 root = {head.x - 6 + 18 * k, head.y - 6 + 4 * k};
     const P2 tip = {root.x - 10 + 28 * k + wave, root.y - 50 + 8 * k};
     inkLine(c, root, tip);
-    fillEllipse(c, tip, 6, 6, 0, body, 0);
+    fillEllipse(c, tip, 8.5, 8.5, 0, body, 0);  // over 16 pixels across: not a speck
   }
-  inkArc(c, {x + 110 + f, g - 74}, 11, 9, 0.25 * kPi, 0.7 * kPi);
-  fillEllipse(c, {x + 112 + f, g - 86}, 4.2, 4.2, 0, hsv(hue, 0.7, 0.35), 0);
+  inkArc(c, {x + 108 + f, g - 80}, 16, 12, 0.2 * kPi, 0.75 * kPi);
 }

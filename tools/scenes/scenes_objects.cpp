@@ -801,16 +801,18 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
     if (i % 3 == 0) continue;
     const double a = kTau * i / 12;
     const P2 dir = {std::sin(a), -std::cos(a)};
-    inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-            {centre.x + dir.x * r * 0.93, centre.y + dir.y * r * 0.93});
+    inkLine(c, {centre.x + dir.x * r * 0.69, centre.y + dir.y * r * 0.69},
+            {centre.x + dir.x * r * 0.94, centre.y + dir.y * r * 0.94});
   }
-  const double digitHeight = 0.2 * r, digitWidth = digitHeight / 1.6;
+  // Ticks and numerals large for the face, so that none is a speck (a tick
+  // or a numeral's loop 16 pixels across or less is a small mark).
+  const double digitHeight = 0.32 * r, digitWidth = digitHeight / 1.6;
   for (const auto& [text, angle] : {std::pair{"12", 0.0}, std::pair{"3", kPi / 2}, std::pair{"6", kPi},
                                     std::pair{"9", 1.5 * kPi}}) {
     const std::string_view number = text;
     const double gap = 0.35 * digitWidth;
     const double width = static_cast<double>(number.size()) * (digitWidth + gap) - gap;
-    const P2 mid = {centre.x + std::sin(angle) * r * 0.76, centre.y - std::cos(angle) * r * 0.76};
+    const P2 mid = {centre.x + std::sin(angle) * r * 0.72, centre.y - std::cos(angle) * r * 0.72};
     for (size_t i = 0; i < number.size(); ++i) {
       const double left = mid.x - width / 2 + static_cast<double>(i) * (digitWidth + gap);
       for (Outline stroke : digitStrokes(number[i])) {

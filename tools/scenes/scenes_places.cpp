@@ -199,19 +199,20 @@ void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
   pineTiers(c, x, base, h, slim, colour);
 }
 
-// A pine whose trunk is a tone of its own, standing a fifth of the tree's
-// height between the hill and the lowest tier. Paint the trunk before the
-// hill it stands on (which then cuts its foot off along the hill's line)
-// and the tiers after: a trunk of the hill's tone ran its sides on into
-// the hill's line, and the hill seemed to climb up into the tree.
+// A pine standing on its hill on a trunk of two ink lines, 18 pixels at
+// least (shorter, they were small marks) from the hill's line up under the
+// lowest tier: a painted trunk of the hill's tone ran its sides on into
+// the hill's line, and one of a tone of its own left a speck of outline
+// along its foot. Ink it after the hill and paint the crown after it,
+// which hides the lines' tops.
 template <typename Top>
-void pineTrunk(Canvas& c, double x, Top top, double h, double slim, Rgb trunk) {
-  const double base = pineBase(x, top, h, slim, 0.2 * h);
-  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, trunk);
+void pineTrunk(Canvas& c, double x, Top top, double h, double slim) {
+  const double base = pineBase(x, top, h, slim, std::max(0.25 * h, 18.0));
+  for (const double side : {-4.0, 4.0}) inkLine(c, {x + side, top(x + side)}, {x + side, base - 0.1 * h});
 }
 template <typename Top>
 void pineCrown(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
-  pineTiers(c, x, pineBase(x, top, h, slim, 0.2 * h), h, slim, colour);
+  pineTiers(c, x, pineBase(x, top, h, slim, std::max(0.25 * h, 18.0)), h, slim, colour);
 }
 
 // Stars like the kit's star field (fixed places, twinkling ink crosses,
@@ -753,17 +754,20 @@ void nightHills(Canvas& c, double t, double beats) {
   });
   fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
-  const Rgb trunk = tone(hue, 0.6, 0.35);
   constexpr std::array<std::tuple<double, double, double>, 3> farPines = {
       {{0.06, 34.0, 0.9}, {0.14, 25.0, 1.1}, {0.86, 30.0, 0.8}}};
   constexpr std::array<std::tuple<double, double, double>, 4> nearPines = {
       {{0.52, 70.0, 0.95}, {0.6, 50.0, 0.85}, {0.68, 76.0, 0.9}, {0.92, 60.0, 1.1}}};
-  for (const auto& [x, height, slim] : farPines) pineTrunk(c, W(c) * x, farTop, height, slim, trunk);
+  // The far pines keep their stub of a trunk in the hill's tone: raised
+  // on ink trunks long enough not to be specks they stood on stilts, up
+  // into the sky kept clear for the stars.
   fillBelow(c, farTop, far);
-  for (const auto& [x, height, slim] : farPines) pineCrown(c, W(c) * x, farTop, height, slim, far);
-  for (const auto& [x, height, slim] : nearPines) pineTrunk(c, W(c) * x, nearTop, height, slim, trunk);
+  for (const auto& [x, height, slim] : farPines) pine(c, W(c) * x, farTop, height, slim, far);
   fillBelow(c, nearTop, near);
-  for (const auto& [x, height, slim] : nearPines) pineCrown(c, W(c) * x, nearTop, height, slim, near);
+  for (const auto& [x, height, slim] : nearPines) {
+    pineTrunk(c, W(c) * x, nearTop, height, slim);
+    pineCrown(c, W(c) * x, nearTop, height, slim, near);
+  }
   // The cottage: walls, a lit window, a door, the roof with its chimney.
   const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
   fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);

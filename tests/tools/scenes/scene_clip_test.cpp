@@ -976,7 +976,8 @@ TEST(SceneObjectsTest, RocketFlameEndsInsideTheSmoke) {
 // The heart's pulse trace and the strokes flying from it keep a clear gap
 // from the heart: no ink comes within a few pixels of the heart's paint
 // (everything lit in the tone picture; ink leaves no paint there) in any
-// picture. A trace running on to the outline fused with it, and a spike
+// picture, from outside it (the gloss is ink on the heart, well inside its
+// outline). A trace running on to the outline fused with it, and a spike
 // passing under the heart showed cut off at its edge.
 TEST(SceneObjectsTest, HeartTraceStaysClearOfTheHeart) {
   constexpr uint32_t kHeart = 7;
@@ -992,7 +993,7 @@ TEST(SceneObjectsTest, HeartTraceStaysClearOfTheHeart) {
       for (const P2& p : piece) {
         const int x = std::clamp(static_cast<int>(p.x), 0, near.cols - 1);
         const int y = std::clamp(static_cast<int>(p.y), 0, near.rows - 1);
-        if (near.at<uint8_t>(y, x) != 0) ++touching;
+        if (near.at<uint8_t>(y, x) != 0 && heart.at<uint8_t>(y, x) == 0) ++touching;
       }
     EXPECT_EQ(touching, 0) << "picture " << k;
   }
