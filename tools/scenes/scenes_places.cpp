@@ -412,9 +412,8 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   // Two beams from the lamp, sweeping round once every four beats: seen
   // from the side each reaches out as far as it points across the picture.
   // Each is light, not a thing: four ink rays fanning out from the lamp
-  // room (which hides their roots), the middle ones reaching farthest and
-  // each broken once, so the beam reads as rays of light where a filled
-  // wedge read as a solid wing.
+  // room, the middle ones reaching farthest and each broken once, so the
+  // beam reads as rays of light where a filled wedge read as a solid wing.
   const double sweep = std::cos(kTau * beats / 4.0);
   for (int side = -1; side <= 1; side += 2) {
     const double reach = 215.0 * sweep * side;
@@ -425,8 +424,12 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
       const double length = 1.0 - 0.18 * across * across;
       const P2 end = {lamp.x + reach * length, lamp.y + spread * across * length};
       const auto along = [&](double u) { return P2{lamp.x + (end.x - lamp.x) * u, lamp.y + (end.y - lamp.y) * u}; };
-      const double gap = 0.55 + 0.08 * ray;  // where the ray breaks, a share of its length
-      inkLine(c, along(0.0), along(gap - 0.05));
+      // Each ray starts where it stands 6 pixels and more from the next
+      // (nearer the lamp they ran side by side as doubled lines), and
+      // breaks once along the rest.
+      const double from = std::min(0.5, 9.0 / spread);
+      const double gap = from + (1.0 - from) * (0.45 + 0.08 * ray);
+      inkLine(c, along(from), along(gap - 0.05));
       inkLine(c, along(gap + 0.05), along(1.0));
     }
   }
