@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "tools/scenes/scene_kit.h"
@@ -96,6 +97,16 @@ std::vector<P2> petalShape(P2 base, double angle, double length, double width) {
   for (const P2& p : side) outline.push_back(p);
   for (auto it = side.rbegin() + 1; it != side.rend(); ++it) outline.push_back({it->x, -it->y});
   return turned(outline, {0, 0}, angle, base);
+}
+
+// Whether p lies inside the closed outline (even-odd, as it is filled).
+bool insideOutline(std::span<const P2> outline, P2 p) {
+  bool in = false;
+  for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const P2 a = outline[i], b = outline[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) in = !in;
+  }
+  return in;
 }
 
 }  // namespace
@@ -219,6 +230,18 @@ void treeGrowing(Canvas& c, double t, double beats) {
   const double grown = 0.52 + 0.48 * 0.5 * (u + smooth(0.0, 1.0, u));
   // The crown leans a little with the beat, more the higher it is.
   const double lean = 0.04 * std::sin(kPi * beats / 2.0) * grown;
+  // Two clouds drifting slowly right high in the sky either side of the
+  // crown, clear of it even fully grown: overlapping ovals of one pale
+  // tone, one outline each.
+  for (const auto& [x0, y, size] : {std::tuple{68.0, 52.0, 50.0}, std::tuple{W(c) - 96.0, 84.0, 40.0}}) {
+    const double x = x0 + 26.0 * t;
+    const Rgb pale = hsv(hue, 0.25, 0.85);
+    // A long flat base under two humps: a round-bottomed cluster read as
+    // one more tree crown floating loose.
+    fillEllipse(c, {x, y + 0.14 * size}, 1.05 * size, 0.2 * size, 0, pale, 0);
+    fillEllipse(c, {x - 0.3 * size, y - 0.02 * size}, 0.42 * size, 0.32 * size, 0, pale, 0);
+    fillEllipse(c, {x + 0.3 * size, y + 0.03 * size}, 0.34 * size, 0.25 * size, 0, pale, 0);
+  }
   const Rgb farWood = hsv(0.1, 0.6, 0.42), farLeaves = hsv(hue, 0.8, 0.75);
   for (const auto& [share, scale] : {std::pair{0.15, 0.5}, std::pair{0.85, 0.46}}) {
     const double x = W(c) * share;
@@ -266,8 +289,11 @@ void flowerOpening(Canvas& c, double t, double beats) {
     inkLine(c, {base.x + std::cos(a) * 14, base.y + std::sin(a) * 14},
             {base.x + std::cos(a) * 78, base.y + std::sin(a) * 78});
   }
-  // The sepals cup the bud and fall away as it opens.
-  fillEllipse(c, {head.x, head.y + 14}, 20, 16, 0, green, 0);
+  // The sepals cup the bud and shrink away under the petals as it opens,
+  // gone before the petals part (left, their rims showed between the lower
+  // petals as loose scraps around the stem's top).
+  const double sepals = 1.0 - smooth(0.0, 0.3, open);
+  if (sepals > 0.0) fillEllipse(c, {head.x, head.y + 14 * sepals}, 20 * sepals, 16 * sepals, 0, green, 0);
 
   // Petals: a back ring darker, a front ring bright, so each petal's edge
   // shows where it overlaps another. Closed, they all point up in a bud;
@@ -276,6 +302,11 @@ void flowerOpening(Canvas& c, double t, double beats) {
   // the front petals have parted, and then grows out between them: the
   // same size in the bud, its rim showed a few pixels outside the front
   // petals' and the head traced with a doubled outline.
+  // The front petals are one tone, so where one overlaps the next no tone
+  // edge tells them apart and the half-open head traced as one scalloped
+  // cloud: each front petal's edge is inked where it lies over another
+  // front petal (over black the traced edge already shows it; the petals
+  // painted after it hide the rest).
   const int petals = 5;
   const double backGrow = smooth(0.45, 0.95, open);
   for (int ring = 0; ring < 2; ++ring) {
@@ -284,6 +315,7 @@ void flowerOpening(Canvas& c, double t, double beats) {
     const double scale = ring == 0 ? frontScale * (0.6 + 0.4 * backGrow) : frontScale;
     const double length = (ring == 0 ? 100.0 : 92.0) * scale;
     const double width = (ring == 0 ? 58.0 : 56.0) * scale;
+    std::vector<std::vector<P2>> shapes;
     for (int i = 0; i < petals; ++i) {
       // Slot in the open flower; the back ring sits between the front petals.
       const double slot = (i + 0.5 * ring) / petals - 0.5 + 0.5 / petals;
@@ -291,7 +323,32 @@ void flowerOpening(Canvas& c, double t, double beats) {
       const double a = -kPi / 2 + budAngle + (slot * kTau - budAngle) * open;
       // In the bud the petals start below the head; open, at its centre.
       const P2 base = {head.x, head.y + 12.0 * (1.0 - open)};
-      fillPolygon(c, petalShape(base, a, length, width), colour);
+      shapes.push_back(petalShape(base, a, length, width));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      fillPolygon(c, shapes[i], colour);
+      if (ring == 0) continue;
+      // Inked only where well inside an earlier petal: near another
+      // petal's edge the line would run beside that traced edge.
+      const auto over = [&](P2 p) {
+        for (size_t j = 0; j < i; ++j) {
+          bool deep = true;
+          for (double a = 0; a < kTau && deep; a += kTau / 8)
+            deep = insideOutline(shapes[j], {p.x + 3.0 * std::cos(a), p.y + 3.0 * std::sin(a)});
+          if (deep) return true;
+        }
+        return false;
+      };
+      std::vector<P2> run;
+      for (const P2& p : shapes[i]) {
+        if (over(p)) {
+          run.push_back(p);
+          continue;
+        }
+        if (run.size() > 2) inkPolyline(c, run);
+        run.clear();
+      }
+      if (run.size() > 2) inkPolyline(c, run);
     }
   }
   // The centre disc appears as the petals part, with a ring of seeds in ink.
@@ -501,9 +558,10 @@ void fishSwimming(Canvas& c, double t, double beats) {
 
 void butterfly(Canvas& c, double t, double beats) {
   const double hue = 0.83;
-  // A butterfly flying up and to the right over a meadow's flowers, seen a
-  // little from its right: its body tilted along its flight, the far wings
-  // narrower than the near ones in perspective.
+  // A butterfly flying up and to the right over a meadow's flowers, seen
+  // from above: its body nearly upright, leaning a little into its flight,
+  // the two sides' wings mirror images (narrowed far wings read as
+  // lopsided rather than as perspective).
   const double groundY = H(c) - 22.0;
   // The flowers first, the butterfly in front of them.
   const Rgb stemTone = hsv(0.3, 0.5, 0.45);
@@ -529,7 +587,7 @@ void butterfly(Canvas& c, double t, double beats) {
   // Tilted, it reaches 150 pixels above its waist and 143 below: it keeps a
   // margin under the picture's top and above the flowers' ground.
   const P2 body = {W(c) * 0.46 + 40.0 * t, 168.0 - 4.0 * t + 5.0 * std::sin(kPi * beats)};
-  const double tilt = 0.22 + 0.03 * std::sin(kPi * beats);  // radians, head to the right
+  const double tilt = 0.1 + 0.03 * std::sin(kPi * beats);  // radians, head to the right
   constexpr double kSize = 1.0;                             // the wings' keys are in pixels at size 1
   // One flap a beat: the wings fold up towards the viewer, narrowing in
   // perspective, and open flat again.
@@ -550,8 +608,7 @@ void butterfly(Canvas& c, double t, double beats) {
                                         P2{112, 112}, P2{72, 130}, P2{34, 115}, P2{12, 60}};
   const std::vector<P2> upperCurve = spline(upperLocal, 10, true);
   const std::vector<P2> lowerCurve = spline(lowerLocal, 10, true);
-  // The far (left) wings are seen narrower: two thirds of the near ones' width.
-  const auto widthOf = [&](double side) { return open * (side < 0 ? 0.66 : 1.0); };
+  const auto widthOf = [&](double) { return open; };
   const auto place = [&](std::span<const P2> local, double side) {
     std::vector<P2> out;
     for (const P2& p : local) out.push_back(map(side * p.x * widthOf(side), p.y));
@@ -575,8 +632,25 @@ void butterfly(Canvas& c, double t, double beats) {
   }
   // Body, head, and ink antennae curling at their tips.
   const Rgb dark = hsv(hue, 0.6, 0.3);
-  fillCapsule(c, map(0, -48), map(0, 88), 9 * kSize, 6 * kSize, dark, 0);
-  fillEllipse(c, map(0, -58), 13 * kSize, 12 * kSize, tilt, dark, 0);
+  // Body in three parts of one tone, so one outline with waists between
+  // them: a round head, a stout thorax between the wings' roots and a long
+  // abdomen tapering to its tip, curling a little with each flap (a
+  // straight capsule read as a stiff stick).
+  const double curl = 6.0 * (1.0 - open);
+  std::vector<P2> abdomen;
+  for (int i = 0; i <= 20; ++i) {
+    const double u = i / 20.0;
+    const double half = 8.5 * std::pow(std::sin(kPi * (0.1 + 0.9 * u)), 0.6) * (1.0 - 0.55 * u);
+    abdomen.push_back(map(half + curl * u * u, 10 + 82 * u));
+  }
+  for (int i = 20; i >= 0; --i) {
+    const double u = i / 20.0;
+    const double half = 8.5 * std::pow(std::sin(kPi * (0.1 + 0.9 * u)), 0.6) * (1.0 - 0.55 * u);
+    abdomen.push_back(map(-half + curl * u * u, 10 + 82 * u));
+  }
+  fillPolygon(c, abdomen, dark);
+  fillEllipse(c, map(0, -22), 11 * kSize, 30 * kSize, tilt, dark, 0);
+  fillEllipse(c, map(0, -60), 11 * kSize, 11 * kSize, tilt, dark, 0);
   for (int side = -1; side <= 1; side += 2) {
     const double s = side;
     std::vector<P2> antenna;
@@ -613,6 +687,24 @@ void jellyfish(Canvas& c, [[maybe_unused]] double t, double beats) {
     double trail;     // tentacle length for the bell's width
     int scallops;
   };
+  // A low sandy floor along the bottom, under the longest tentacles'
+  // reach, and a few bubbles rising from it in two thin trails in the gaps
+  // between the jellies (through a bell they read as spots on it), each
+  // bubble swelling as it rises and wobbling from side to side.
+  std::vector<P2> sand;
+  for (double x = -6; x <= W(c) + 6; x += 4)
+    sand.push_back({x, H(c) - 14.0 + 5.0 * std::sin(x / 61.0 + 0.7) + 3.0 * std::sin(x / 23.0)});
+  sand.push_back({W(c) + 6, H(c) + 6});
+  sand.push_back({-6, H(c) + 6});
+  fillPolygon(c, sand, hsv(hue - 0.05, 0.45, 0.55));
+  for (const auto& [from, offset] : {std::pair{W(c) * 0.62, 0.0}, std::pair{W(c) * 0.93, 0.45}}) {
+    for (int b = 0; b < 2; ++b) {
+      const double u = std::fmod(beats / 6.0 + offset + b * 0.45, 1.0);  // 0 at the floor, 1 at the top
+      const double y = H(c) - 24.0 - u * (H(c) - 40.0);
+      const double r = 8.5 + 3.0 * u;  // over 16 pixels across: smaller is a small mark
+      inkEllipse(c, {from + 6.0 * std::sin(kTau * 2.0 * u + b), y}, r, r);
+    }
+  }
   // Spread across the whole width, the small one high between the others.
   const std::array<Jelly, 3> jellies = {{
       {{150, 182}, 150, 0.97, 0.0, 0.48, 1.0, 5, 0.85, 7},
@@ -827,12 +919,17 @@ void snail(Canvas& c, double t, double beats) {
   }
   inkPolyline(c, spiral);
   fillPolygon(c, bodyOutline, body);
-  // Eye stalks in ink with the eyes at their tips, waving a little.
+  // Eye stalks in ink from two roots apart on the head's crown, spreading
+  // into a V (from one point they read as a sprouting twig), the eyes at
+  // their tips, waving a little; below them a wide smile on the head's
+  // front.
   const P2 head = {x + 108 + f, g - 92};
   for (int k = 0; k < 2; ++k) {
     const double wave = 4.0 * std::sin(kPi * beats + k * 1.3);
-    const P2 tip = {head.x + 6 + 20 * k + wave, head.y - 52 + 10 * k};
-    inkLine(c, {head.x + 8 * k, head.y - 8}, tip);
-    fillEllipse(c, tip, 6, 6, 0, body, 0);
+    const P2 root = {head.x - 6 + 18 * k, head.y - 6 + 4 * k};
+    const P2 tip = {root.x - 10 + 28 * k + wave, root.y - 50 + 8 * k};
+    inkLine(c, root, tip);
+    fillEllipse(c, tip, 8.5, 8.5, 0, body, 0);  // over 16 pixels across: not a speck
   }
+  inkArc(c, {x + 108 + f, g - 80}, 16, 12, 0.2 * kPi, 0.75 * kPi);
 }

@@ -380,16 +380,21 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
     return half;
   };
   const double half = halfWidthAt(k), widest = halfWidthAt(9.0 * 1.15);
+  const double traceEnd = W(c) * 0.5 - 14.0;  // pixels from the centre
   for (int side = -1; side <= 1; side += 2) {
     Outline trace;
-    for (double d = half + kGap; d <= W(c) * 0.5 - 14.0; d += 2.0) {
+    for (double d = half + kGap; d <= traceEnd; d += 2.0) {
       const double x = centre.x + side * d;
       const double u = std::fmod(x / kTracePeriod + beats + 100.0, 1.0);  // 0..1 along one period
       const auto bump = [u](double at, double widthShare) {
         const double e = (u - at) / widthShare;
         return std::exp(-e * e);
       };
-      const double calm = smooth(widest + kCalm, widest + kCalm + kRamp, d);
+      // Calm near the heart and again towards the trace's outer end, so
+      // the line leaves the picture flat rather than stopping mid-spike
+      // (a spike cut at the end read as a stray hook).
+      const double calm = smooth(widest + kCalm, widest + kCalm + kRamp, d) *
+                          (1.0 - smooth(traceEnd - kRamp - kCalm, traceEnd - kCalm, d));
       trace.push_back({x, traceY - calm * (9.0 * bump(0.3, 0.04) + 58.0 * bump(0.42, 0.018) -
                                            20.0 * bump(0.455, 0.015) + 12.0 * bump(0.62, 0.06))});
     }
@@ -397,22 +402,23 @@ void heartBeat(Canvas& c, [[maybe_unused]] double t, double beats) {
     ink(c, trace);
   }
   fill(c, heart, hsv(hue, 0.75, 0.72));
-  // A gloss on the left lobe: a crescent following the lobe's round top,
-  // its ends rounded.
-  {
-    const P2 lobe = {centre.x - 7.6 * k, centre.y - 8.6 * k};
-    const double outer = 5.0 * k, inner = 3.7 * k;
-    Outline gloss;
-    for (int i = 0; i <= 16; ++i) {
-      const double a = kPi * (1.08 + 0.4 * i / 16.0);
-      gloss.push_back({lobe.x + outer * std::cos(a), lobe.y + outer * std::sin(a)});
-    }
-    for (int i = 16; i >= 0; --i) {
-      const double a = kPi * (1.08 + 0.4 * i / 16.0);
-      gloss.push_back({lobe.x + inner * std::cos(a), lobe.y + inner * std::sin(a)});
-    }
-    fill(c, rounded(gloss, 2), hsv(hue, 0.25, 1.0));
+  // Two small hearts low in the corners below the trace, beating half a
+  // beat after the big one like an echo, and rising and sinking a little:
+  // the picture is a heart among hearts rather than a lone icon.
+  for (int side = -1; side <= 1; side += 2) {
+    const double echo = thump(std::fmod(phase + 0.5, 1.0), 0.0, 0.14);
+    const double small = 2.1 * (1.0 + 0.12 * echo);
+    const P2 at = {centre.x + side * W(c) * 0.34,
+                   H(c) * 0.8 + 5.0 * std::sin(kPi * (beats + (side > 0 ? 1.0 : 0.0)) / 2.0)};
+    Outline little;
+    for (P2 p : heart)
+      little.push_back({at.x + (p.x - centre.x) * small / k, at.y + (p.y - centre.y) * small / k});
+    fill(c, little, hsv(hue, 0.7, side < 0 ? 0.95 : 0.5));
   }
+  // A gloss on the left lobe: one ink stroke following the lobe's round
+  // top a little inside the outline (a filled crescent traced as a
+  // clumsy bar).
+  ink(c, arcPoints({centre.x - 7.4 * k, centre.y - 8.4 * k}, 4.3 * k, 4.3 * k, kPi * 1.02, kPi * 1.42));
   // Pulse strokes fly out from each lobe after the lub.
   const double out = std::min(phase, 0.55) / 0.55;
   if (phase < 0.55) {
@@ -756,11 +762,42 @@ std::vector<Outline> digitStrokes(char digit) {
 
 void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.12;
-  const P2 centre = {W(c) * 0.5, H(c) * 0.5};
-  // The rim's outer edge 10% of the height clear of the top and bottom.
-  const double r = H(c) * 0.4 - 14.0;
-  disc(c, centre, r + 14.0, hsv(hue, 0.8, 0.6));
-  disc(c, centre, r, hsv(hue, 0.75, 0.97));
+  // A wall clock: the face in the head of a tall wooden case, and below it,
+  // behind a window in the case, a pendulum swinging from side to side
+  // once a beat, ticking as it passes the middle. The case's top is 10% of
+  // the height clear of the picture's top, its foot as far from the bottom.
+  const double r = 84.0;
+  const double caseHalf = r + 20.0, caseBottom = H(c) * 0.9;
+  const P2 centre = {W(c) * 0.5, H(c) * 0.1 + caseHalf};
+  const double windowTop = centre.y + r + 21.0, windowBottom = caseBottom - 12.0, windowHalf = 50.0;
+  {
+    // The case: a round-topped head round the face over a narrower trunk,
+    // a plinth at its foot.
+    Outline body = arcPoints(centre, caseHalf, caseHalf, kPi, kTau);
+    body.push_back({centre.x + caseHalf, centre.y + r + 4.0});
+    body.push_back({centre.x + windowHalf + 16.0, windowTop - 6.0});
+    body.push_back({centre.x + windowHalf + 16.0, caseBottom - 8.0});
+    body.push_back({centre.x + windowHalf + 26.0, caseBottom});
+    body.push_back({centre.x - windowHalf - 26.0, caseBottom});
+    body.push_back({centre.x - windowHalf - 16.0, caseBottom - 8.0});
+    body.push_back({centre.x - windowHalf - 16.0, windowTop - 6.0});
+    body.push_back({centre.x - caseHalf, centre.y + r + 4.0});
+    fill(c, body, hsv(hue, 0.75, 0.72));
+    fill(c, rounded({{centre.x - windowHalf, windowTop}, {centre.x + windowHalf, windowTop},
+                     {centre.x + windowHalf, windowBottom}, {centre.x - windowHalf, windowBottom}}, 3),
+         hsv(hue, 0.8, 0.4));
+    // The pendulum from its pivot behind the face's foot: an ink rod and a
+    // round bob, swinging 0.3 radians either way, through the middle on
+    // every beat.
+    const P2 pivot = {centre.x, centre.y + r - 6.0};
+    const double swing = 0.3 * std::sin(kPi * (beats + 0.5));
+    const double length = windowBottom - 20.0 - pivot.y;
+    const P2 bob = {pivot.x + length * std::sin(swing), pivot.y + length * std::cos(swing)};
+    inkLine(c, pivot, bob);
+    disc(c, bob, 14.0, hsv(hue, 0.85, 0.95));
+  }
+  disc(c, centre, r + 12.0, hsv(hue, 0.8, 0.5));
+  disc(c, centre, r, hsv(hue, 0.6, 1.0));
   const Rgb dark = hsv(hue, 0.85, 0.3);
   // Ink ticks at the hours (no minute ticks: sixty specks crowd the face
   // and each traces as a tiny mark); the quarters carry their numerals
@@ -769,16 +806,18 @@ void clockFace(Canvas& c, [[maybe_unused]] double t, double beats) {
     if (i % 3 == 0) continue;
     const double a = kTau * i / 12;
     const P2 dir = {std::sin(a), -std::cos(a)};
-    inkLine(c, {centre.x + dir.x * r * 0.8, centre.y + dir.y * r * 0.8},
-            {centre.x + dir.x * r * 0.93, centre.y + dir.y * r * 0.93});
+    inkLine(c, {centre.x + dir.x * r * 0.69, centre.y + dir.y * r * 0.69},
+            {centre.x + dir.x * r * 0.94, centre.y + dir.y * r * 0.94});
   }
-  const double digitHeight = 0.2 * r, digitWidth = digitHeight / 1.6;
+  // Ticks and numerals large for the face, so that none is a speck (a tick
+  // or a numeral's loop 16 pixels across or less is a small mark).
+  const double digitHeight = 0.32 * r, digitWidth = digitHeight / 1.6;
   for (const auto& [text, angle] : {std::pair{"12", 0.0}, std::pair{"3", kPi / 2}, std::pair{"6", kPi},
                                     std::pair{"9", 1.5 * kPi}}) {
     const std::string_view number = text;
     const double gap = 0.35 * digitWidth;
     const double width = static_cast<double>(number.size()) * (digitWidth + gap) - gap;
-    const P2 mid = {centre.x + std::sin(angle) * r * 0.76, centre.y - std::cos(angle) * r * 0.76};
+    const P2 mid = {centre.x + std::sin(angle) * r * 0.72, centre.y - std::cos(angle) * r * 0.72};
     for (size_t i = 0; i < number.size(); ++i) {
       const double left = mid.x - width / 2 + static_cast<double>(i) * (digitWidth + gap);
       for (Outline stroke : digitStrokes(number[i])) {

@@ -172,19 +172,47 @@ void crescent(Canvas& c, P2 centre, double r, Rgb colour) {
 // so the hill's line meets only the trunk's sides: a tier sunk into the
 // slope cut a notch into the hill line at every tree. slim narrows the
 // tiers (1 the full width), so that no two pines look stamped alike.
+// The height of a pine's lowest tier: lift pixels above the hill's highest
+// point under it.
 template <typename Top>
-void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+double pineBase(double x, Top top, double h, double slim, double lift) {
   const double half0 = 0.34 * h * slim;
   double highest = top(x);
   for (int i = -6; i <= 6; ++i) highest = std::min(highest, top(x + half0 * i / 6.0));
-  const double base = highest - 3.0;
-  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, colour);
+  return highest - lift;
+}
+
+// A pine's tiers alone, the lowest at base.
+void pineTiers(Canvas& c, double x, double base, double h, double slim, Rgb colour) {
   for (int i = 0; i < 3; ++i) {
     const double bottom = base - i * 0.26 * h;
     const double half = (0.34 - 0.07 * i) * h * slim;
     const std::array<P2, 3> tier = {P2{x - half, bottom}, P2{x + half, bottom}, P2{x, bottom - 0.42 * h}};
     fillPolygon(c, tier, colour);
   }
+}
+
+template <typename Top>
+void pine(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+  const double base = pineBase(x, top, h, slim, 3.0);
+  fillRect(c, x - 4.5, base - 0.2 * h, x + 4.5, top(x) + 8.0, colour);
+  pineTiers(c, x, base, h, slim, colour);
+}
+
+// A pine standing on its hill on a trunk of two ink lines, 18 pixels at
+// least (shorter, they were small marks) from the hill's line up under the
+// lowest tier: a painted trunk of the hill's tone ran its sides on into
+// the hill's line, and one of a tone of its own left a speck of outline
+// along its foot. Ink it after the hill and paint the crown after it,
+// which hides the lines' tops.
+template <typename Top>
+void pineTrunk(Canvas& c, double x, Top top, double h, double slim) {
+  const double base = pineBase(x, top, h, slim, std::max(0.25 * h, 18.0));
+  for (const double side : {-4.0, 4.0}) inkLine(c, {x + side, top(x + side)}, {x + side, base - 0.1 * h});
+}
+template <typename Top>
+void pineCrown(Canvas& c, double x, Top top, double h, double slim, Rgb colour) {
+  pineTiers(c, x, pineBase(x, top, h, slim, std::max(0.25 * h, 18.0)), h, slim, colour);
 }
 
 // Stars like the kit's star field (fixed places, marks of every
@@ -381,14 +409,27 @@ void lighthouse(Canvas& c, [[maybe_unused]] double t, double beats) {
   });
   // Two beams from the lamp, sweeping round once every four beats: seen
   // from the side each reaches out as far as it points across the picture.
+  // Each is light, not a thing: four ink rays fanning out from the lamp
+  // room, the middle ones reaching farthest and each broken once, so the
+  // beam reads as rays of light where a filled wedge read as a solid wing.
   const double sweep = std::cos(kTau * beats / 4.0);
   for (int side = -1; side <= 1; side += 2) {
     const double reach = 215.0 * sweep * side;
-    if (std::abs(reach) < 24.0) continue;
+    if (std::abs(reach) < 40.0) continue;
     const double spread = 6.0 + 0.16 * std::abs(reach);
-    const std::array<P2, 3> beam = {lamp, P2{lamp.x + reach, lamp.y - spread},
-                                    P2{lamp.x + reach, lamp.y + spread}};
-    fillPolygon(c, beam, tone(hue, 0.35));
+    for (int ray = 0; ray < 4; ++ray) {
+      const double across = -1.0 + 2.0 * ray / 3.0;  // -1 at the beam's top edge, 1 at its bottom
+      const double length = 1.0 - 0.18 * across * across;
+      const P2 end = {lamp.x + reach * length, lamp.y + spread * across * length};
+      const auto along = [&](double u) { return P2{lamp.x + (end.x - lamp.x) * u, lamp.y + (end.y - lamp.y) * u}; };
+      // Each ray starts where it stands 6 pixels and more from the next
+      // (nearer the lamp they ran side by side as doubled lines), and
+      // breaks once along the rest.
+      const double from = std::min(0.5, 9.0 / spread);
+      const double gap = from + (1.0 - from) * (0.45 + 0.08 * ray);
+      inkLine(c, along(from), along(gap - 0.05));
+      inkLine(c, along(gap + 0.05), along(1.0));
+    }
   }
   // The sea rolling in along the bottom, behind the rock.
   waveBand(c, 300, 7, 95, kTau * beats * 0.5, tone(hue, 0.5));
@@ -670,12 +711,12 @@ void sailingBoat(Canvas& c, double t, double beats) {
   // The mast in ink from the deck to the gooseneck and from the sail's head
   // to the masthead; between them the mainsail's luff is the mast's line
   // (ink along it traced as a second, broken line beside it). The boom is
-  // the sail's foot, one line from the gooseneck on the mast, running 10
-  // pixels on past the clew in ink: a painted spar under the foot traced as
-  // a box of its own that seemed to float over the deck. The pennant flies
+  // the sail's foot, one line from the gooseneck on the mast to the clew:
+  // a painted spar under the foot traced as a box of its own that seemed
+  // to float over the deck, and a stub run on past the clew stuck out
+  // behind the sail like a stray stick. The pennant flies
   // from the masthead, its luff on the mast's top, its tail rippling.
   inkLine(c, f.at(0, deckY(0) - 1.5), f.at(0, -40));
-  inkLine(c, f.at(-100, -40), f.at(-110, -40));
   inkLine(c, f.at(0, -192), f.at(0, -202));
   Outline flag;
   for (int i = 0; i <= 8; ++i) {
@@ -728,14 +769,20 @@ void nightHills(Canvas& c, double t, double beats) {
   });
   fillDisc(c, {moonX, moonY}, moonR, tone(0.14, 1.0, 0.25));
   const Rgb far = tone(hue, 0.3), near = tone(hue, 0.9, 0.5);
+  constexpr std::array<std::tuple<double, double, double>, 3> farPines = {
+      {{0.06, 34.0, 0.9}, {0.14, 25.0, 1.1}, {0.86, 30.0, 0.8}}};
+  constexpr std::array<std::tuple<double, double, double>, 4> nearPines = {
+      {{0.52, 70.0, 0.95}, {0.6, 50.0, 0.85}, {0.68, 76.0, 0.9}, {0.92, 60.0, 1.1}}};
+  // The far pines keep their stub of a trunk in the hill's tone: raised
+  // on ink trunks long enough not to be specks they stood on stilts, up
+  // into the sky kept clear for the stars.
   fillBelow(c, farTop, far);
-  for (const auto& [x, height, slim] : {std::tuple{0.06, 34.0, 0.9}, std::tuple{0.14, 25.0, 1.1},
-                                       std::tuple{0.86, 30.0, 0.8}})
-    pine(c, W(c) * x, farTop, height, slim, far);
+  for (const auto& [x, height, slim] : farPines) pine(c, W(c) * x, farTop, height, slim, far);
   fillBelow(c, nearTop, near);
-  for (const auto& [x, height, slim] : {std::tuple{0.52, 70.0, 0.95}, std::tuple{0.6, 50.0, 0.85},
-                                       std::tuple{0.68, 76.0, 0.9}, std::tuple{0.92, 60.0, 1.1}})
-    pine(c, W(c) * x, nearTop, height, slim, near);
+  for (const auto& [x, height, slim] : nearPines) {
+    pineTrunk(c, W(c) * x, nearTop, height, slim);
+    pineCrown(c, W(c) * x, nearTop, height, slim, near);
+  }
   // The cottage: walls, a lit window, a door, the roof with its chimney.
   const Rgb wall = tone(hue, 0.58, 0.6), roof = tone(hue, 0.9, 0.5);
   fillRect(c, hx + 14, gy - 96, hx + 28, gy - 60, roof);
@@ -762,22 +809,31 @@ void train(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double front = 418.0 + frontPerBeat * beats;
   const double roll = front / 28.0;                // drive wheel turn, radians
   const Rgb smokeTone = tone(hue, 0.36, 0.15);
-  // The smoke: one plume of puffs pouring out of the chimney, a new puff
-  // every 0.15 beat. Each stays where the engine left it, drifting back
-  // on the wind, rising and swelling as it ages, and shrinks away at the
-  // plume's far end. Puffs follow closer than their radii, so the plume is
-  // one bumpy outline from the chimney's rim back over the cab; the
-  // newest rises out of the rim, which is painted over its foot.
+  // The smoke: a trail of separate puffs, one chuffed out of the chimney
+  // every half beat. Each stays where the engine left it, drifting back on
+  // the wind, rising and swelling as it ages, so the trail grows and
+  // climbs away behind the engine; neighbours stand a clear gap apart
+  // (puffs following closer ran together into one big blob). The newest
+  // rises out of the rim, which is painted over its foot; the oldest,
+  // near the picture's top left, shrinks away.
   const double chimneyBack = 43.0, chimneyTop = railY - 163.0;
-  constexpr double kPuffEvery = 0.15, kPuffLife = 2.2;  // beats
-  for (int i = static_cast<int>(std::floor((beats - kPuffLife) / kPuffEvery)); i <= static_cast<int>(std::floor(beats / kPuffEvery)); ++i) {
+  constexpr double kPuffEvery = 0.5, kPuffLife = 3.4;  // beats
+  constexpr double kDrift = 52.0, kRise = 44.0;        // pixels a beat
+  for (int i = static_cast<int>(std::floor((beats - kPuffLife) / kPuffEvery));
+       i <= static_cast<int>(std::floor(beats / kPuffEvery)); ++i) {
     const double born = i * kPuffEvery, age = beats - born;
     if (age < 0.0 || age > kPuffLife) continue;
-    const double x = (front - frontPerBeat * age) - chimneyBack - 30.0 * age;
-    // Rising and swelling slowly enough to stay below the picture's top.
-    const double y = chimneyTop + 3.0 - 48.0 * age + 3.0 * std::sin(2.3 * i) * smooth(0.0, 0.6, age);
-    const double r = (8.0 + 17.0 * age) * (1.0 - smooth(1.6, kPuffLife, age));
-    if (r > 4.0) fillEllipse(c, {x, y}, r * 1.2, r, 0, smokeTone, 0);
+    // Blown out with the engine's speed, a puff falls behind only once
+    // clear of the chimney (left behind at once it stood beside the
+    // chimney rather than coming out of it).
+    const double behind = age - 0.2 * (1.0 - std::exp(-age / 0.2));  // beats' worth of falling back
+    const double x = front - chimneyBack - (frontPerBeat + kDrift) * behind;
+    // Rising fast out of the chimney, clear over the cab's roof, and
+    // slower as it cools, so the oldest stays below the picture's top.
+    const double rise = kRise * age - 6.0 * age * age;
+    const double y = chimneyTop + 2.0 - rise - 1.5 * std::sin(2.3 * i) * smooth(0.0, 0.6, age);
+    const double r = (9.0 + 4.5 * age) * (1.0 - smooth(2.8, kPuffLife, age));
+    if (r > 7.0) fillEllipse(c, {x, y}, r * 1.15, r, 0, smokeTone, 0);
   }
   // Rails and sleepers stay put.
   inkLine(c, {-4, railY}, {W(c) + 4, railY});

@@ -86,7 +86,7 @@ std::vector<uint32_t> firstMiddleLast(uint32_t scene) {
 // as a stage flat cut off inside the picture.
 TEST(SceneFramingTest, SceneryRunsToBothSides) {
   for (uint32_t n : {6u, 9u, 13u, 14u, 15u, 16u, 17u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 30u, 31u, 32u,
-                     36u}) {
+                     35u, 36u}) {
     for (uint32_t k : firstMiddleLast(n)) {
       const ScenePicture picture = paintScenePicture(n, k);
       const int rows = picture.tone.rows;
@@ -106,7 +106,7 @@ TEST(SceneFramingTest, SubjectsStandWholeAndFillTheFrame) {
     int groundRows;  // rows at the bottom that belong to the ground, not the subject
   };
   const Case cases[] = {{6, 84}, {7, 0},  {8, 0},   {19, 0},  {22, 53}, {23, 0},
-                        {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 0}, {38, 0},
+                        {28, 0}, {29, 22}, {30, 32}, {31, 15}, {32, 26}, {35, 24}, {38, 0},
                         {39, 31}};
   constexpr int kMargin = 8;  // pixels
   for (const Case& c : cases) {
@@ -556,14 +556,20 @@ TEST(SceneClipTest, BalloonsHangClearAboveTheHills) {
   }
 }
 
-// The steam rises out of the chimney as one plume: the grey smoke (low in
-// saturation, unlike the red engine) is one piece in every picture, it
-// touches the engine, and it touches it only at its newest end, the
-// plume's right end over the chimney, not as a puff lying on the cab.
-TEST(SceneClipTest, SmokePoursOutOfTheChimneyAsOnePlume) {
+// The steam leaves the chimney as a trail of separate puffs: the grey
+// smoke (low in saturation, unlike the red engine) falls into several
+// pieces in every picture; only the newest, the rightmost, ever touches
+// the engine (no puff lying on the cab), and in most pictures it does,
+// rising out of the chimney; and going back along the trail each puff
+// stands higher and is bigger than the one after it (the newest, cut by
+// the chimney's rim, and the oldest, shrinking away, left out). Puffs that
+// overlap run together into one blob.
+TEST(SceneClipTest, SmokeTrailsBackAsSeparatePuffsThatRiseAndGrow) {
   const cv::Mat reach = cv::getStructuringElement(cv::MORPH_RECT, {5, 5});
   const uint32_t last = sceneShape(27).frameCount;
+  int pictures = 0, fromTheChimney = 0;
   for (uint32_t k = 0; k <= last; k += 3) {
+    ++pictures;
     const cv::Mat colour = paintScenePicture(27, k).colour;
     const cv::Mat smoke = colourMask(colour, [](const cv::Vec3b& bgr) {
       const int high = std::max({bgr[0], bgr[1], bgr[2]}), low = std::min({bgr[0], bgr[1], bgr[2]});
@@ -572,16 +578,31 @@ TEST(SceneClipTest, SmokePoursOutOfTheChimneyAsOnePlume) {
     const cv::Mat engine = colourMask(colour, [](const cv::Vec3b& bgr) { return bgr[2] > 50 && bgr[2] > bgr[1] + 40; });
     cv::Mat labels, stats, centroids;
     const int pieces = cv::connectedComponentsWithStats(smoke, labels, stats, centroids, 8);
-    ASSERT_EQ(pieces - 1, 1) << "picture " << k << ": the smoke falls apart into puffs";
-    const int right = stats.at<int>(1, cv::CC_STAT_LEFT) + stats.at<int>(1, cv::CC_STAT_WIDTH);
-    cv::Mat near, contact;
-    cv::dilate(smoke, near, reach);
-    cv::bitwise_and(near, engine, contact);
-    ASSERT_GT(cv::countNonZero(contact), 0) << "picture " << k << ": the smoke floats free of the chimney";
-    std::vector<cv::Point> touching;
-    cv::findNonZero(contact, touching);
-    for (const cv::Point& p : touching) EXPECT_GT(p.x, right - 45) << "picture " << k << " column " << p.x;
+    ASSERT_GE(pieces - 1, 4) << "picture " << k << ": the smoke runs together";
+    std::vector<int> order;  // the pieces, newest (rightmost) first
+    for (int i = 1; i < pieces; ++i) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return centroids.at<double>(a, 0) > centroids.at<double>(b, 0); });
+    cv::Mat near;
+    cv::dilate(engine, near, reach);
+    for (size_t n = 0; n < order.size(); ++n) {
+      cv::Mat piece, contact;
+      cv::compare(labels, order[n], piece, cv::CMP_EQ);
+      cv::bitwise_and(piece, near, contact);
+      if (n == 0)
+        fromTheChimney += cv::countNonZero(contact) > 0 ? 1 : 0;
+      else
+        EXPECT_EQ(cv::countNonZero(contact), 0) << "picture " << k << ": puff " << n << " lies on the engine";
+    }
+    for (size_t n = 2; n + 1 < order.size(); ++n) {
+      const int older = order[n], newer = order[n - 1];
+      EXPECT_LT(centroids.at<double>(older, 1), centroids.at<double>(newer, 1))
+          << "picture " << k << ": puff " << n << " no higher than the one after it";
+      EXPECT_GT(stats.at<int>(older, cv::CC_STAT_AREA), stats.at<int>(newer, cv::CC_STAT_AREA))
+          << "picture " << k << ": puff " << n << " no bigger than the one after it";
+    }
   }
+  EXPECT_GE(2 * fromTheChimney, pictures) << "the smoke seldom comes out of the chimney";
 }
 
 // The flock is not a row of copies: its birds stand at different
@@ -641,8 +662,8 @@ TEST(SceneClipTest, JellyfishTentaclesNeverCross) {
 // degree. And they differ in shape: the hour hand is the short, broad one,
 // ending short of where the minute hand still shows, and well over half as
 // wide again where both pass. The hands are the dark paint on the face, found on
-// rings round the face's centre (the centroid of everything lit, which is
-// the round face), sampled bilinearly and weighted by darkness.
+// rings round the face's centre (the centroid of the round white face),
+// sampled bilinearly and weighted by darkness.
 TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
   constexpr uint32_t kClock = 28;
   // Dark runs round a ring of radius rho: each run's weighted mean angle
@@ -688,13 +709,21 @@ TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
   const uint32_t last = sceneShape(kClock).frameCount;
   for (uint32_t k = 0; k <= last; k += 2) {
     const cv::Mat tone = paintScenePicture(kClock, k).tone;
-    cv::Mat lit;
-    cv::compare(tone, 24, lit, cv::CMP_GT);
-    const cv::Moments m = cv::moments(lit, true);
+    // The face: the biggest patch of its white, hands and hub (holes in
+    // it) included.
+    cv::Mat white;
+    cv::compare(tone, 180, white, cv::CMP_GT);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(white, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    ASSERT_FALSE(contours.empty()) << "picture " << k;
+    const auto face = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+      return cv::contourArea(a) < cv::contourArea(b);
+    });
+    const cv::Moments m = cv::moments(*face);
     const cv::Point2d centre = {m.m10 / m.m00, m.m01 / m.m00};
     const double faceRadius = std::sqrt(m.m00 / std::numbers::pi);
-    const std::vector<Run> outer = runsOnRing(tone, centre, 0.42 * faceRadius);
-    const std::vector<Run> inner = runsOnRing(tone, centre, 0.25 * faceRadius);
+    const std::vector<Run> outer = runsOnRing(tone, centre, 0.53 * faceRadius);
+    const std::vector<Run> inner = runsOnRing(tone, centre, 0.3 * faceRadius);
     const std::string where = "picture " + std::to_string(k);
     ASSERT_EQ(outer.size(), 1u) << where << ": only the minute hand reaches the outer ring";
     ASSERT_EQ(inner.size(), 2u) << where << ": both hands cross the inner ring";
@@ -714,8 +743,8 @@ TEST(SceneObjectsTest, ClockHandsAgreeAndDifferInShape) {
 // die's three face tones, where it covers a face's worth of the picture,
 // holds black holes (the pips) in every picture of the clip. A face turned
 // far enough to show in its tone but too flat for pips to be drawn read as
-// a blank face.
-TEST(SceneObjectsTest, EveryShownDieFaceHasPips) {
+// a blank face. And the pips sit centred on their face.
+TEST(SceneObjectsTest, EveryShownDieFaceHasCentredPips) {
   constexpr uint32_t kDie = 9;
   for (uint32_t k = 0; k <= sceneShape(kDie).frameCount; ++k) {
     const cv::Mat tone = paintScenePicture(kDie, k).tone;
@@ -738,9 +767,30 @@ TEST(SceneObjectsTest, EveryShownDieFaceHasPips) {
         if (hierarchy[i][3] >= 0 || cv::contourArea(contours[i]) < 600.0) continue;  // a hole, or a rim's sliver
         ++faces;
         int pips = 0;
-        for (int child = hierarchy[i][2]; child >= 0; child = hierarchy[static_cast<size_t>(child)][0])
-          if (cv::contourArea(contours[static_cast<size_t>(child)]) >= 12.0) ++pips;
+        // The pips' layout is centred on its face: the mean of the pips'
+        // centres (each a hole in the face) lies near the face's centre,
+        // foreshortened or not, since a parallel view keeps centres (pips
+        // laid out off the face's middle crowd one side of it).
+        cv::Point2d pipSum{};
+        for (int child = hierarchy[i][2]; child >= 0; child = hierarchy[static_cast<size_t>(child)][0]) {
+          const auto& hole = contours[static_cast<size_t>(child)];
+          if (cv::contourArea(hole) < 12.0) continue;
+          ++pips;
+          const cv::Moments pm = cv::moments(hole);
+          pipSum += cv::Point2d{pm.m10 / pm.m00, pm.m01 / pm.m00};
+        }
         EXPECT_GE(pips, 1) << "picture " << k << " face tone " << level;
+        // Only a face alone in its tone, a four-cornered patch: a sliver
+        // of a face nearly edge-on is painted in its neighbour's tone and
+        // widens that patch beyond the face (its true edge is inked).
+        std::vector<cv::Point> corners;
+        cv::approxPolyDP(contours[i], corners, 0.02 * cv::arcLength(contours[i], true), true);
+        if (pips == 0 || corners.size() != 4) continue;
+        const cv::Moments fm = cv::moments(contours[i]);
+        const cv::Point2d faceCentre = {fm.m10 / fm.m00, fm.m01 / fm.m00};
+        const cv::Point2d pipCentre = pipSum / static_cast<double>(pips);
+        EXPECT_LT(cv::norm(pipCentre - faceCentre), 0.08 * std::sqrt(fm.m00))
+            << "picture " << k << " face tone " << level << ": pips off the face's centre";
       }
     }
     EXPECT_GE(faces, 1) << "picture " << k;
@@ -942,7 +992,8 @@ TEST(SceneObjectsTest, RocketFlameEndsInsideTheSmoke) {
 // The heart's pulse trace and the strokes flying from it keep a clear gap
 // from the heart: no ink comes within a few pixels of the heart's paint
 // (everything lit in the tone picture; ink leaves no paint there) in any
-// picture. A trace running on to the outline fused with it, and a spike
+// picture, from outside it (the gloss is ink on the heart, well inside its
+// outline). A trace running on to the outline fused with it, and a spike
 // passing under the heart showed cut off at its edge.
 TEST(SceneObjectsTest, HeartTraceStaysClearOfTheHeart) {
   constexpr uint32_t kHeart = 7;
@@ -958,7 +1009,7 @@ TEST(SceneObjectsTest, HeartTraceStaysClearOfTheHeart) {
       for (const P2& p : piece) {
         const int x = std::clamp(static_cast<int>(p.x), 0, near.cols - 1);
         const int y = std::clamp(static_cast<int>(p.y), 0, near.rows - 1);
-        if (near.at<uint8_t>(y, x) != 0) ++touching;
+        if (near.at<uint8_t>(y, x) != 0 && heart.at<uint8_t>(y, x) == 0) ++touching;
       }
     EXPECT_EQ(touching, 0) << "picture " << k;
   }
