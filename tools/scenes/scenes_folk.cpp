@@ -305,11 +305,12 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   // the top of the flight, the tuck included): half its width and near the
   // floor's own tone at the top.
   const double ease = std::clamp(pose.lift / 0.3, 0.0, 1.0);
-  // The floor's back edge runs behind the chest, above the hips at the top
-  // of the flight: an edge at shin height would cut through the crouch.
+  // The floor's back edge runs high over the jumper's head, even at the top
+  // of the flight: an edge at shin height would cut through the crouch, and
+  // one behind the chest ran along the arms reaching forward.
   // The shadow's middle lies a little behind the near toe's place, under
   // both feet (the far one stands a little behind the near).
-  floorWithShadow(c, groundY, groundY - H(c) * 0.42, {x + standing - 0.03 * height, groundY},
+  floorWithShadow(c, groundY, groundY - H(c) * 0.07, {x + standing - 0.03 * height, groundY},
                   52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.32),
                   tone(hue, 0.12 + 0.1 * ease));
   // The floor's front edge, a darker step just in front of the soles (below
