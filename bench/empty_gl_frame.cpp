@@ -23,13 +23,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/sdl_pixel_format.h"
+
 namespace {
 
 // A line strip and three points, in the default [-1, 1] view.
 constexpr GLfloat kStrip[] = {-0.5f, -0.5f, 0.0f, 0.5f, 0.5f, -0.5f};
 constexpr GLfloat kPoints[] = {-0.2f, 0.2f, 0.0f, 0.3f, 0.2f, 0.2f};
-// Samples per pixel the show asks for (kLineSamples in platform_sdl.cpp).
-constexpr int kShowSamples = 4;
 
 void drawLikeTheShow() {
   glEnable(GL_BLEND);
@@ -45,19 +45,6 @@ void drawLikeTheShow() {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The show's pixel request (platform/platform_sdl.cpp, requestPixelFormat).
-void requestPixelFormat(bool multisampled) {
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? kShowSamples : 0);
-}
 
 }  // namespace
 

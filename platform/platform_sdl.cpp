@@ -14,6 +14,7 @@
 #include <deque>
 
 #include "platform/platform.h"
+#include "platform/sdl_pixel_format.h"
 #include "platform/stop_signal.h"
 
 namespace {
@@ -34,9 +35,6 @@ struct SdlPlatform {
 
 SdlPlatform sdl;
 
-// Samples per pixel asked for, so that lines are drawn smooth. The
-// benchmarks' floor (bench/empty_gl_frame.cpp) asks for the same pixels.
-constexpr int kLineSamples = 4;
 
 // The show's name for an SDL key.
 Key keyOf(SDL_Keycode key) {
@@ -242,24 +240,6 @@ void platformRestoreDisplayMode() {
 }
 
 void platformShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
-
-namespace {
-
-// The fixed pixel request, with or without samples for smooth lines.
-void requestPixelFormat(bool multisampled) {
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? kLineSamples : 0);
-}
-
-}  // namespace
 
 bool platformCreateWindow(const char* title, int width, int height, bool fullscreen) {
   // X11 picks a window's visual when the window is made, so the pixel
