@@ -54,7 +54,9 @@ void planets(Canvas& c, double t, double beats) {
   // from pi to tau) behind the ball and the near half (lower) in front.
   const auto ringHalf = [&](P2 at, double radius, double a0, double a1, Rgb colour) {
     constexpr double kRingTilt = 0.6;  // ry / rx
-    const double outer = 2.2 * radius, inner = 1.5 * radius;
+    // The inner edge close to the ball, so the near half crosses well in
+    // front of it: with a wide gap, ball and ring read as an eye.
+    const double outer = 2.2 * radius, inner = 1.2 * radius;
     std::vector<P2> band;
     for (int i = 0; i <= 32; ++i) {
       const double a = a0 + (a1 - a0) * i / 32.0;
@@ -73,18 +75,13 @@ void planets(Canvas& c, double t, double beats) {
     // The ring's hole hides the orbit too: a line seen through the gap
     // between ring and ball tangled the two.
     if (p.ringed) {
-      fillEllipse(c, at, 1.6 * p.radius, 0.6 * 1.6 * p.radius, 0, Rgb{}, 0);
+      fillEllipse(c, at, 1.3 * p.radius, 0.6 * 1.3 * p.radius, 0, Rgb{}, 0);
       ringHalf(at, p.radius, kPi, kTau, ringTone);
     }
     fillEllipse(c, at, p.radius, p.radius, 0, colour, 0);
-    // A bright spot on the side facing the sun, on the larger balls: a
-    // dark night side's terminator ran along the orbit and read as the
-    // orbit line drawn on through the planet.
-    if (p.radius >= 13.0) {
-      const double toward = std::atan2(sun.y - at.y, sun.x - at.x);
-      fillEllipse(c, {at.x + 0.42 * p.radius * std::cos(toward), at.y + 0.42 * p.radius * std::sin(toward)},
-                  0.34 * p.radius, 0.34 * p.radius, 0, hsv(hue + p.hueShift, 0.45, 1.0), 0);
-    }
+    // Each ball one flat tone: a bright spot on the sunward side read as
+    // a pupil (planets as eyeballs), a dark night side's terminator as the
+    // orbit drawn on through the planet.
     if (p.ringed) ringHalf(at, p.radius, 0.0, kPi, ringTone);
   };
   const auto inFront = [&](const Planet& p) { return place(p).y > sun.y; };
