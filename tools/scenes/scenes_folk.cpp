@@ -308,16 +308,18 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
   // The floor's back edge runs high over the jumper's head, even at the top
   // of the flight: an edge at shin height would cut through the crouch, and
   // one behind the chest ran along the arms reaching forward.
-  // The shadow's middle lies a little behind the near toe's place, under
-  // both feet (the far one stands a little behind the near).
-  floorWithShadow(c, groundY, groundY - H(c) * 0.07, {x + standing - 0.03 * height, groundY},
-                  52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.32),
-                  tone(hue, 0.12 + 0.1 * ease));
-  // The floor's front edge, a darker step just in front of the soles (below
-  // the shadow's whole depth, so it never cuts the shadow), so the jumper
-  // has a ground line to leave and land on: the shadow alone left the feet
-  // standing on nothing.
-  ground(c, groundY + 9.0, tone(hue, 0.2));
+  // The floor, and its front edge: a darker step right under the soles,
+  // so the jumper has a ground line to leave and land on (the shadow alone
+  // left the feet standing on nothing). The shadow is hatched on the step,
+  // its middle a little behind the near toe's place, the rows clear of the
+  // soles' line (at the soles' own height they read as short lines the
+  // feet stood on, over the floor's line).
+  ground(c, H(c) * 0.07, tone(hue, 0.32));
+  // The step's edge 1 px under the soles' line, the hatching's middle 11.
+  constexpr double kShadowDrop = 11.0;
+  floorWithShadow(c, groundY + kShadowDrop + 1.0, kShadowDrop, {x + standing - 0.03 * height, groundY + kShadowDrop},
+                  52.0 * (1.0 - 0.5 * ease), 7.0 * (1.0 - 0.35 * ease), tone(hue, 0.2),
+                  tone(hue, 0.04 + 0.08 * ease));
   drawFigure(c, pose, tone(hue, 1.0));
 }
 
