@@ -58,21 +58,21 @@ void scrollingHills(Canvas& c, double shift, double baseY, double amplitude, dou
 // the way line art draws light (the beam's two edges as broken rays from
 // the mouth down to a pool on the floor, and short rays fanning just under
 // the mouth), not as a solid wedge: an outlined wedge read as a giant
-// lampshade over the dancer. The pool is a flat ellipse of dim light on
-// the floor in front of floorY, wide enough to hold a dancer whole, so the
-// rays reach the floor clear of the limbs; its back rim keeps 6 px under
-// floorY (a rim in the dark behind the dancer ran across the shins, one
-// just under the floor line doubled it).
+// lampshade over the dancer. The pool is a flat ellipse of light on the
+// dark stage, centred on floorY where the dancer stands, wide enough to
+// hold a dancer whole, so the rays reach it clear of the limbs; flat
+// enough that its back rim stays down by the feet (higher, it ran across
+// the shins).
 void spotlight(Canvas& c, P2 lamp, double mouth, double floorY, double poolRadius, Rgb colour,
                Rgb beamColour) {
   constexpr double kPoolDepth = 8.0;  // pixels, half the pool's height
-  fillEllipse(c, {lamp.x, floorY + kPoolDepth + 6.0}, poolRadius, kPoolDepth, 0.0, beamColour, 0.0);
+  fillEllipse(c, {lamp.x, floorY}, poolRadius, kPoolDepth, 0.0, beamColour, 0.0);
   // Dashes long enough (and slanted) that none is a speck, gaps a little
   // shorter than the dashes.
   constexpr double kDash = 26.0, kGap = 16.0;
   for (const double side : {-1.0, 1.0}) {
     const P2 from = {lamp.x + side * mouth / 2, lamp.y + 22};
-    const P2 to = {lamp.x + side * poolRadius * 0.96, floorY + 4};
+    const P2 to = {lamp.x + side * poolRadius * 0.96, floorY - 3};
     const double length = std::hypot(to.x - from.x, to.y - from.y);
     for (double a = 0.0; a < length; a += kDash + kGap) {
       const double b = std::min(length, a + kDash);
@@ -326,7 +326,9 @@ void folkJumping(Canvas& c, [[maybe_unused]] double t, double beats) {
 void folkDancing(Canvas& c, [[maybe_unused]] double t, double beats) {
   const double hue = 0.07;
   const double groundY = H(c) * 0.9;
-  ground(c, groundY, tone(hue, 0.35));
+  // The stage is dark but for the lamp's pool, which the dancer stands in:
+  // a lit floor's edge ran just behind the pool and the feet, as if the
+  // dancer stood on the pool's back rim.
   // The lamp stands still over the middle of the stage, the dancer under it
   // on two fixed spots, inside the beam throughout.
   const double x = W(c) * 0.5;
